@@ -1,0 +1,62 @@
+// What the analyst does with the rows: navigation, the row filter, notes and mark points.
+#include "mainwindow.h"
+
+#include "tableviews.h"
+
+#include <QTreeWidget>
+
+void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
+{
+    currentMenuIcon = item->icon(0);
+    currentMenuText = item->text(column);
+    if (const TableView *view = tableViewForEntry(*currentMenuText))
+        showTableView(view->tree);
+}
+
+void MainWindow::Filter(const QString &text)
+{
+    if (!currentTreeWidget)
+        return;
+    const int columns = currentTreeWidget->columnCount();
+    const int rows = currentTreeWidget->topLevelItemCount();
+    const QString needle = text.toLower();
+    for (int i = 0; i < rows; ++i) {
+        QTreeWidgetItem *item = currentTreeWidget->topLevelItem(i);
+        bool matches = false;
+        for (int column = 0; column < columns && !matches; ++column)
+            matches = item->text(column).toLower().contains(needle);
+        item->setHidden(!matches);
+    }
+}
+
+void MainWindow::copy_to_notes(QTreeWidgetItem *item, int column)
+{
+    ui.notesTextEdit->appendPlainText(item->text(column));
+}
+
+void MainWindow::setMarkPoint()
+{
+    if (!currentTreeWidget)
+        return;
+    QTreeWidgetItem *item = currentTreeWidget->currentItem();
+    const QModelIndex index = currentTreeWidget->currentIndex();
+    if (index.row() == -1)
+        return;
+
+    // Before any navigation entry was double-clicked only the Case view can be current.
+    const QString name = currentMenuText.value_or(QStringLiteral("Case"));
+    const QIcon icon = currentMenuIcon.value_or(QIcon(QStringLiteral(":/Icons/Icons/icons8-case-32.png")));
+    auto *mark = new QTreeWidgetItem(ui.markTree, {QStringLiteral("%1(%2,%3)").arg(name).arg(index.row()).arg(index.column())});
+    mark->setIcon(0, icon);
+    mark_point_list.append({currentTreeWidget, ui.stackedWidget->currentWidget(), index.row(), index.column(), item});
+}
+
+void MainWindow::selectMarkPoint()
+{
+    const int row = ui.markTree->currentIndex().row();
+    if (row < 0 || row >= mark_point_list.size())
+        return;
+    const MarkPoint &mark = mark_point_list[row];
+    mark.view->setCurrentIndex(mark.view->model()->index(mark.row, mark.column));
+    ui.stackedWidget->setCurrentWidget(mark.page);
+}

@@ -1,0 +1,144 @@
+#pragma once
+// Small helpers shared by the test suites: fixtures from SQL text and answering modal windows.
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <sqlite3.h>
+
+namespace testsupport {
+
+// Runs SQL text on a database file (created when missing), failing the test on any error.
+inline bool execSql(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
+        qWarning("cannot open %s", qPrintable(path));
+        sqlite3_close(db);
+        return false;
+    }
+    char *error = nullptr;
+    const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok)
+        qWarning("SQL failed: %s", error);
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return ok;
+}
+
+inline QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+inline QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+// Every file of a folder with its size, modification time and hash: what "unchanged" means.
+inline QStringList folderState(const QString &folder)
+{
+    QStringList state;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                              QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        state << QStringLiteral("%1 %2 %3 %4")
+                     .arg(entry.fileName())
+                     .arg(entry.size())
+                     .arg(entry.lastModified().toMSecsSinceEpoch())
+                     .arg(QString::fromLatin1(sha256Of(entry.absoluteFilePath())));
+    }
+    return state;
+}
+
+// Answers the modal windows that an operation opens, one handler per window, in order. Each
+// handler receives the window Qt reports as the active modal widget.
+class ModalAnswerer
+{
+public:
+    using Handler = std::function<void(QWidget *)>;
+
+    explicit ModalAnswerer(QList<Handler> handlers) : m_handlers(std::move(handlers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start(5);
+    }
+
+    bool allAnswered() const { return m_handlers.isEmpty(); }
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last || m_handlers.isEmpty())
+            return;
+        m_last = modal;
+        m_handlers.takeFirst()(modal);
+    }
+
+    QList<Handler> m_handlers;
+    QPointer<QWidget> m_last;
+    QTimer m_timer;
+};
+
+// Picks a file in the open dialog the way a user types it in.
+inline ModalAnswerer::Handler chooseFile(const QString &path)
+{
+    return [path](QWidget *window) {
+        auto *dialog = qobject_cast<QFileDialog *>(window);
+        QVERIFY2(dialog, "expected the open-file dialog");
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+}
+
+inline ModalAnswerer::Handler cancelDialog(QString *title = nullptr)
+{
+    return [title](QWidget *window) {
+        if (title)
+            *title = window->windowTitle();
+        static_cast<QDialog *>(window)->reject();
+    };
+}
+
+struct SeenBox
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+inline ModalAnswerer::Handler closeMessageBox(SeenBox *seen)
+{
+    return [seen](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        QVERIFY2(box, "expected a message box");
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        box->accept();
+    };
+}
+
+} // namespace testsupport

@@ -1,0 +1,245 @@
+// The evidence database layer: what it refuses, how values read, and that reading never
+// changes the evidence folder.
+#include "databaseerror.h"
+#include "evidencedatabase.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace testsupport;
+
+class EvidenceDatabaseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusesFilesThatAreNoDatabase_data();
+    void refusesFilesThatAreNoDatabase();
+    void valuesReadAsDisplayText_data();
+    void valuesReadAsDisplayText();
+    void invalidUtf8ShowsReplacementCharacters();
+    void bindsParametersAsText();
+    void columnNamesInDeclarationOrder();
+    void missingTableHasNoColumnsAndFailsToSelect();
+    void failingStatementCarriesSqliteMessage();
+    void viewingLeavesTheEvidenceFolderUnchanged_data();
+    void viewingLeavesTheEvidenceFolderUnchanged();
+};
+
+void EvidenceDatabaseTest::refusesFilesThatAreNoDatabase_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+
+    QByteArray random(4096, Qt::Uninitialized);
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    QTest::newRow("random bytes") << random << QStringLiteral("file is not a database");
+    QTest::newRow("text file") << QByteArray("HostName,TaskName\r\nPC01,\\Updater\r\n").repeated(40)
+                               << QStringLiteral("file is not a database");
+
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.db"));
+    execSql(real, QStringLiteral("create table Process(name text); insert into Process values('a');"));
+    QFile file(real);
+    file.open(QIODevice::ReadOnly);
+    QTest::newRow("truncated header") << file.read(60) << QStringLiteral("database disk image is malformed");
+}
+
+void EvidenceDatabaseTest::refusesFilesThatAreNoDatabase()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir.filePath(QStringLiteral("bad.db")), content);
+    try {
+        EvidenceDatabase database(path);
+        QFAIL("the file was accepted");
+    } catch (const DatabaseError &error) {
+        QCOMPARE(error.message(), reason);
+    }
+}
+
+void EvidenceDatabaseTest::valuesReadAsDisplayText_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("text") << "'svchost.exe'" << "svchost.exe";
+    QTest::newRow("null") << "null" << "";
+    QTest::newRow("integer") << "4242" << "4242";
+    QTest::newRow("negative integer") << "-17" << "-17";
+    QTest::newRow("real") << "1.5" << "1.5";
+    QTest::newRow("whole real") << "2.0" << "2.0";
+    QTest::newRow("blob") << "x'00ff10AB'" << "00ff10ab";
+    QTest::newRow("empty blob") << "x''" << "";
+    QTest::newRow("long blob") << "zeroblob(5000)"
+                               << QString(QStringLiteral("00").repeated(4096) + QStringLiteral("… (5000 bytes)"));
+    QTest::newRow("text with newline") << "'a' || char(10) || 'b'" << "a\nb";
+    QTest::newRow("non-ascii text") << "'Haqqında'" << "Haqqında";
+}
+
+void EvidenceDatabaseTest::valuesReadAsDisplayText()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.db"));
+    QVERIFY(execSql(path, QStringLiteral("create table T(v); insert into T values(%1);").arg(expression)));
+
+    EvidenceDatabase database(path);
+    EvidenceCursor cursor(database);
+    const auto row = cursor.fetchOne(QStringLiteral("select v from T"));
+    QVERIFY(row);
+    QCOMPARE(row->value(0), shown);
+}
+
+void EvidenceDatabaseTest::invalidUtf8ShowsReplacementCharacters()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("utf8.db"));
+    // 'ok', a lone continuation byte, 'x', an overlong start byte cut short, 'y'
+    QVERIFY(execSql(path, QStringLiteral("create table T(v text); insert into T values(cast(x'6f6b8078c379' as text));")));
+
+    EvidenceDatabase database(path);
+    EvidenceCursor cursor(database);
+    const QList<Row> rows = cursor.fetchAll(QStringLiteral("select v from T"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0], QStringLiteral("ok\uFFFDx\uFFFDy"));
+}
+
+void EvidenceDatabaseTest::bindsParametersAsText()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pids.db"));
+    QVERIFY(execSql(path, QStringLiteral("create table Modules(pid text, name text);"
+                                         "insert into Modules values('4','ntdll.dll'),('40','kernel32.dll'),"
+                                         "('4','user32.dll'),('x'' or ''1''=''1','evil.dll');")));
+    EvidenceDatabase database(path);
+    EvidenceCursor cursor(database);
+    const QString sql = QStringLiteral("select name from Modules where pid = ?");
+    QCOMPARE(cursor.fetchAll(sql, {QStringLiteral("4")}),
+             (QList<Row>{{QStringLiteral("ntdll.dll")}, {QStringLiteral("user32.dll")}}));
+    // A quote in the parameter is a value, not SQL.
+    QCOMPARE(cursor.fetchAll(sql, {QStringLiteral("x' or '1'='1")}), (QList<Row>{{QStringLiteral("evil.dll")}}));
+    QCOMPARE(cursor.fetchOne(sql, {QStringLiteral("404")}), std::nullopt);
+}
+
+void EvidenceDatabaseTest::columnNamesInDeclarationOrder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("case.db"));
+    QVERIFY(execSql(path, QStringLiteral("create table \"Case\"(zeta text, alpha text, \"odd name\" text);")));
+    EvidenceDatabase database(path);
+    EvidenceCursor cursor(database);
+    QCOMPARE(cursor.columnNames(QStringLiteral("Case")),
+             (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("odd name")}));
+}
+
+void EvidenceDatabaseTest::missingTableHasNoColumnsAndFailsToSelect()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.db"));
+    QVERIFY(execSql(path, QStringLiteral("create table Other(a text);")));
+    EvidenceDatabase database(path);
+    EvidenceCursor cursor(database);
+    QCOMPARE(cursor.columnNames(QStringLiteral("Process")), QStringList());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, cursor.fetchAll(QStringLiteral("select * from Process")));
+}
+
+void EvidenceDatabaseTest::failingStatementCarriesSqliteMessage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("e.db"));
+    QVERIFY(execSql(path, QStringLiteral("create table Other(a text);")));
+    EvidenceDatabase database(path);
+    EvidenceCursor cursor(database);
+    try {
+        cursor.fetchAll(QStringLiteral("select * from Process"));
+        QFAIL("the statement succeeded");
+    } catch (const DatabaseError &error) {
+        QCOMPARE(error.message(), QStringLiteral("no such table: Process"));
+    }
+}
+
+void EvidenceDatabaseTest::viewingLeavesTheEvidenceFolderUnchanged_data()
+{
+    QTest::addColumn<QString>("journalMode");
+    QTest::addColumn<bool>("leaveJournal");
+    QTest::addColumn<QStringList>("expectedNames");
+
+    QTest::newRow("rollback journal mode, clean") << "delete" << false << QStringList{"a", "b"};
+    QTest::newRow("WAL mode, checkpointed") << "wal" << false << QStringList{"a", "b"};
+    QTest::newRow("WAL mode, rows only in the WAL") << "wal" << true << QStringList{"a", "b", "c"};
+    QTest::newRow("hot rollback journal") << "delete" << true << QStringList{"a", "b"};
+}
+
+// The evidence as the collector left it: a database, possibly with a WAL file that still holds
+// committed rows, or a hot rollback journal of a transaction that never finished.
+static void writeEvidence(const QString &path, const QString &journalMode, bool leaveJournal)
+{
+    QVERIFY(execSql(path, QStringLiteral("pragma journal_mode=%1;"
+                                         "create table Process(name text);"
+                                         "insert into Process values('a'),('b');").arg(journalMode)));
+    if (!leaveJournal)
+        return;
+
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    if (journalMode == QLatin1String("wal")) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(db, "pragma wal_autocheckpoint=0; insert into Process values('c');", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+        return;
+    }
+    // Keep the journal of an unfinished transaction that has already spilled pages into the
+    // database file: copy both files while it is open, as a crash would leave them.
+    QCOMPARE(sqlite3_exec(db, "pragma cache_size=1; begin;"
+                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+                              " insert into Process select printf('%0100d', i) from n;",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "pragma schema_version=99;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString crashed = path + QStringLiteral(".crashed");
+    QFile::copy(path, crashed);
+    QFile::copy(path + QStringLiteral("-journal"), crashed + QStringLiteral("-journal"));
+    sqlite3_exec(db, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile::remove(path);
+    QFile::rename(crashed, path);
+    QFile::rename(crashed + QStringLiteral("-journal"), path + QStringLiteral("-journal"));
+    QVERIFY(QFileInfo::exists(path + QStringLiteral("-journal")));
+}
+
+void EvidenceDatabaseTest::viewingLeavesTheEvidenceFolderUnchanged()
+{
+    QFETCH(QString, journalMode);
+    QFETCH(bool, leaveJournal);
+    QFETCH(QStringList, expectedNames);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("evidence.db"));
+    writeEvidence(path, journalMode, leaveJournal);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList before = folderState(dir.path());
+
+    {
+        EvidenceDatabase database(path);
+        EvidenceCursor cursor(database);
+        QStringList names;
+        for (const Row &row : cursor.fetchAll(QStringLiteral("select name from Process order by name")))
+            names << row[0];
+        QCOMPARE(names, expectedNames);
+        QCOMPARE(cursor.columnNames(QStringLiteral("Process")), QStringList{QStringLiteral("name")});
+        QCOMPARE(folderState(dir.path()), before);
+    }
+    QCOMPARE(folderState(dir.path()), before);
+}
+
+QTEST_GUILESS_MAIN(EvidenceDatabaseTest)
+#include "tst_evidencedatabase.moc"
