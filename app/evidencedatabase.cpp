@@ -48,6 +48,17 @@ QString cellText(sqlite3_stmt *statement, int column)
     }
 }
 
+// The database header records the journal mode: bytes 18 and 19 are 2 for WAL.
+bool isWalDatabase(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith(QByteArrayView("SQLite format 3\0", 16)) && header[18] == 2
+        && header[19] == 2;
+}
+
 QString quotedIdentifier(QString name)
 {
     return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -101,10 +112,13 @@ QString EvidenceDatabase::openTarget(const QString &path, int &flags)
         hasJournal = hasJournal || QFileInfo::exists(file.absoluteFilePath() + suffix);
 
     if (!hasJournal) {
-        // Immutable: no locks, no shared-memory file, no journal: SQLite touches nothing.
+        // A read-only connection to a rollback-journal database takes shared locks and creates
+        // nothing. One to a WAL database would create the shared-memory file beside it; with no
+        // WAL file there is nothing to replay, so that file is read as immutable instead.
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
-        uri.setQuery(QStringLiteral("mode=ro&immutable=1"));
+        uri.setQuery(isWalDatabase(file.absoluteFilePath()) ? QStringLiteral("mode=ro&immutable=1")
+                                                            : QStringLiteral("mode=ro"));
         return QString::fromUtf8(uri.toEncoded());
     }
 

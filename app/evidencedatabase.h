@@ -14,9 +14,9 @@ class QTemporaryDir;
 using Row = QStringList;
 
 // The connection to one evidence database, opened so that viewing can never change the evidence:
-// the file is read in place as immutable, or, when a rollback journal or WAL file lies beside it,
-// from a private copy of the three files, so that SQLite may replay or roll back in the copy while
-// every byte in the evidence folder stays as it was.
+// the file is read in place through a read-only connection or, when a rollback journal or WAL
+// file lies beside it, from a private copy of those files, so that SQLite may replay or roll back
+// in the copy while every byte in the evidence folder stays as it was.
 class EvidenceDatabase
 {
 public:

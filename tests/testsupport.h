@@ -142,3 +142,22 @@ inline ModalAnswerer::Handler closeMessageBox(SeenBox *seen)
 }
 
 } // namespace testsupport
+
+namespace testsupport {
+
+inline QString fixtureSql(const QString &name)
+{
+    QFile file(QStringLiteral(OSTREL_SOURCE_DIR "/tests/fixtures/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+// Whether an icon shows the picture stored under a resource path.
+inline bool showsIcon(const QIcon &icon, const QString &path)
+{
+    const QImage expected = QIcon(path).pixmap(QSize(24, 24)).toImage();
+    return !expected.isNull() && icon.pixmap(QSize(24, 24)).toImage() == expected;
+}
+
+} // namespace testsupport

@@ -1,0 +1,323 @@
+// The main window as built: its layout, its state before a database is open, its wiring and how
+// the program ends.
+#include "iconset.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QtTest>
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerIconSet(); }
+
+    void startsWithoutDatabase();
+    void pagesInIndexOrder_data();
+    void pagesInIndexOrder();
+    void actions_data();
+    void actions();
+    void toolbarAndMenus();
+    void docks_data();
+    void docks();
+    void doubleClickCopiesCellToNotes_data();
+    void doubleClickCopiesCellToNotes();
+    void closeActionEndsEventLoopWithZero_data();
+    void closeActionEndsEventLoopWithZero();
+};
+
+void MainWindowTest::startsWithoutDatabase()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vemo Ostrel UI"));
+    QCOMPARE(window.size(), QSize(1050, 724));
+    QCOMPARE(window.font().family(), QStringLiteral("Microsoft Sans Serif"));
+    QCOMPARE(window.font().pointSize(), 10);
+    QCOMPARE(window.ui.stackedWidget->currentIndex(), 7);
+    QCOMPARE(window.ui.stackedWidget->currentWidget(), window.ui.MAINPAGE);
+    QCOMPARE(window.ui.stackedWidget->count(), 43);
+
+    for (QWidget *hidden : std::initializer_list<QWidget *>{window.ui.spinBox, window.ui.filterLine,
+                                                            window.ui.dockWidget_tables, window.ui.dockWidget_notes,
+                                                            window.ui.dockWidget_markpoint})
+        QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
+    QVERIFY(window.ui.stackedWidget->isVisible());
+    QVERIFY(window.ui.toolBar->isVisible());
+
+    QCOMPARE(window.ui.spinBox->minimum(), 1);
+    QCOMPARE(window.ui.spinBox->maximum(), 1);
+    QCOMPARE(window.ui.filterLine->actions().size(), 1);
+    QVERIFY(window.ui.filterLine->isClearButtonEnabled());
+
+    QVERIFY(!window.database_file);
+    QVERIFY(!window.conn);
+    QVERIFY(!window.cur);
+    QVERIFY(!window.currentTreeWidget);
+    QCOMPARE(window.limit, 1000);
+    QVERIFY(window.mark_point_list.isEmpty());
+    QVERIFY(!window.currentMenuText);
+    QVERIFY(!window.currentMenuIcon);
+
+    // Mark Point before any view was shown does nothing.
+    window.ui.actionSetMarkPoint->trigger();
+    QCOMPARE(window.ui.markTree->topLevelItemCount(), 0);
+}
+
+void MainWindowTest::pagesInIndexOrder_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<QString>("childClass");
+    QTest::addColumn<QString>("layout");
+
+    const char *rows[][4] = {
+        {"casePage", "caseTree", "QTreeWidget", "verticalLayout_3"},
+        {"processPage", "processTree", "QTreeWidget", "verticalLayout_4"},
+        {"officePage", "officeTree", "QTreeWidget", "verticalLayout_9"},
+        {"udpPage", "udpTree", "QTreeWidget", "verticalLayout_22"},
+        {"ipconfigPage", "ipconfigTextEdit", "QPlainTextEdit", "verticalLayout_16"},
+        {"arpPage", "arpTree", "QTreeWidget", "verticalLayout_17"},
+        {"routePage", "routeTree", "QTreeWidget", "verticalLayout_20"},
+        {"MAINPAGE", "", "", ""},
+        {"service7045Page", "service7045Tree", "QTreeWidget", "verticalLayout_43"},
+        {"service4697Page", "service4697Tree", "QTreeWidget", "verticalLayout_42"},
+        {"scheduler4699Page", "scheduler4699Tree", "QTreeWidget", "verticalLayout_41"},
+        {"scheduler4698Page", "scheduler4698Tree", "QTreeWidget", "verticalLayout_40"},
+        {"account4726Page", "account4726Tree", "QTreeWidget", "verticalLayout_39"},
+        {"thunderbirdPage", "thunderbirdTree", "QTreeWidget", "verticalLayout_37"},
+        {"firefoxPage", "firefoxTree", "QTreeWidget", "verticalLayout_34"},
+        {"chromePage", "chromeTree", "QTreeWidget", "verticalLayout_35"},
+        {"edgePage", "edgeTree", "QTreeWidget", "verticalLayout_36"},
+        {"newprocess4688Page", "newprocess4688Tree", "QTreeWidget", "verticalLayout_33"},
+        {"clean1102Page", "clean1102Tree", "QTreeWidget", "verticalLayout_32"},
+        {"schedulerPage", "schedulerTree", "QTreeWidget", "verticalLayout_31"},
+        {"rdp1158Page", "rdp1158Tree", "QTreeWidget", "verticalLayout_30"},
+        {"rdp1149Page", "rdp1149Tree", "QTreeWidget", "verticalLayout_29"},
+        {"account4798Page", "account4798Tree", "QTreeWidget", "verticalLayout_28"},
+        {"screenPage", "imageLabel", "QLabel", "verticalLayout_27"},
+        {"account4720Page", "account4720Tree", "QTreeWidget", "verticalLayout_26"},
+        {"account4625Page", "account4625Tree", "QTreeWidget", "verticalLayout_25"},
+        {"account4624Page", "account4624Tree", "QTreeWidget", "verticalLayout_24"},
+        {"dnsPage", "dnsTextEdit", "QPlainTextEdit", "verticalLayout_23"},
+        {"tcpPage", "tcpTree", "QTreeWidget", "verticalLayout_21"},
+        {"sharesPage", "sharesTree", "QTreeWidget", "verticalLayout_19"},
+        {"runPage", "runTree", "QTreeWidget", "verticalLayout_15"},
+        {"disksPage", "disksTree", "QTreeWidget", "verticalLayout_14"},
+        {"usbPage", "usbTree", "QTreeWidget", "verticalLayout_13"},
+        {"prefetchPage", "prefetchTree", "QTreeWidget", "horizontalLayout_2"},
+        {"autorunPage", "autorunTree", "QTreeWidget", "verticalLayout_12"},
+        {"sysinfoPage", "sysinfoTree", "QTreeWidget", "verticalLayout_11"},
+        {"modulesPage", "modulesTree", "QTreeWidget", "verticalLayout_2"},
+        {"usersPage", "usersTree", "QTreeWidget", "verticalLayout_10"},
+        {"defender1116Page", "defender1116Tree", "QTreeWidget", "verticalLayout_8"},
+        {"driversPage", "driversTree", "QTreeWidget", "verticalLayout_7"},
+        {"windowsPage", "windowsTree", "QTreeWidget", "verticalLayout_6"},
+        {"servicesPage", "servicesTree", "QTreeWidget", "verticalLayout_5"},
+        {"firewallPage", "firewallTree", "QTreeWidget", "verticalLayout_18"},
+    };
+    int index = 0;
+    for (const auto &row : rows) {
+        QTest::addRow("%d %s", index, row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1])
+                                              << QString::fromLatin1(row[2]) << QString::fromLatin1(row[3]);
+        ++index;
+    }
+}
+
+void MainWindowTest::pagesInIndexOrder()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, child);
+    QFETCH(QString, childClass);
+    QFETCH(QString, layout);
+    MainWindow window;
+    const int index = QString::fromLatin1(QTest::currentDataTag()).section(u' ', 0, 0).toInt();
+
+    QWidget *widget = window.ui.stackedWidget->widget(index);
+    QCOMPARE(widget->objectName(), page);
+    if (child.isEmpty()) {
+        QVERIFY(!widget->layout());
+        QVERIFY(widget->findChildren<QWidget *>().isEmpty());
+        return;
+    }
+    QCOMPARE(widget->layout()->objectName(), layout);
+    QCOMPARE(widget->layout()->count(), 1);
+    QCOMPARE(widget->layout()->spacing(), 0);
+    QCOMPARE(widget->layout()->contentsMargins(), QMargins(0, 1, 0, 0));
+    QWidget *only = widget->layout()->itemAt(0)->widget();
+    QCOMPARE(only->objectName(), child);
+    QCOMPARE(QString::fromLatin1(only->metaObject()->className()), childClass);
+    if (auto *tree = qobject_cast<QTreeWidget *>(only)) {
+        QCOMPARE(tree->columnCount(), 0);
+        const auto selection = child == u"processTree" ? QAbstractItemView::ExtendedSelection
+                                                       : QAbstractItemView::SingleSelection;
+        QCOMPARE(tree->selectionMode(), selection);
+    }
+}
+
+void MainWindowTest::actions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("toolTip");
+
+    QTest::newRow("add") << "actionAdd_database" << "Add database" << "Ctrl+O" << "Add database";
+    QTest::newRow("close") << "action_CloseApp" << "Close" << "" << "Close";
+    QTest::newRow("scan") << "actionScan_hash" << "Database Scan" << "" << "Database Scan";
+    QTest::newRow("process tree") << "actionProcess_Tree" << "Process Tree" << "" << "Process Tree";
+    QTest::newRow("awareness") << "actionSituational_Awareness" << "Situational Awareness" << ""
+                               << "Situational Awareness";
+    QTest::newRow("mark") << "actionSetMarkPoint" << "Mark Point" << "Ctrl+X" << "Mark Point";
+    QTest::newRow("notes") << "actionShowHideNotes" << "Notes" << "" << "Notes";
+    QTest::newRow("support") << "actionSupport" << "Support" << "" << "Support";
+    QTest::newRow("about") << "actionAbout" << "About" << "" << "About";
+}
+
+void MainWindowTest::actions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+    QFETCH(QString, toolTip);
+    MainWindow window;
+    auto *action = window.findChild<QAction *>(name);
+    QVERIFY(action);
+    QCOMPARE(action->parent(), &window);
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+    QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+    QCOMPARE(action->toolTip(), toolTip);
+    QCOMPARE(action->menuRole(), QAction::NoRole);
+    QVERIFY(action->isEnabled());
+    QVERIFY(!action->isCheckable());
+}
+
+static QStringList entryNames(const QList<QAction *> &actions)
+{
+    QStringList names;
+    for (const QAction *action : actions)
+        names << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    return names;
+}
+
+void MainWindowTest::toolbarAndMenus()
+{
+    MainWindow window;
+    QToolBar *toolBar = window.ui.toolBar;
+    QCOMPARE(toolBar->windowTitle(), QStringLiteral("toolBar"));
+    QVERIFY(!toolBar->isMovable());
+    QVERIFY(toolBar->isFloatable());
+    QCOMPARE(toolBar->iconSize(), QSize(24, 24));
+    QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(window.toolBarArea(toolBar), Qt::TopToolBarArea);
+    QCOMPARE(entryNames(toolBar->actions()),
+             QStringList({"actionAdd_database", "action_CloseApp", "|", "actionScan_hash", "actionProcess_Tree",
+                          "actionSituational_Awareness", "|", "actionSetMarkPoint", "actionShowHideNotes", "|",
+                          "actionSupport", "actionAbout"}));
+
+    QCOMPARE(window.menuBar(), window.ui.menuBar);
+    QStringList titles;
+    for (const QAction *menu : window.ui.menuBar->actions())
+        titles << menu->text();
+    QCOMPARE(titles, QStringList({"File", "Tools", "Help"}));
+    QCOMPARE(entryNames(window.ui.menuFile->actions()), QStringList({"actionAdd_database", "action_CloseApp"}));
+    QCOMPARE(entryNames(window.ui.menuTools->actions()),
+             QStringList({"actionScan_hash", "actionProcess_Tree", "actionSituational_Awareness"}));
+    QCOMPARE(entryNames(window.ui.menuHelp->actions()), QStringList({"actionSupport", "actionAbout"}));
+}
+
+void MainWindowTest::docks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<Qt::DockWidgetArea>("area");
+    QTest::addColumn<QString>("child");
+
+    QTest::newRow("tables") << "dockWidget_tables" << "Database" << Qt::LeftDockWidgetArea << "treeWidget_tables";
+    QTest::newRow("notes") << "dockWidget_notes" << "Notes" << Qt::BottomDockWidgetArea << "notesTextEdit";
+    QTest::newRow("mark points") << "dockWidget_markpoint" << "Mark points" << Qt::RightDockWidgetArea << "markTree";
+}
+
+void MainWindowTest::docks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(Qt::DockWidgetArea, area);
+    QFETCH(QString, child);
+    MainWindow window;
+    auto *dock = window.findChild<QDockWidget *>(name);
+    QVERIFY(dock);
+    QCOMPARE(dock->windowTitle(), title);
+    QCOMPARE(window.dockWidgetArea(dock), area);
+    QCOMPARE(dock->features(), QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
+    QLayout *layout = dock->widget()->layout();
+    QCOMPARE(layout->count(), 1);
+    QCOMPARE(layout->spacing(), 0);
+    QCOMPARE(layout->contentsMargins(), QMargins());
+    QCOMPARE(layout->itemAt(0)->widget()->objectName(), child);
+}
+
+void MainWindowTest::doubleClickCopiesCellToNotes_data()
+{
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<bool>("copies");
+
+    QTest::newRow("case") << "caseTree" << true;
+    QTest::newRow("process") << "processTree" << true;
+    QTest::newRow("task list") << "schedulerTree" << true;
+    QTest::newRow("thunderbird") << "thunderbirdTree" << true;
+    QTest::newRow("usb storage") << "usbTree" << false;
+    QTest::newRow("mark points") << "markTree" << false;
+}
+
+void MainWindowTest::doubleClickCopiesCellToNotes()
+{
+    QFETCH(QString, tree);
+    QFETCH(bool, copies);
+    MainWindow window;
+    auto *view = window.findChild<QTreeWidget *>(tree);
+    QVERIFY(view);
+    view->setColumnCount(2);
+    auto *item = new QTreeWidgetItem(view, {QStringLiteral("first"), QStringLiteral("C:\\Temp\\x.exe")});
+    window.ui.notesTextEdit->setPlainText(QStringLiteral("typed by hand"));
+
+    emit view->itemDoubleClicked(item, 1);
+    emit view->itemDoubleClicked(item, 1);
+    const QString expected = copies ? QStringLiteral("typed by hand\nC:\\Temp\\x.exe\nC:\\Temp\\x.exe")
+                                    : QStringLiteral("typed by hand");
+    QCOMPARE(window.ui.notesTextEdit->toPlainText(), expected);
+}
+
+void MainWindowTest::closeActionEndsEventLoopWithZero_data()
+{
+    QTest::addColumn<bool>("byFrame");
+    QTest::newRow("Close action") << false;
+    QTest::newRow("window frame") << true;
+}
+
+void MainWindowTest::closeActionEndsEventLoopWithZero()
+{
+    QFETCH(bool, byFrame);
+    MainWindow window;
+    window.show();
+    QTimer::singleShot(0, &window, [&window, byFrame] {
+        if (byFrame)
+            window.close();
+        else
+            window.ui.action_CloseApp->trigger();
+    });
+    // A guard against a loop that never ends: exit with a code the test rejects.
+    QTimer::singleShot(10000, &window, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QApplication::exec(), 0);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,246 @@
+// Opening evidence through "Add database": the file dialog, refusing what is no database, and
+// replacing one case's evidence with another's.
+#include "iconset.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace testsupport;
+
+namespace {
+
+const QString caseA = QStringLiteral(
+    "create table \"Case\"(name text, examiner text); insert into \"Case\" values ('CASE-A','ann');"
+    "create table Process(name text, pid text); insert into Process values ('a.exe','1'),('b.exe','2');"
+    "create table Modules(pid text, name text); insert into Modules values ('1','a.dll');");
+const QString caseB = QStringLiteral(
+    "create table \"Case\"(title text); insert into \"Case\" values ('CASE-B');"
+    "create table Process(image text, pid text, user text); insert into Process values ('z.exe','9','bob');");
+
+QStringList visibleWidgets(const MainWindow &window)
+{
+    QStringList names;
+    for (QWidget *widget : std::initializer_list<QWidget *>{window.ui.spinBox, window.ui.filterLine,
+                                                            window.ui.dockWidget_tables, window.ui.dockWidget_notes,
+                                                            window.ui.dockWidget_markpoint})
+        if (!widget->isHidden())
+            names << widget->objectName();
+    return names;
+}
+
+const QStringList allFive{"spinBox", "filterLine", "dockWidget_tables", "dockWidget_notes", "dockWidget_markpoint"};
+
+} // namespace
+
+class OpenDatabaseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerIconSet(); }
+
+    void cancellingFirstOpenChangesNothing();
+    void openShowsCaseView();
+    void refusesNoDatabase_data();
+    void refusesNoDatabase();
+    void cancellingLaterOpenKeepsDatabase();
+    void openingAnotherDatabaseShowsOnlyItsEvidence();
+
+private:
+    void open(MainWindow &window, const QString &path);
+    QTemporaryDir m_dir;
+};
+
+void OpenDatabaseTest::open(MainWindow &window, const QString &path)
+{
+    ModalAnswerer answers({chooseFile(path)});
+    window.ui.actionAdd_database->trigger();
+    QVERIFY(answers.allAnswered());
+}
+
+void OpenDatabaseTest::cancellingFirstOpenChangesNothing()
+{
+    MainWindow window;
+    QString title;
+    ModalAnswerer answers({cancelDialog(&title)});
+    window.ui.actionAdd_database->trigger();
+    QVERIFY(answers.allAnswered());
+
+    QCOMPARE(title, QStringLiteral("Select Ostrel database"));
+    QCOMPARE(visibleWidgets(window), QStringList());
+    QCOMPARE(window.ui.stackedWidget->currentWidget(), window.ui.MAINPAGE);
+    QVERIFY(!window.database_file);
+    QVERIFY(!window.conn);
+    QVERIFY(!window.cur);
+}
+
+void OpenDatabaseTest::openShowsCaseView()
+{
+    const QString path = m_dir.filePath(QStringLiteral("open.db"));
+    QVERIFY(execSql(path, caseA));
+    MainWindow window;
+
+    QFileDialog *seen = nullptr;
+    ModalAnswerer answers({[&seen, path](QWidget *w) {
+        seen = qobject_cast<QFileDialog *>(w);
+        QVERIFY(seen);
+        QCOMPARE(seen->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(seen->nameFilters(), QStringList{QStringLiteral("OTReport (*.db)")});
+        QCOMPARE(QDir(seen->directory()).absolutePath(), QDir::current().absolutePath());
+        chooseFile(path)(w);
+    }});
+    window.ui.actionAdd_database->trigger();
+    QVERIFY(answers.allAnswered());
+
+    QCOMPARE(window.database_file, std::optional<QString>(path));
+    QVERIFY(window.conn && window.cur);
+    QCOMPARE(visibleWidgets(window), allFive);
+    QCOMPARE(window.ui.stackedWidget->currentWidget(), window.ui.casePage);
+    QCOMPARE(window.currentTreeWidget, window.ui.caseTree);
+    QCOMPARE(window.ui.caseTree->topLevelItemCount(), 1);
+    QCOMPARE(window.ui.caseTree->topLevelItem(0)->text(0), QStringLiteral("CASE-A"));
+    QCOMPARE(window.ui.caseTree->headerItem()->text(1), QStringLiteral("examiner"));
+    QVERIFY(!window.currentMenuText);
+}
+
+void OpenDatabaseTest::refusesNoDatabase_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("afterAnotherDatabase");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray text = "This is a text file, not evidence.\n";
+    QByteArray noise(2048, Qt::Uninitialized);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 131 + 7) % 256);
+    QTest::newRow("text, first open") << text << false << "file is not a database";
+    QTest::newRow("text, later open") << text << true << "file is not a database";
+    QTest::newRow("random bytes, first open") << noise << false << "file is not a database";
+    QTest::newRow("random bytes, later open") << noise << true << "file is not a database";
+}
+
+void OpenDatabaseTest::refusesNoDatabase()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, afterAnotherDatabase);
+    QFETCH(QString, reason);
+    const QString good = m_dir.filePath(QStringLiteral("good.db"));
+    QFile::remove(good);
+    QVERIFY(execSql(good, caseA));
+    const QString bad = writeFile(m_dir.filePath(QStringLiteral("bad.db")), content);
+
+    MainWindow window;
+    if (afterAnotherDatabase) {
+        open(window, good);
+        window.load_process_page();
+    }
+    const QStringList widgetsBefore = visibleWidgets(window);
+    QWidget *pageBefore = window.ui.stackedWidget->currentWidget();
+    EvidenceDatabase *connectionBefore = window.conn.get();
+
+    SeenBox box;
+    ModalAnswerer answers({chooseFile(bad), closeMessageBox(&box)});
+    window.ui.actionAdd_database->trigger();
+    QVERIFY(answers.allAnswered());
+
+    QCOMPARE(box.title, QStringLiteral("Add database"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY2(box.text.contains(bad), qPrintable(box.text));
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+
+    QCOMPARE(visibleWidgets(window), widgetsBefore);
+    QCOMPARE(window.ui.stackedWidget->currentWidget(), pageBefore);
+    QCOMPARE(window.conn.get(), connectionBefore);
+    if (afterAnotherDatabase) {
+        QCOMPARE(window.database_file, std::optional<QString>(good));
+        QCOMPARE(window.ui.processTree->topLevelItemCount(), 2);
+        QCOMPARE(window.currentTreeWidget, window.ui.processTree);
+        // The earlier database still answers.
+        window.load_modules();
+        QCOMPARE(window.ui.modulesTree->topLevelItemCount(), 1);
+    } else {
+        QVERIFY(!window.database_file);
+        QVERIFY(!window.cur);
+    }
+}
+
+void OpenDatabaseTest::cancellingLaterOpenKeepsDatabase()
+{
+    const QString path = m_dir.filePath(QStringLiteral("kept.db"));
+    QVERIFY(execSql(path, caseA));
+    MainWindow window;
+    open(window, path);
+    window.load_process_page();
+
+    ModalAnswerer answers({cancelDialog()});
+    window.ui.actionAdd_database->trigger();
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(window.database_file, std::optional<QString>(path));
+    QCOMPARE(window.ui.stackedWidget->currentWidget(), window.ui.processPage);
+    window.load_modules();
+    QCOMPARE(window.ui.modulesTree->topLevelItemCount(), 1);
+}
+
+void OpenDatabaseTest::openingAnotherDatabaseShowsOnlyItsEvidence()
+{
+    const QString first = m_dir.filePath(QStringLiteral("first.db"));
+    const QString second = m_dir.filePath(QStringLiteral("second.db"));
+    QVERIFY(execSql(first, caseA));
+    QVERIFY(execSql(second, caseB));
+
+    MainWindow window;
+    open(window, first);
+    window.load_process_page();
+    window.load_modules();
+    window.ui.processTree->setCurrentItem(window.ui.processTree->topLevelItem(1), 0);
+    window.load_process_page();
+    window.setMarkPoint();
+    QCOMPARE(window.ui.markTree->topLevelItemCount(), 1);
+    window.ui.ipconfigTextEdit->setPlainText(QStringLiteral("first case's IP text"));
+    window.ui.dnsTextEdit->setPlainText(QStringLiteral("first case's DNS text"));
+    window.ui.imageLabel->setPixmap(QPixmap(8, 8));
+    window.ui.schedulerTree->setColumnCount(1);
+    new QTreeWidgetItem(window.ui.schedulerTree, {QStringLiteral("first case's task")});
+    window.ui.notesTextEdit->setPlainText(QStringLiteral("my notes"));
+    window.ui.filterLine->setText(QStringLiteral("exe"));
+
+    open(window, second);
+
+    QCOMPARE(window.database_file, std::optional<QString>(second));
+    QCOMPARE(window.ui.stackedWidget->currentWidget(), window.ui.casePage);
+    QCOMPARE(window.currentTreeWidget, window.ui.caseTree);
+    QCOMPARE(window.ui.caseTree->columnCount(), 1);
+    QCOMPARE(window.ui.caseTree->headerItem()->text(0), QStringLiteral("title"));
+    QCOMPARE(window.ui.caseTree->topLevelItemCount(), 1);
+    QCOMPARE(window.ui.caseTree->topLevelItem(0)->text(0), QStringLiteral("CASE-B"));
+
+    // Nothing of the first case is left in any view.
+    QCOMPARE(window.ui.processTree->topLevelItemCount(), 0);
+    QCOMPARE(window.ui.processTree->columnCount(), 0);
+    QCOMPARE(window.ui.modulesTree->topLevelItemCount(), 0);
+    QCOMPARE(window.ui.modulesTree->columnCount(), 0);
+    QCOMPARE(window.ui.schedulerTree->topLevelItemCount(), 0);
+    QVERIFY(window.ui.ipconfigTextEdit->toPlainText().isEmpty());
+    QVERIFY(window.ui.dnsTextEdit->toPlainText().isEmpty());
+    QVERIFY(window.ui.imageLabel->pixmap().isNull());
+    QCOMPARE(window.ui.markTree->topLevelItemCount(), 0);
+    QVERIFY(window.mark_point_list.isEmpty());
+
+    // The analyst's own work stays.
+    QCOMPARE(window.ui.notesTextEdit->toPlainText(), QStringLiteral("my notes"));
+    QCOMPARE(window.ui.filterLine->text(), QStringLiteral("exe"));
+    QCOMPARE(visibleWidgets(window), allFive);
+
+    // Views are read from the new database on their next visit.
+    window.load_process_page();
+    QCOMPARE(window.ui.processTree->topLevelItemCount(), 1);
+    QCOMPARE(window.ui.processTree->headerItem()->text(0), QStringLiteral("image"));
+    QCOMPARE(window.ui.processTree->topLevelItem(0)->text(2), QStringLiteral("bob"));
+    window.load_modules();
+    QCOMPARE(window.ui.modulesTree->topLevelItemCount(), 0);
+}
+
+QTEST_MAIN(OpenDatabaseTest)
+#include "tst_opendatabase.moc"

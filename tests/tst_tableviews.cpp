@@ -1,0 +1,319 @@
+// The table views: every loader shows its page and table, the fill-once rule, the Modules
+// departure, the decorations on real rows and what a missing or empty table leaves.
+#include "iconset.h"
+#include "mainwindow.h"
+#include "tableviews.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace testsupport;
+
+class TableViewsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerIconSet(); }
+    void init();
+    void cleanup() { m_window.reset(); }
+
+    void everyLoaderShowsItsTable_data();
+    void everyLoaderShowsItsTable();
+    void dispatchByEntryText_data();
+    void dispatchByEntryText();
+    void decorationsOnRows_data();
+    void decorationsOnRows();
+    void rowShorterThanDecorationColumnIsShown();
+    void secondVisitReadsNothing();
+    void modulesHeaderIsReadOnEveryVisit();
+    void emptyTableShowsHeaderAndIsReadAgain();
+    void missingTableLeavesViewEmpty();
+    void newRowsAreShownWhateverTheFilter();
+
+private:
+    void openFixture(const QString &extraSql = {});
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TableViewsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = m_dir->filePath(QStringLiteral("case.db"));
+    m_window = std::make_unique<MainWindow>();
+}
+
+void TableViewsTest::openFixture(const QString &extraSql)
+{
+    QVERIFY(execSql(m_path, fixtureSql(QStringLiteral("small_case.sql")) + extraSql));
+    ModalAnswerer answers({chooseFile(m_path)});
+    m_window->ui.actionAdd_database->trigger();
+    QVERIFY(answers.allAnswered());
+    QVERIFY(m_window->conn);
+}
+
+void TableViewsTest::everyLoaderShowsItsTable_data()
+{
+    QTest::addColumn<QString>("loader");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("table");
+
+    const char *rows[][4] = {
+        {"load_case_page", "casePage", "caseTree", "Case"},
+        {"load_process_page", "processPage", "processTree", "Process"},
+        {"load_services_page", "servicesPage", "servicesTree", "Services"},
+        {"load_modules", "modulesPage", "modulesTree", "Modules"},
+        {"load_windows", "windowsPage", "windowsTree", "Windows"},
+        {"load_drivers", "driversPage", "driversTree", "Drivers"},
+        {"load_office", "officePage", "officeTree", "Office"},
+        {"load_rdp1158", "rdp1158Page", "rdp1158Tree", "Evt_RDP_Connection_1158"},
+        {"load_rdp1149", "rdp1149Page", "rdp1149Tree", "Evt_RDP_Connection_1149"},
+        {"load_defender1116", "defender1116Page", "defender1116Tree", "Evt_Defender1116"},
+        {"load_account4624", "account4624Page", "account4624Tree", "Evt_UsrLogon_4624"},
+        {"load_account4625", "account4625Page", "account4625Tree", "Evt_UsrLogonFailure_4625"},
+        {"load_account4720", "account4720Page", "account4720Tree", "Evt_AccountManagment_4720"},
+        {"load_account4726", "account4726Page", "account4726Tree", "Evt_AccountManagment_4726"},
+        {"load_account4798", "account4798Page", "account4798Tree", "Evt_AccountManagment_4798"},
+        {"load_clean1102", "clean1102Page", "clean1102Tree", "Evt_Clean_1102"},
+        {"load_newprocess4688", "newprocess4688Page", "newprocess4688Tree", "Evt_NewProcess_4688"},
+        {"load_service_7045", "service7045Page", "service7045Tree", "Evt_Service_7045"},
+        {"load_service_4697", "service4697Page", "service4697Tree", "Evt_Service_4697"},
+        {"load_scheduler4698", "scheduler4698Page", "scheduler4698Tree", "Evt_TaskScheduler_4698"},
+        {"load_scheduler4699", "scheduler4699Page", "scheduler4699Tree", "Evt_TaskScheduler_4699"},
+        {"load_users", "usersPage", "usersTree", "Users"},
+        {"load_sysinfo", "sysinfoPage", "sysinfoTree", "SystemInfo"},
+        {"load_arp", "arpPage", "arpTree", "ARPTable"},
+        {"load_firewall", "firewallPage", "firewallTree", "Firewall"},
+        {"load_shares", "sharesPage", "sharesTree", "Shares"},
+        {"load_route", "routePage", "routeTree", "IPRoute"},
+        {"load_tcp", "tcpPage", "tcpTree", "TCPTable"},
+        {"load_udp", "udpPage", "udpTree", "UDPTable"},
+        {"load_firefox", "firefoxPage", "firefoxTree", "Firefox"},
+        {"load_chrome", "chromePage", "chromeTree", "Chrome"},
+        {"load_edge", "edgePage", "edgeTree", "Edge"},
+        {"load_thunderbird", "thunderbirdPage", "thunderbirdTree", "Thunderbird"},
+        {"load_autorun", "autorunPage", "autorunTree", "Autorun"},
+        {"load_prefetch", "prefetchPage", "prefetchTree", "Prefetch"},
+        {"load_disks", "disksPage", "disksTree", "Disks"},
+        {"load_usb", "usbPage", "usbTree", "USBStor"},
+        {"load_run", "runPage", "runTree", "RunMRU"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << row[0] << row[1] << row[2] << row[3];
+}
+
+void TableViewsTest::everyLoaderShowsItsTable()
+{
+    QFETCH(QString, loader);
+    QFETCH(QString, page);
+    QFETCH(QString, tree);
+    QFETCH(QString, table);
+    openFixture();
+
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), loader.toLatin1().constData()));
+    QCOMPARE(m_window->ui.stackedWidget->currentWidget()->objectName(), page);
+    auto *view = m_window->findChild<QTreeWidget *>(tree);
+    QCOMPARE(m_window->currentTreeWidget, view);
+
+    // The header is the table's own column names and the rows are the table's, in its order.
+    EvidenceCursor cursor(*m_window->conn);
+    const QStringList columns = cursor.columnNames(table);
+    QCOMPARE(view->columnCount(), columns.size());
+    for (int i = 0; i < columns.size(); ++i)
+        QCOMPARE(view->headerItem()->text(i), columns[i]);
+    const QList<Row> rows = cursor.fetchAll(QStringLiteral("select * from \"%1\"").arg(table));
+    QCOMPARE(view->topLevelItemCount(), rows.size());
+    QVERIFY(rows.size() >= 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        for (int column = 0; column < columns.size(); ++column) {
+            if (!rows[i][column].contains(u'\n'))
+                QCOMPARE(view->topLevelItem(i)->text(column), rows[i][column]);
+        }
+        QCOMPARE(view->topLevelItem(i)->childCount(), 0);
+    }
+}
+
+void TableViewsTest::dispatchByEntryText_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("Process") << "Process" << "processPage";
+    QTest::newRow("Processes is a group") << "Processes" << "MAINPAGE";
+    QTest::newRow("Services") << "Services" << "servicesPage";
+    QTest::newRow("Services events is a group") << "Services events" << "MAINPAGE";
+    QTest::newRow("Windows") << "Windows" << "windowsPage";
+    QTest::newRow("Windows Defender") << "Windows Defender" << "defender1116Page";
+    QTest::newRow("Run") << "Run" << "runPage";
+    QTest::newRow("Autorun") << "Autorun" << "autorunPage";
+    QTest::newRow("case differs") << "process" << "MAINPAGE";
+    QTest::newRow("USB Storage") << "USB Storage" << "usbPage";
+}
+
+void TableViewsTest::dispatchByEntryText()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, page);
+    openFixture();
+    m_window->ui.stackedWidget->setCurrentWidget(m_window->ui.MAINPAGE);
+
+    QTreeWidgetItem item({entry});
+    item.setIcon(0, QIcon(QStringLiteral(":/Icons/Icons/icons8-process-50.png")));
+    m_window->onTableItemClicked(&item, 0);
+    QCOMPARE(m_window->ui.stackedWidget->currentWidget()->objectName(), page);
+    QCOMPARE(m_window->currentMenuText, std::optional<QString>(entry));
+    QVERIFY(m_window->currentMenuIcon);
+    QCOMPARE(m_window->currentMenuIcon->cacheKey(), item.icon(0).cacheKey());
+}
+
+void TableViewsTest::decorationsOnRows_data()
+{
+    QTest::addColumn<QString>("loader");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("icon");
+
+    QTest::newRow("process True") << "load_process_page" << "processTree" << 0 << 0 << "icons8-circle-green24.png";
+    QTest::newRow("process False") << "load_process_page" << "processTree" << 1 << 0 << "icons8-circle-red-24.png";
+    QTest::newRow("services True") << "load_services_page" << "servicesTree" << 0 << 0 << "icons8-circle-green24.png";
+    QTest::newRow("drivers False") << "load_drivers" << "driversTree" << 1 << 0 << "icons8-circle-red-24.png";
+    QTest::newRow("office DOCX") << "load_office" << "officeTree" << 0 << 0 << "icons8-word-file-48.png";
+    QTest::newRow("office xlsx") << "load_office" << "officeTree" << 1 << 0 << "icons8-microsoft-excel-48.png";
+    QTest::newRow("defender") << "load_defender1116" << "defender1116Tree" << 0 << 2 << "icons8-virus-24.png";
+    QTest::newRow("4624") << "load_account4624" << "account4624Tree" << 1 << 2 << "icons8-checked-user-male-48.png";
+    QTest::newRow("4625") << "load_account4625" << "account4625Tree" << 0 << 2
+                          << "icons8-blocked-account-male-48.png";
+    QTest::newRow("4720") << "load_account4720" << "account4720Tree" << 0 << 3 << "icons8-denied-48.png";
+    QTest::newRow("4726") << "load_account4726" << "account4726Tree" << 1 << 3
+                          << "icons8-blocked-account-male-48.png";
+    QTest::newRow("users") << "load_users" << "usersTree" << 0 << 0 << "icons8-user-48.png";
+    QTest::newRow("usb storage") << "load_usb" << "usbTree" << 0 << 0 << "icons8-usb-connector-48.png";
+    QTest::newRow("undecorated windows") << "load_windows" << "windowsTree" << 0 << -1 << "";
+    QTest::newRow("undecorated modules") << "load_modules" << "modulesTree" << 0 << -1 << "";
+}
+
+void TableViewsTest::decorationsOnRows()
+{
+    QFETCH(QString, loader);
+    QFETCH(QString, tree);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, icon);
+    openFixture();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), loader.toLatin1().constData()));
+
+    const QTreeWidgetItem *item = m_window->findChild<QTreeWidget *>(tree)->topLevelItem(row);
+    QVERIFY(item);
+    for (int i = 0; i < item->columnCount(); ++i) {
+        if (i == column)
+            QVERIFY2(showsIcon(item->icon(i), QStringLiteral(":/Icons/Icons/") + icon), qPrintable(icon));
+        else
+            QVERIFY2(item->icon(i).isNull(), qPrintable(QStringLiteral("icon on column %1").arg(i)));
+    }
+}
+
+void TableViewsTest::rowShorterThanDecorationColumnIsShown()
+{
+    // A collector that wrote fewer columns than the views read: rows are still shown.
+    openFixture(QStringLiteral("drop table Process; create table Process(name text, pid text);"
+                               "insert into Process values ('a.exe','1');"
+                               "drop table Office; create table Office(path text);"
+                               "insert into Office values ('x.docx');"
+                               "drop table Evt_TaskScheduler_4698; create table Evt_TaskScheduler_4698(a text);"
+                               "insert into Evt_TaskScheduler_4698 values ('one' || char(10) || 'two');"));
+    m_window->load_process_page();
+    QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 1);
+    QCOMPARE(m_window->ui.processTree->topLevelItem(0)->text(0), QStringLiteral("a.exe"));
+    QVERIFY(showsIcon(m_window->ui.processTree->topLevelItem(0)->icon(0),
+                      QStringLiteral(":/Icons/Icons/icons8-circle-gray24.png")));
+
+    m_window->load_office();
+    QCOMPARE(m_window->ui.officeTree->topLevelItemCount(), 1);
+    QVERIFY(m_window->ui.officeTree->topLevelItem(0)->icon(0).isNull());
+
+    m_window->load_scheduler4698();
+    QCOMPARE(m_window->ui.scheduler4698Tree->topLevelItem(0)->text(0), QStringLiteral("one\ntwo"));
+}
+
+void TableViewsTest::secondVisitReadsNothing()
+{
+    openFixture();
+    m_window->load_process_page();
+    m_window->load_case_page();
+    QCOMPARE(m_window->currentTreeWidget, m_window->ui.caseTree);
+
+    // Rows the fixture gains later and a header changed by hand show whether the table is read again.
+    QVERIFY(execSql(m_path, QStringLiteral("insert into Process (name, pid) values ('late.exe', '9');")));
+    m_window->ui.processTree->setHeaderLabels({QStringLiteral("changed")});
+    m_window->load_process_page();
+    QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 2);
+    QCOMPARE(m_window->ui.processTree->headerItem()->text(0), QStringLiteral("changed"));
+    QCOMPARE(m_window->currentTreeWidget, m_window->ui.processTree);
+    QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.processPage);
+}
+
+void TableViewsTest::modulesHeaderIsReadOnEveryVisit()
+{
+    openFixture();
+    m_window->load_modules();
+    QVERIFY(execSql(m_path, QStringLiteral("insert into Modules (pid, name) values ('9', 'late.dll');")));
+    m_window->ui.modulesTree->setHeaderLabels({QStringLiteral("changed")});
+    m_window->load_modules();
+    QCOMPARE(m_window->ui.modulesTree->headerItem()->text(0), QStringLiteral("pid"));
+    QCOMPARE(m_window->ui.modulesTree->headerItem()->text(1), QStringLiteral("name"));
+    QCOMPARE(m_window->ui.modulesTree->topLevelItemCount(), 2);
+    QCOMPARE(m_window->currentTreeWidget, m_window->ui.modulesTree);
+}
+
+void TableViewsTest::emptyTableShowsHeaderAndIsReadAgain()
+{
+    openFixture(QStringLiteral("delete from Firewall;"));
+    m_window->load_firewall();
+    QCOMPARE(m_window->ui.firewallTree->topLevelItemCount(), 0);
+    QCOMPARE(m_window->ui.firewallTree->columnCount(), 2);
+    QCOMPARE(m_window->ui.firewallTree->headerItem()->text(1), QStringLiteral("action"));
+    QCOMPARE(m_window->currentTreeWidget, m_window->ui.firewallTree);
+
+    QVERIFY(execSql(m_path, QStringLiteral("insert into Firewall values ('late rule', 'Allow');")));
+    m_window->load_firewall();
+    QCOMPARE(m_window->ui.firewallTree->topLevelItemCount(), 1);
+    QCOMPARE(m_window->ui.firewallTree->topLevelItem(0)->text(0), QStringLiteral("late rule"));
+}
+
+void TableViewsTest::missingTableLeavesViewEmpty()
+{
+    openFixture(QStringLiteral("drop table Shares;"));
+    m_window->load_process_page();
+    m_window->load_shares();
+    QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.sharesPage);
+    QCOMPARE(m_window->ui.sharesTree->topLevelItemCount(), 0);
+    QCOMPARE(m_window->ui.sharesTree->columnCount(), 0);
+    QCOMPARE(m_window->currentTreeWidget, m_window->ui.processTree);
+
+    // Other views go on working, and the next visit tries again.
+    QVERIFY(execSql(m_path, QStringLiteral("create table Shares(name text); insert into Shares values ('C$');")));
+    m_window->load_shares();
+    QCOMPARE(m_window->ui.sharesTree->topLevelItemCount(), 1);
+    QCOMPARE(m_window->currentTreeWidget, m_window->ui.sharesTree);
+}
+
+void TableViewsTest::newRowsAreShownWhateverTheFilter()
+{
+    openFixture();
+    m_window->ui.filterLine->setText(QStringLiteral("no row holds this"));
+    m_window->load_process_page();
+    for (int i = 0; i < m_window->ui.processTree->topLevelItemCount(); ++i)
+        QVERIFY(!m_window->ui.processTree->topLevelItem(i)->isHidden());
+    m_window->ui.filterLine->setText(QStringLiteral("EVIL"));
+    QVERIFY(m_window->ui.processTree->topLevelItem(0)->isHidden());
+    QVERIFY(!m_window->ui.processTree->topLevelItem(1)->isHidden());
+}
+
+QTEST_MAIN(TableViewsTest)
+#include "tst_tableviews.moc"
