@@ -95,11 +95,10 @@ void satellite(QPainter &p)
 void udp(QPainter &p)
 {
     // Datagrams leave one after the other and nothing comes back.
-    shape(p, rect(3, 15, 16, 18, 3), amber);
-    line(p, {11, 15.5}, {11, 32.5}, outlineOf(amber), 1.8);
-    arrow(p, {22, 24}, {45, 24}, teal, 5);
-    line(p, {24, 13}, {34, 13}, teal.lighter(130), 3);
-    line(p, {24, 35}, {34, 35}, teal.lighter(130), 3);
+    shape(p, rect(3, 14, 19, 20, 3), amber);
+    line(p, {12.5, 14.5}, {12.5, 33.5}, outlineOf(amber), 2);
+    line(p, {3.5, 24}, {21.5, 24}, outlineOf(amber), 2);
+    arrow(p, {25, 24}, {46, 24}, teal, 6);
 }
 
 void dns(QPainter &p)
