@@ -1,0 +1,91 @@
+#include "demoevidence.h"
+
+#include "demomachine.h"
+#include "evidencetables.h"
+#include "screenshot.h"
+#include "sqlitewriter.h"
+#include "taskscsv.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const char *const kDatabaseName = "evidence.db";
+
+// Files SQLite may leave beside a database that was not closed cleanly.
+const char *const kSidecarSuffixes[] = {"-journal", "-wal", "-shm"};
+
+void removeOldEvidence(const QString &databasePath, ExistingEvidence existing)
+{
+    if (!QFile::exists(databasePath))
+        return;
+    if (existing == ExistingEvidence::Refuse)
+        throw DemoEvidenceError(QStringLiteral("%1 already exists; refusing to overwrite it").arg(databasePath));
+    QStringList paths = {databasePath};
+    for (const char *suffix : kSidecarSuffixes)
+        paths << databasePath + QLatin1String(suffix);
+    for (const QString &path : paths)
+        if (QFile::exists(path) && !QFile::remove(path))
+            throw DemoEvidenceError(QStringLiteral("cannot remove the old %1").arg(path));
+}
+
+void writeDatabase(const QString &path, int rows)
+{
+    DemoMachine machine(rows);
+    EvidenceDatabase db(path);
+    writeSystemTables(db, machine);
+    writeProcessTables(db, machine);
+    writeEventTables(db, machine);
+    writeActivityTables(db, machine);
+    db.finish();
+}
+
+} // namespace
+
+QStringList demoEvidenceTables()
+{
+    return {
+        QStringLiteral("Case"), QStringLiteral("Process"), QStringLiteral("Services"), QStringLiteral("Modules"),
+        QStringLiteral("Windows"), QStringLiteral("Drivers"), QStringLiteral("Office"),
+        QStringLiteral("Evt_RDP_Connection_1158"), QStringLiteral("Evt_RDP_Connection_1149"), QStringLiteral("Evt_Defender1116"),
+        QStringLiteral("Evt_UsrLogon_4624"), QStringLiteral("Evt_UsrLogonFailure_4625"), QStringLiteral("Evt_AccountManagment_4720"),
+        QStringLiteral("Evt_AccountManagment_4726"), QStringLiteral("Evt_AccountManagment_4798"), QStringLiteral("Evt_Clean_1102"),
+        QStringLiteral("Evt_NewProcess_4688"), QStringLiteral("Evt_Service_7045"), QStringLiteral("Evt_Service_4697"),
+        QStringLiteral("Evt_TaskScheduler_4698"), QStringLiteral("Evt_TaskScheduler_4699"), QStringLiteral("Users"),
+        QStringLiteral("SystemInfo"), QStringLiteral("IPConfig"), QStringLiteral("ARPTable"), QStringLiteral("Firewall"),
+        QStringLiteral("Shares"), QStringLiteral("IPRoute"), QStringLiteral("TCPTable"), QStringLiteral("UDPTable"),
+        QStringLiteral("DNSCache"), QStringLiteral("Firefox"), QStringLiteral("Chrome"), QStringLiteral("Edge"),
+        QStringLiteral("Thunderbird"), QStringLiteral("Autorun"), QStringLiteral("Prefetch"), QStringLiteral("Disks"),
+        QStringLiteral("USBStor"), QStringLiteral("RunMRU"),
+    };
+}
+
+bool writeDemoEvidence(const QString &folder, int rowsPerTable, QString *error, ExistingEvidence existing)
+{
+    const QString databasePath = QDir(folder).filePath(QLatin1String(kDatabaseName));
+    try {
+        if (rowsPerTable < 1 || rowsPerTable > kMaxDemoRows)
+            throw DemoEvidenceError(QStringLiteral("the row count must be from 1 to %1, not %2").arg(kMaxDemoRows).arg(rowsPerTable));
+        if (folder.isEmpty())
+            throw DemoEvidenceError(QStringLiteral("no output folder given"));
+        if (!QDir().mkpath(folder))
+            throw DemoEvidenceError(QStringLiteral("cannot create the folder %1").arg(folder));
+        removeOldEvidence(databasePath, existing);
+        try {
+            writeDatabase(databasePath, rowsPerTable);
+        } catch (...) {
+            // A half-written database would pass for evidence.
+            QFile::remove(databasePath);
+            QFile::remove(databasePath + QLatin1String("-journal"));
+            throw;
+        }
+        writeScreenshot(QDir(folder).filePath(QStringLiteral("screen.bmp")));
+        writeTasksCsv(QDir(folder).filePath(QStringLiteral("Tasks.csv")), DemoMachine::collectionTime());
+    } catch (const DemoEvidenceError &failure) {
+        if (error)
+            *error = failure.message();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "demomachine.h"
+#include "sqlitewriter.h"
+
+#include <QStringList>
+
+// Each function creates its group of tables in the open evidence database and fills them from the machine.
+void writeProcessTables(EvidenceDatabase &db, DemoMachine &machine);  // Process, Modules, Windows, TCPTable, UDPTable, Services, Drivers
+void writeEventTables(EvidenceDatabase &db, DemoMachine &machine);    // the Evt_* event-log tables
+void writeSystemTables(EvidenceDatabase &db, DemoMachine &machine);   // Case, Users, SystemInfo and the network and disk setup
+void writeActivityTables(EvidenceDatabase &db, DemoMachine &machine); // Office, browser and mail histories, autoruns, prefetch, RunMRU
+
+// Names of every table the writers create, in the viewer's navigation order.
+QStringList demoEvidenceTables();
+
+namespace demo {
+
+QString fileSize(const QString &path);    // stable per file
+QString fileVersion(const QString &company, const QString &path);
+
+} // namespace demo
