@@ -79,10 +79,10 @@ void dns(QPainter &p);
 // Browsers and mail.
 void browsers(QPainter &p);
 void orangeBrowser(QPainter &p);
-void ringBrowser(QPainter &p);
-void waveBrowser(QPainter &p);
-void redRingBrowser(QPainter &p);
-void shieldBrowser(QPainter &p);
+void greenBrowser(QPainter &p);
+void tealBrowser(QPainter &p);
+void redBrowser(QPainter &p);
+void brownBrowser(QPainter &p);
 void mail(QPainter &p);
 
 }  // namespace icongen::pictures

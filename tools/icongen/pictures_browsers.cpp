@@ -1,7 +1,10 @@
-// Round emblems that tell the browser histories and the mail client apart by colour and form.
+// The browser histories share one round globe emblem, told apart by its colour alone; the mail
+// client is an envelope.
 
 #include "canvas.h"
 #include "pictures.h"
+
+#include <cmath>
 
 namespace icongen::pictures {
 
@@ -9,86 +12,54 @@ using namespace palette;
 
 namespace {
 
-QPainterPath arcBand(const QPointF &c, qreal r, qreal startDegrees, qreal spanDegrees)
+// A globe: a coloured disc crossed by two meridian curves, the equator and two parallels in white.
+void globe(QPainter &p, const QColor &color)
 {
-    QPainterPath path;
-    const QRectF bounds(c.x() - r, c.y() - r, 2 * r, 2 * r);
-    path.arcMoveTo(bounds, startDegrees);
-    path.arcTo(bounds, startDegrees, spanDegrees);
-    return path;
+    const QPointF c(24, 24);
+    const qreal r = 20;
+    shape(p, circle(c.x(), c.y(), r), color);
+    const qreal width = 2.5;
+    // Keep every line inside the rim so that the outline stays unbroken.
+    const qreal inner = r - 1.5;
+    stroke(p, ellipse(c.x(), c.y(), 8.5, inner), white, width);
+    line(p, {c.x() - inner, c.y()}, {c.x() + inner, c.y()}, white, width);
+    for (const qreal dy : {-10.0, 10.0}) {
+        const qreal half = std::sqrt(inner * inner - dy * dy);
+        line(p, {c.x() - half, c.y() + dy}, {c.x() + half, c.y() + dy}, white, width);
+    }
 }
 
 }  // namespace
 
+// The entry for the whole group of browsers.
 void browsers(QPainter &p)
 {
-    // An orbit ring around the globe: its far half passes behind, its near half in front.
-    const auto orbit = [&p](const QRectF &visible) {
-        p.save();
-        p.translate(24, 24);
-        p.rotate(-25);
-        p.setClipRect(visible);
-        stroke(p, ellipse(0, 0, 23, 9), amber, 3.5);
-        p.restore();
-    };
-    orbit(QRectF(-30, -30, 60, 30));
-    shape(p, circle(24, 24, 18), blue);
-    const QColor grid = sky;
-    stroke(p, ellipse(24, 24, 8, 17.5), grid, 2);
-    line(p, {6.5, 24}, {41.5, 24}, grid, 2);
-    for (const qreal y : {15.0, 33.0})
-        line(p, {10, y}, {38, y}, grid, 1.8);
-    orbit(QRectF(-30, 0, 60, 30));
+    globe(p, blue);
 }
 
 void orangeBrowser(QPainter &p)
 {
-    shape(p, circle(24, 24, 20), orange);
-    shape(p, circle(27, 21, 11), purple);
-    // A tail of flame sweeping round the inner globe.
-    QPainterPath flame({8, 30});
-    flame.cubicTo(12, 44, 36, 46, 42, 30);
-    flame.cubicTo(36, 38, 22, 40, 16, 30);
-    flame.closeSubpath();
-    fill(p, flame, amber);
+    globe(p, orange);
 }
 
-void ringBrowser(QPainter &p)
+void greenBrowser(QPainter &p)
 {
-    const QPointF c(24, 24);
-    stroke(p, arcBand(c, 16, 30, 120), red, 9);
-    stroke(p, arcBand(c, 16, 150, 120), green, 9);
-    stroke(p, arcBand(c, 16, 270, 120), amber, 9);
-    shape(p, circle(24, 24, 7.5), blue, white, 3);
+    globe(p, green);
 }
 
-void waveBrowser(QPainter &p)
+void tealBrowser(QPainter &p)
 {
-    const QPainterPath disc = circle(24, 24, 20);
-    shape(p, disc, teal);
-    QPainterPath wave({2, 26});
-    wave.cubicTo(14, 12, 30, 40, 46, 20);
-    wave.lineTo(46, 0);
-    wave.lineTo(2, 0);
-    wave.closeSubpath();
-    fill(p, disc.intersected(wave), blue);
-    QPainterPath crest({4.5, 26.5});
-    crest.cubicTo(15, 14, 30, 40, 43.5, 21);
-    stroke(p, crest, white, 3);
-    stroke(p, disc, outlineOf(teal), 1.5);
+    globe(p, teal);
 }
 
-void redRingBrowser(QPainter &p)
+void redBrowser(QPainter &p)
 {
-    const QPainterPath ring = ellipse(24, 24, 18, 21).subtracted(ellipse(24, 24, 8.5, 14));
-    shape(p, ring, red);
+    globe(p, red);
 }
 
-void shieldBrowser(QPainter &p)
+void brownBrowser(QPainter &p)
 {
-    shape(p, shield(QRectF(6, 3, 36, 42)), orange);
-    fill(p, shield(QRectF(13, 10, 22, 28)), amber);
-    fill(p, polygon({{24, 15}, {30, 25}, {24, 33}, {18, 25}}), white);
+    globe(p, brown);
 }
 
 void mail(QPainter &p)
