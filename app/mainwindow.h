@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -97,8 +98,16 @@ public slots:
     void load_usb();
     void load_run();
 
+    void load_ipconfig();
+    void load_dns();
+    void load_screen_page();
+    void load_tasks();
+
 private:
     void connectSignals();
     void showTableView(QTreeWidget *Ui_MainWindow::*tree);
     void forgetViewedEvidence();
+    void showTextView(QWidget *page, QPlainTextEdit *editor, const QString &sql);
+    // A side file's path: the file name in the folder of the open database.
+    QString sideFilePath(const QString &fileName) const;
 };

@@ -3,14 +3,26 @@
 
 #include "tableviews.h"
 
+#include <QHash>
 #include <QTreeWidget>
 
 void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
 {
     currentMenuIcon = item->icon(0);
     currentMenuText = item->text(column);
-    if (const TableView *view = tableViewForEntry(*currentMenuText))
+    if (const TableView *view = tableViewForEntry(*currentMenuText)) {
         showTableView(view->tree);
+        return;
+    }
+    // The views that are not one table each.
+    static const QHash<QString, void (MainWindow::*)()> otherViews{
+        {QStringLiteral("Screenshot"), &MainWindow::load_screen_page},
+        {QStringLiteral("Task Scheduler"), &MainWindow::load_tasks},
+        {QStringLiteral("IP"), &MainWindow::load_ipconfig},
+        {QStringLiteral("DNS Cache"), &MainWindow::load_dns},
+    };
+    if (const auto loader = otherViews.value(*currentMenuText))
+        (this->*loader)();
 }
 
 void MainWindow::Filter(const QString &text)

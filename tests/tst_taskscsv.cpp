@@ -1,0 +1,80 @@
+// Reading the collector's task list: CSV records and the rows the Task Scheduler view shows.
+#include "taskscsv.h"
+
+#include <QtTest>
+
+using Records = QList<QStringList>;
+
+class TasksCsvTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void records_data();
+    void records();
+    void taskList_data();
+    void taskList();
+};
+
+void TasksCsvTest::records_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Records>("expected");
+
+    QTest::newRow("quoted fields lose their quotes")
+        << "\"PC01\",\"\\Updater\",\"Ready\"" << Records{{"PC01", "\\Updater", "Ready"}};
+    QTest::newRow("comma inside quotes stays")
+        << "\"PC01\",\"C:\\run.exe -a, -b\"" << Records{{"PC01", "C:\\run.exe -a, -b"}};
+    QTest::newRow("doubled quote is one quote") << "\"say \"\"hi\"\"\",x" << Records{{"say \"hi\"", "x"}};
+    QTest::newRow("line break inside quotes stays")
+        << "\"first\r\nsecond\",\"b\"\r\n\"c\"" << Records{{"first\r\nsecond", "b"}, {"c"}};
+    QTest::newRow("CRLF ends records like LF") << "a,b\r\nc,d\r\n" << Records{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("lone CR ends a record") << "a\rb" << Records{{"a"}, {"b"}};
+    QTest::newRow("final line end adds no record") << "a\n" << Records{{"a"}};
+    QTest::newRow("blank line inside stays an empty record") << "a\n\nb\n" << Records{{"a"}, {""}, {"b"}};
+    QTest::newRow("empty fields") << ",,\n\"\",x" << Records{{"", "", ""}, {"", "x"}};
+    QTest::newRow("unquoted spaces kept") << " a , b " << Records{{" a ", " b "}};
+    QTest::newRow("byte-order mark dropped") << QString(QChar(0xFEFF)) + "\"HostName\",x" << Records{{"HostName", "x"}};
+    QTest::newRow("unterminated quote keeps the rest") << "\"open,end" << Records{{"open,end"}};
+    QTest::newRow("empty text") << "" << Records{};
+}
+
+void TasksCsvTest::records()
+{
+    QFETCH(QString, text);
+    QFETCH(Records, expected);
+    QCOMPARE(parseCsvRecords(text), expected);
+}
+
+void TasksCsvTest::taskList_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<Records>("rows");
+
+    const QString header = QStringLiteral("\"HostName\",\"TaskName\",\"Next Run Time\"\r\n");
+    QTest::newRow("header repeated before each block")
+        << header + "\"PC01\",\"\\A\",\"N/A\"\r\n" + header + "\"PC01\",\"\\Microsoft\\B\",\"1/2/2026, 10:00\"\r\n"
+        << 3 << Records{{"PC01", "\\A", "N/A"}, {"PC01", "\\Microsoft\\B", "1/2/2026, 10:00"}};
+    QTest::newRow("header in any letter case, after unquoting")
+        << "\"HOSTNAME\",x\nmyhostname.local,y\nPC02,z\n" << 2 << Records{{"PC02", "z"}};
+    QTest::newRow("longest line sets the column count, header included")
+        << "\"HostName\",a\nPC,1,2,3\nPC,1\n" << 4 << Records{{"PC", "1", "2", "3"}, {"PC", "1"}};
+    QTest::newRow("byte-order mark before the header") << QString(QChar(0xFEFF)) + header + "PC,t,n\r\n" << 3
+                                                       << Records{{"PC", "t", "n"}};
+    QTest::newRow("blank line is an empty row") << header + "\r\nPC,t,n" << 3 << Records{{""}, {"PC", "t", "n"}};
+    QTest::newRow("only headers") << header + header << 3 << Records{};
+}
+
+void TasksCsvTest::taskList()
+{
+    QFETCH(QString, text);
+    QFETCH(int, columns);
+    QFETCH(Records, rows);
+    const TaskList list = taskListFromCsv(text);
+    QCOMPARE(list.columnCount, columns);
+    QCOMPARE(list.rows, rows);
+}
+
+QTEST_APPLESS_MAIN(TasksCsvTest)
+#include "tst_taskscsv.moc"
