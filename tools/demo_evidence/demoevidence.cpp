@@ -1,10 +1,10 @@
 #include "demoevidence.h"
 
 #include "demomachine.h"
-#include "evidencetables.h"
-#include "screenshot.h"
-#include "sqlitewriter.h"
-#include "taskscsv.h"
+#include "demotables.h"
+#include "demoscreenshot.h"
+#include "demosqlite.h"
+#include "demotasks.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,29 +21,29 @@ void removeOldEvidence(const QString &databasePath, ExistingEvidence existing)
     if (!QFile::exists(databasePath))
         return;
     if (existing == ExistingEvidence::Refuse)
-        throw DemoEvidenceError(QStringLiteral("%1 already exists; refusing to overwrite it").arg(databasePath));
+        throw demo::DemoEvidenceError(QStringLiteral("%1 already exists; refusing to overwrite it").arg(databasePath));
     QStringList paths = {databasePath};
     for (const char *suffix : kSidecarSuffixes)
         paths << databasePath + QLatin1String(suffix);
     for (const QString &path : paths)
         if (QFile::exists(path) && !QFile::remove(path))
-            throw DemoEvidenceError(QStringLiteral("cannot remove the old %1").arg(path));
+            throw demo::DemoEvidenceError(QStringLiteral("cannot remove the old %1").arg(path));
 }
 
 void writeDatabase(const QString &path, int rows)
 {
-    DemoMachine machine(rows);
-    EvidenceDatabase db(path);
-    writeSystemTables(db, machine);
-    writeProcessTables(db, machine);
-    writeEventTables(db, machine);
-    writeActivityTables(db, machine);
+    demo::DemoMachine machine(rows);
+    demo::DemoDatabase db(path);
+    demo::writeSystemTables(db, machine);
+    demo::writeProcessTables(db, machine);
+    demo::writeEventTables(db, machine);
+    demo::writeActivityTables(db, machine);
     db.finish();
 }
 
 } // namespace
 
-QStringList demoEvidenceTables()
+QStringList demo::demoEvidenceTables()
 {
     return {
         QStringLiteral("Case"), QStringLiteral("Process"), QStringLiteral("Services"), QStringLiteral("Modules"),
@@ -66,11 +66,11 @@ bool writeDemoEvidence(const QString &folder, int rowsPerTable, QString *error, 
     const QString databasePath = QDir(folder).filePath(QLatin1String(kDatabaseName));
     try {
         if (rowsPerTable < 1 || rowsPerTable > kMaxDemoRows)
-            throw DemoEvidenceError(QStringLiteral("the row count must be from 1 to %1, not %2").arg(kMaxDemoRows).arg(rowsPerTable));
+            throw demo::DemoEvidenceError(QStringLiteral("the row count must be from 1 to %1, not %2").arg(kMaxDemoRows).arg(rowsPerTable));
         if (folder.isEmpty())
-            throw DemoEvidenceError(QStringLiteral("no output folder given"));
+            throw demo::DemoEvidenceError(QStringLiteral("no output folder given"));
         if (!QDir().mkpath(folder))
-            throw DemoEvidenceError(QStringLiteral("cannot create the folder %1").arg(folder));
+            throw demo::DemoEvidenceError(QStringLiteral("cannot create the folder %1").arg(folder));
         removeOldEvidence(databasePath, existing);
         try {
             writeDatabase(databasePath, rowsPerTable);
@@ -80,9 +80,9 @@ bool writeDemoEvidence(const QString &folder, int rowsPerTable, QString *error, 
             QFile::remove(databasePath + QLatin1String("-journal"));
             throw;
         }
-        writeScreenshot(QDir(folder).filePath(QStringLiteral("screen.bmp")));
-        writeTasksCsv(QDir(folder).filePath(QStringLiteral("Tasks.csv")), DemoMachine::collectionTime());
-    } catch (const DemoEvidenceError &failure) {
+        demo::writeScreenshot(QDir(folder).filePath(QStringLiteral("screen.bmp")));
+        demo::writeTasksCsv(QDir(folder).filePath(QStringLiteral("Tasks.csv")), demo::DemoMachine::collectionTime());
+    } catch (const demo::DemoEvidenceError &failure) {
         if (error)
             *error = failure.message();
         return false;

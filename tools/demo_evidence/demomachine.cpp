@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QTimeZone>
 
+namespace demo {
+
 namespace {
 
 constexpr std::uint32_t kSeed = 20240314;
@@ -128,7 +130,6 @@ QString attributesFor(const ProcessTemplate &process, DemoRandom &random)
 
 } // namespace
 
-namespace demo {
 
 QString sha256Of(const QString &path)
 {
@@ -162,7 +163,6 @@ QString userProfile(const QString &user)
     return QStringLiteral("C:\\Users\\") + user;
 }
 
-} // namespace demo
 
 DemoTimeline::DemoTimeline(const QDateTime &start, const QDateTime &end, int count, DemoRandom &random)
     : start_(start), stepSeconds_(std::max<qint64>(1, start.secsTo(end) / std::max(1, count))), random_(random)
@@ -261,3 +261,5 @@ const DemoProcess *DemoMachine::findProcess(const QString &name) const
     const auto found = byName_.constFind(name);
     return found == byName_.constEnd() ? nullptr : &processes[found->front()];
 }
+
+} // namespace demo

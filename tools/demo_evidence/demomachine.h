@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace demo {
+
 // The imaginary Windows workstation that every table describes. Tables draw on the same
 // processes, users and addresses so that lookups between them (pid, hashes, names) find each other.
 
@@ -37,7 +39,6 @@ struct DemoUser {
     QString rid;
 };
 
-namespace demo {
 
 inline const QString kHostName = QStringLiteral("WS-FIN-07");
 inline const QString kDomain = QStringLiteral("CORP");
@@ -58,7 +59,6 @@ QString publicAddress(DemoRandom &random);   // documentation ranges only
 QString lanAddress(DemoRandom &random);
 QString userProfile(const QString &user);    // C:\Users\<user>
 
-} // namespace demo
 
 // Hands out increasing timestamps spread over [start, end].
 class DemoTimeline {
@@ -96,3 +96,5 @@ struct DemoMachine {
 private:
     QHash<QString, std::vector<std::size_t>> byName_;
 };
+
+} // namespace demo

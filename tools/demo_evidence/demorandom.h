@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+namespace demo {
+
 // Seeded generator. std::mt19937's output sequence is fixed by the C++ standard, while the
 // standard distributions are not, so ranges are derived by hand to stay reproducible everywhere.
 class DemoRandom {
@@ -48,3 +50,5 @@ private:
 
     std::mt19937 engine_;
 };
+
+} // namespace demo

@@ -1,4 +1,6 @@
-#include "evidencetables.h"
+#include "demotables.h"
+
+namespace demo {
 
 namespace {
 
@@ -10,9 +12,9 @@ QStringList names(std::initializer_list<const char *> columns)
     return list;
 }
 
-void writeOffice(EvidenceDatabase &db, DemoMachine &machine)
+void writeOffice(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Office"),
+    DemoTableWriter table(db, QStringLiteral("Office"),
                       names({"path", "file_name", "size", "created", "modified", "accessed", "owner", "sha256"}));
     // Names the viewer's extension rules must cope with come first: upper case, two dots, none, a trailing dot.
     static const char *const kFixed[] = {"Report.DOCX", "budget.xlsx", "data.csv", "deck.pptm", "notes.rtf", "backup.tar.gz",
@@ -64,9 +66,9 @@ const Site kSites[] = {
     {"https://198.51.100.23:8443/panel/login.php", "Login"},
 };
 
-void writeHistory(EvidenceDatabase &db, DemoMachine &machine, const QString &tableName, const QString &profilePath)
+void writeHistory(DemoDatabase &db, DemoMachine &machine, const QString &tableName, const QString &profilePath)
 {
-    TableWriter table(db, tableName,
+    DemoTableWriter table(db, tableName,
                       names({"url", "title", "visit_time", "visit_count", "typed_count", "user", "profile_path"}));
     DemoTimeline timeline(machine.collectedAt.addDays(-21), machine.collectedAt.addSecs(-300), machine.rows, machine.random);
     for (int i = 0; i < machine.rows; ++i) {
@@ -78,9 +80,9 @@ void writeHistory(EvidenceDatabase &db, DemoMachine &machine, const QString &tab
     }
 }
 
-void writeThunderbird(EvidenceDatabase &db, DemoMachine &machine)
+void writeThunderbird(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Thunderbird"),
+    DemoTableWriter table(db, QStringLiteral("Thunderbird"),
                       names({"date", "sender", "recipients", "subject", "message_id", "folder", "size", "profile_path"}));
     struct Mail { const char *sender; const char *subject; };
     static const Mail kMails[] = {
@@ -110,9 +112,9 @@ void writeThunderbird(EvidenceDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeAutorun(EvidenceDatabase &db, DemoMachine &)
+void writeAutorun(DemoDatabase &db, DemoMachine &)
 {
-    TableWriter table(db, QStringLiteral("Autorun"), names({"location", "entry_name", "command", "user", "signed", "sha256"}));
+    DemoTableWriter table(db, QStringLiteral("Autorun"), names({"location", "entry_name", "command", "user", "signed", "sha256"}));
     struct Entry { const char *location; const char *name; const char *command; const char *user; const char *signedFlag; };
     static const Entry kEntries[] = {
         {"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "SecurityHealth", "%windir%\\system32\\SecurityHealthSystray.exe", "", "True"},
@@ -135,9 +137,9 @@ void writeAutorun(EvidenceDatabase &db, DemoMachine &)
     }
 }
 
-void writePrefetch(EvidenceDatabase &db, DemoMachine &machine)
+void writePrefetch(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Prefetch"),
+    DemoTableWriter table(db, QStringLiteral("Prefetch"),
                       names({"file_name", "executable", "run_count", "last_run", "created", "size", "volume"}));
     static const char *const kExecutables[] = {"CHROME.EXE", "MSEDGE.EXE", "WINWORD.EXE", "EXCEL.EXE", "NOTEPAD.EXE", "CMD.EXE",
                                                "POWERSHELL.EXE", "WINUPD32.EXE", "RUNDLL32.EXE", "SCHTASKS.EXE", "NET.EXE", "NET1.EXE",
@@ -154,9 +156,9 @@ void writePrefetch(EvidenceDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeRunMru(EvidenceDatabase &db, DemoMachine &)
+void writeRunMru(DemoDatabase &db, DemoMachine &)
 {
-    TableWriter table(db, QStringLiteral("RunMRU"), names({"user", "entry", "command", "mru_position"}));
+    DemoTableWriter table(db, QStringLiteral("RunMRU"), names({"user", "entry", "command", "mru_position"}));
     static const char *const kCommands[] = {"powershell\\1", "cmd\\1", "\\\\192.168.10.5\\finance\\1", "%temp%\\1", "regedit\\1",
                                             "msconfig\\1", "notepad C:\\Windows\\System32\\drivers\\etc\\hosts\\1", "mstsc /v:192.168.10.40\\1"};
     const QString order = QStringLiteral("dabcfegh");
@@ -168,7 +170,7 @@ void writeRunMru(EvidenceDatabase &db, DemoMachine &)
 
 } // namespace
 
-void writeActivityTables(EvidenceDatabase &db, DemoMachine &machine)
+void writeActivityTables(DemoDatabase &db, DemoMachine &machine)
 {
     writeOffice(db, machine);
     writeHistory(db, machine, QStringLiteral("Firefox"), QStringLiteral("\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles\\k3v9s1qe.default-release"));
@@ -179,3 +181,5 @@ void writeActivityTables(EvidenceDatabase &db, DemoMachine &machine)
     writePrefetch(db, machine);
     writeRunMru(db, machine);
 }
+
+} // namespace demo

@@ -1,7 +1,9 @@
-#include "evidencetables.h"
+#include "demotables.h"
 
 #include <QCryptographicHash>
 #include <QTimeZone>
+
+namespace demo {
 
 namespace {
 
@@ -50,9 +52,9 @@ QString integrityOf(const DemoProcess &process)
     return QStringLiteral("Medium");
 }
 
-void writeProcessTable(EvidenceDatabase &db, DemoMachine &machine)
+void writeProcessTable(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Process"), kProcessColumns);
+    DemoTableWriter table(db, QStringLiteral("Process"), kProcessColumns);
     for (const DemoProcess &process : machine.processes) {
         const bool unsignedFile = process.company.isEmpty();
         table.add({
@@ -142,9 +144,9 @@ QString baseAddress(const QString &path, bool image)
         .arg(QString::number(bits & 0xffff0000u, 16).rightJustified(8, QLatin1Char('0')));
 }
 
-void writeModulesTable(EvidenceDatabase &db, DemoMachine &machine)
+void writeModulesTable(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Modules"), kModuleColumns);
+    DemoTableWriter table(db, QStringLiteral("Modules"), kModuleColumns);
     int remaining = machine.rows;
     auto addModule = [&](const DemoProcess &process, const QString &path, const QString &company,
                          const QString &description, bool image) {
@@ -216,9 +218,9 @@ QString windowTitle(const DemoProcess &process, DemoRandom &random, QString *win
     return choose({{"Default IME", "IME"}, {"MSCTFIME UI", "MSCTFIME UI"}, {"", "GDI+ Hook Window Class"}});
 }
 
-void writeWindowsTable(EvidenceDatabase &db, DemoMachine &machine)
+void writeWindowsTable(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Windows"),
+    DemoTableWriter table(db, QStringLiteral("Windows"),
                       {QStringLiteral("pid"), QStringLiteral("process_name"), QStringLiteral("hwnd"), QStringLiteral("title"),
                        QStringLiteral("class_name"), QStringLiteral("visible"), QStringLiteral("thread_id"), QStringLiteral("rect")});
     quint32 handle = 0x10010;
@@ -254,9 +256,9 @@ const DemoProcess &bootProcess(DemoMachine &machine, std::size_t index)
     return index < machine.processes.size() ? machine.processes[index] : machine.anyProcess();
 }
 
-void writeTcpTable(EvidenceDatabase &db, DemoMachine &machine)
+void writeTcpTable(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("TCPTable"),
+    DemoTableWriter table(db, QStringLiteral("TCPTable"),
                       {QStringLiteral("pid"), QStringLiteral("local_address"), QStringLiteral("local_port"),
                        QStringLiteral("remote_address"), QStringLiteral("remote_port"), QStringLiteral("state"),
                        QStringLiteral("process_name"), QStringLiteral("created")});
@@ -314,9 +316,9 @@ void writeTcpTable(EvidenceDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeUdpTable(EvidenceDatabase &db, DemoMachine &machine)
+void writeUdpTable(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("UDPTable"),
+    DemoTableWriter table(db, QStringLiteral("UDPTable"),
                       {QStringLiteral("pid"), QStringLiteral("local_address"), QStringLiteral("local_port"),
                        QStringLiteral("process_name"), QStringLiteral("created")});
     int written = 0;
@@ -398,9 +400,9 @@ QString executableOf(const QString &pathName)
     return pathName.section(QLatin1Char(' '), 0, 0);
 }
 
-void writeServicesTable(EvidenceDatabase &db, DemoMachine &machine)
+void writeServicesTable(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Services"),
+    DemoTableWriter table(db, QStringLiteral("Services"),
                       {QStringLiteral("name"), QStringLiteral("display_name"), QStringLiteral("state"), QStringLiteral("start_mode"),
                        QStringLiteral("path_name"), QStringLiteral("start_name"), QStringLiteral("signed"), QStringLiteral("sha256"),
                        QStringLiteral("pid"), QStringLiteral("description")});
@@ -463,9 +465,9 @@ const DriverEntry kDrivers[] = {
     {"Wof", "Windows Overlay File System Filter Driver", "Wof.sys", "File System Driver", "Boot"},
 };
 
-void writeDriversTable(EvidenceDatabase &db, DemoMachine &machine)
+void writeDriversTable(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Drivers"),
+    DemoTableWriter table(db, QStringLiteral("Drivers"),
                       {QStringLiteral("name"), QStringLiteral("display_name"), QStringLiteral("path"), QStringLiteral("signed"),
                        QStringLiteral("state"), QStringLiteral("start_mode"), QStringLiteral("service_type"), QStringLiteral("sha256"),
                        QStringLiteral("company")});
@@ -498,7 +500,6 @@ void writeDriversTable(EvidenceDatabase &db, DemoMachine &machine)
 
 } // namespace
 
-namespace demo {
 
 QString fileSize(const QString &path)
 {
@@ -514,9 +515,8 @@ QString fileVersion(const QString &company, const QString &path)
     return QStringLiteral("%1.0.%2.%3").arg(4 + pathBits(path) % 120).arg(pathBits(path) % 7000).arg(pathBits(path) % 200);
 }
 
-} // namespace demo
 
-void writeProcessTables(EvidenceDatabase &db, DemoMachine &machine)
+void writeProcessTables(DemoDatabase &db, DemoMachine &machine)
 {
     writeProcessTable(db, machine);
     writeServicesTable(db, machine);
@@ -526,3 +526,5 @@ void writeProcessTables(EvidenceDatabase &db, DemoMachine &machine)
     writeTcpTable(db, machine);
     writeUdpTable(db, machine);
 }
+
+} // namespace demo

@@ -1,4 +1,6 @@
-#include "evidencetables.h"
+#include "demotables.h"
+
+namespace demo {
 
 namespace {
 
@@ -15,18 +17,18 @@ QStringList texts(std::initializer_list<const char *> values)
     return names(values);
 }
 
-void writeCase(EvidenceDatabase &db, DemoMachine &machine)
+void writeCase(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Case"),
+    DemoTableWriter table(db, QStringLiteral("Case"),
                       names({"case_id", "host_name", "collected_at", "collected_by", "collector_version", "time_zone", "evidence_folder", "notes"}));
     table.add({QStringLiteral("IR-2024-0317"), demo::kHostName, demo::stamp(machine.collectedAt), QStringLiteral("CORP\\ir.responder"),
                QStringLiteral("2.3.1"), QStringLiteral("UTC"), QStringLiteral("E:\\Evidence\\IR-2024-0317\\WS-FIN-07"),
                QStringLiteral("Finance workstation; user reported a macro prompt in an invoice, outbound traffic to 203.0.113.45 flagged by the proxy.")});
 }
 
-void writeUsers(EvidenceDatabase &db, DemoMachine &machine)
+void writeUsers(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Users"),
+    DemoTableWriter table(db, QStringLiteral("Users"),
                       names({"name", "full_name", "domain", "sid", "enabled", "last_logon", "password_last_set", "groups", "description"}));
     for (const DemoUser &user : machine.users) {
         const bool builtin = user.rid.toInt() < 1000;
@@ -42,9 +44,9 @@ void writeUsers(EvidenceDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeSystemInfo(EvidenceDatabase &db, DemoMachine &machine)
+void writeSystemInfo(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("SystemInfo"),
+    DemoTableWriter table(db, QStringLiteral("SystemInfo"),
                       names({"host_name", "os_name", "os_version", "os_build", "install_date", "last_boot_time", "domain", "manufacturer",
                              "model", "processor", "total_memory_mb", "time_zone", "bios_version", "system_type"}));
     table.add({demo::kHostName, QStringLiteral("Microsoft Windows 10 Enterprise"), QStringLiteral("10.0.19045"), QStringLiteral("19045.4046"),
@@ -103,9 +105,9 @@ QString ipconfigText(const DemoMachine &machine)
         .replace(QStringLiteral("@ZONE@"), QStringLiteral("%12")); // the zone index would read as an arg() marker
 }
 
-void writeIpConfig(EvidenceDatabase &db, DemoMachine &machine)
+void writeIpConfig(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("IPConfig"), names({"output"}));
+    DemoTableWriter table(db, QStringLiteral("IPConfig"), names({"output"}));
     table.add({ipconfigText(machine)});
 }
 
@@ -123,7 +125,7 @@ QString dnsRecord(const QString &name, const QString &type, const QString &ttl, 
         .arg(name, type, ttl, type == QLatin1String("1") ? QStringLiteral("4") : QStringLiteral("8"), section, dataLabel, data);
 }
 
-void writeDnsCache(EvidenceDatabase &db, DemoMachine &machine)
+void writeDnsCache(DemoDatabase &db, DemoMachine &machine)
 {
     QString text = QStringLiteral("\nWindows IP Configuration\n\n");
     const QString a = QStringLiteral("1");
@@ -142,13 +144,13 @@ void writeDnsCache(EvidenceDatabase &db, DemoMachine &machine)
                           demo::publicAddress(machine.random));
     }
     text += QStringLiteral("    wpad\n    ----------------------------------------\n    Name does not exist.\n\n");
-    TableWriter table(db, QStringLiteral("DNSCache"), names({"output"}));
+    DemoTableWriter table(db, QStringLiteral("DNSCache"), names({"output"}));
     table.add({text});
 }
 
-void writeArp(EvidenceDatabase &db, DemoMachine &machine)
+void writeArp(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("ARPTable"), names({"interface", "internet_address", "physical_address", "type"}));
+    DemoTableWriter table(db, QStringLiteral("ARPTable"), names({"interface", "internet_address", "physical_address", "type"}));
     const QString nic = demo::kLocalAddress + QStringLiteral(" --- 0xc");
     table.add({nic, demo::kGateway, QStringLiteral("00-1a-8c-41-07-e2"), QStringLiteral("dynamic")});
     table.add({nic, demo::kDomainController, QStringLiteral("00-15-5d-0a-02-11"), QStringLiteral("dynamic")});
@@ -170,9 +172,9 @@ void writeArp(EvidenceDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeFirewall(EvidenceDatabase &db, DemoMachine &)
+void writeFirewall(DemoDatabase &db, DemoMachine &)
 {
-    TableWriter table(db, QStringLiteral("Firewall"),
+    DemoTableWriter table(db, QStringLiteral("Firewall"),
                       names({"name", "direction", "action", "enabled", "profile", "protocol", "local_ports", "remote_addresses", "program"}));
     const QList<QStringList> rules = {
         texts({"Core Networking - DNS (UDP-Out)", "Out", "Allow", "True", "All", "UDP", "Any", "Any", "%SystemRoot%\\system32\\svchost.exe"}),
@@ -198,9 +200,9 @@ void writeFirewall(EvidenceDatabase &db, DemoMachine &)
         table.add(rule);
 }
 
-void writeShares(EvidenceDatabase &db, DemoMachine &)
+void writeShares(DemoDatabase &db, DemoMachine &)
 {
-    TableWriter table(db, QStringLiteral("Shares"), names({"name", "path", "description", "type"}));
+    DemoTableWriter table(db, QStringLiteral("Shares"), names({"name", "path", "description", "type"}));
     table.add(texts({"ADMIN$", "C:\\Windows", "Remote Admin", "2147483648"}));
     table.add(texts({"C$", "C:\\", "Default share", "2147483648"}));
     table.add(texts({"D$", "D:\\", "Default share", "2147483648"}));
@@ -209,9 +211,9 @@ void writeShares(EvidenceDatabase &db, DemoMachine &)
     table.add(texts({"Temp", "C:\\Users\\Public\\Libraries", "", "0"}));
 }
 
-void writeRoutes(EvidenceDatabase &db, DemoMachine &)
+void writeRoutes(DemoDatabase &db, DemoMachine &)
 {
-    TableWriter table(db, QStringLiteral("IPRoute"), names({"destination", "netmask", "gateway", "interface", "metric"}));
+    DemoTableWriter table(db, QStringLiteral("IPRoute"), names({"destination", "netmask", "gateway", "interface", "metric"}));
     const QString local = demo::kLocalAddress;
     const QList<QStringList> routes = {
         {QStringLiteral("0.0.0.0"), QStringLiteral("0.0.0.0"), demo::kGateway, local, QStringLiteral("25")},
@@ -229,9 +231,9 @@ void writeRoutes(EvidenceDatabase &db, DemoMachine &)
         table.add(route);
 }
 
-void writeDisks(EvidenceDatabase &db, DemoMachine &)
+void writeDisks(DemoDatabase &db, DemoMachine &)
 {
-    TableWriter table(db, QStringLiteral("Disks"),
+    DemoTableWriter table(db, QStringLiteral("Disks"),
                       names({"device_id", "volume_name", "file_system", "size", "free_space", "drive_type", "volume_serial"}));
     table.add(texts({"C:", "OS", "NTFS", "510770802688", "187316920320", "Local Disk", "6A1F-93C2"}));
     table.add(texts({"D:", "DATA", "NTFS", "1000186310656", "612830564352", "Local Disk", "B04E-11D7"}));
@@ -239,9 +241,9 @@ void writeDisks(EvidenceDatabase &db, DemoMachine &)
     table.add(texts({"Z:", "finance", "NTFS", "4398046511104", "1319413953331", "Network Drive", "0000-0000"}));
 }
 
-void writeUsb(EvidenceDatabase &db, DemoMachine &)
+void writeUsb(DemoDatabase &db, DemoMachine &)
 {
-    TableWriter table(db, QStringLiteral("USBStor"),
+    DemoTableWriter table(db, QStringLiteral("USBStor"),
                       names({"device_class", "vendor", "product", "revision", "serial_number", "friendly_name", "first_install",
                              "last_arrival", "last_removal"}));
     table.add(texts({"Disk&Ven_Flashcore&Prod_Pocket_Drive&Rev_1.00", "Flashcore", "Pocket_Drive", "1.00", "070B3E2A1D4C5F68&0",
@@ -258,7 +260,7 @@ void writeUsb(EvidenceDatabase &db, DemoMachine &)
 
 } // namespace
 
-void writeSystemTables(EvidenceDatabase &db, DemoMachine &machine)
+void writeSystemTables(DemoDatabase &db, DemoMachine &machine)
 {
     writeCase(db, machine);
     writeUsers(db, machine);
@@ -272,3 +274,5 @@ void writeSystemTables(EvidenceDatabase &db, DemoMachine &machine)
     writeDisks(db, machine);
     writeUsb(db, machine);
 }
+
+} // namespace demo

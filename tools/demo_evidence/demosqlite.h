@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+namespace demo {
+
 // Thrown by the writers; writeDemoEvidence turns it into its error text.
 class DemoEvidenceError : public std::runtime_error {
 public:
@@ -15,41 +17,43 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-struct SqliteCloser {
+struct DemoSqliteCloser {
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };
-struct SqliteFinalizer {
+struct DemoSqliteFinalizer {
     void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
 };
-using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
-using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
+using DemoSqliteHandle = std::unique_ptr<sqlite3, DemoSqliteCloser>;
+using DemoSqliteStatement = std::unique_ptr<sqlite3_stmt, DemoSqliteFinalizer>;
 
 // A new evidence database being written in one transaction.
-class EvidenceDatabase {
+class DemoDatabase {
 public:
-    explicit EvidenceDatabase(const QString &path);
+    explicit DemoDatabase(const QString &path);
 
     void execute(const char *sql);
-    SqliteStatement prepare(const QString &sql);
+    DemoSqliteStatement prepare(const QString &sql);
     [[noreturn]] void fail(const QString &what) const;
 
     // Commits and closes; any -journal file is gone afterwards.
     void finish();
 
 private:
-    SqliteHandle db_;
+    DemoSqliteHandle db_;
 };
 
 // Creates one table with TEXT columns and appends rows to it through a single prepared insert.
-class TableWriter {
+class DemoTableWriter {
 public:
-    TableWriter(EvidenceDatabase &db, const QString &table, const QStringList &columns);
+    DemoTableWriter(DemoDatabase &db, const QString &table, const QStringList &columns);
 
     void add(const QStringList &values);
 
 private:
-    EvidenceDatabase &db_;
+    DemoDatabase &db_;
     QString table_;
     qsizetype columnCount_;
-    SqliteStatement insert_;
+    DemoSqliteStatement insert_;
 };
+
+} // namespace demo

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace demo {
+
 // One scheduled task of the demo machine; the task list and the task-creation events both use them.
 struct DemoTask {
     const char *folder;  // "\" or "\Microsoft\Windows\Defrag"
@@ -30,3 +32,5 @@ QString taskXml(const DemoTask &task, const QString &registered, const QString &
 // Writes Tasks.csv in the form of `schtasks /query /fo csv /v`: UTF-8, every field quoted,
 // the header line repeated before the tasks of each folder, CRLF line ends.
 void writeTasksCsv(const QString &path, const QDateTime &collectedAt);
+
+} // namespace demo

@@ -1,9 +1,11 @@
-#include "screenshot.h"
+#include "demoscreenshot.h"
 
-#include "sqlitewriter.h"
+#include "demosqlite.h"
 
 #include <QLinearGradient>
 #include <QPainter>
+
+namespace demo {
 
 namespace {
 
@@ -123,3 +125,5 @@ void writeScreenshot(const QString &path)
     if (!drawDemoDesktop().save(path, "BMP"))
         throw DemoEvidenceError(QStringLiteral("cannot write %1").arg(path));
 }
+
+} // namespace demo

@@ -1,5 +1,7 @@
-#include "evidencetables.h"
-#include "taskscsv.h"
+#include "demotables.h"
+#include "demotasks.h"
+
+namespace demo {
 
 namespace {
 
@@ -32,9 +34,9 @@ const DemoUser &mainUser(const DemoMachine &machine)
     return machine.users[4];
 }
 
-void writeLogons(EvidenceDatabase &db, DemoMachine &machine)
+void writeLogons(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Evt_UsrLogon_4624"),
+    DemoTableWriter table(db, QStringLiteral("Evt_UsrLogon_4624"),
                       eventColumns({"target_user_name", "target_domain_name", "logon_type", "ip_address", "ip_port", "workstation_name",
                                     "logon_process_name", "authentication_package", "target_logon_id", "process_name"}));
     DemoTimeline timeline = lastDays(machine, 14, machine.rows);
@@ -71,9 +73,9 @@ void writeLogons(EvidenceDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeLogonFailures(EvidenceDatabase &db, DemoMachine &machine)
+void writeLogonFailures(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Evt_UsrLogonFailure_4625"),
+    DemoTableWriter table(db, QStringLiteral("Evt_UsrLogonFailure_4625"),
                       eventColumns({"target_user_name", "target_domain_name", "logon_type", "ip_address", "ip_port", "workstation_name",
                                     "status", "sub_status", "failure_reason", "authentication_package"}));
     static const char *const kGuesses[] = {"administrator", "Administrator", "admin", "user", "test", "guest", "backup", "scanner",
@@ -93,9 +95,9 @@ void writeLogonFailures(EvidenceDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeAccountChanges(EvidenceDatabase &db, DemoMachine &machine, const QString &table, const char *eventId)
+void writeAccountChanges(DemoDatabase &db, DemoMachine &machine, const QString &table, const char *eventId)
 {
-    TableWriter writer(db, table,
+    DemoTableWriter writer(db, table,
                        eventColumns({"subject_user_name", "target_user_name", "target_domain_name", "target_sid", "subject_domain_name",
                                      "subject_logon_id", "privilege_list"}));
     const int count = machine.rareRows();
@@ -114,9 +116,9 @@ void writeAccountChanges(EvidenceDatabase &db, DemoMachine &machine, const QStri
     }
 }
 
-void writeGroupEnumerations(EvidenceDatabase &db, DemoMachine &machine)
+void writeGroupEnumerations(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Evt_AccountManagment_4798"),
+    DemoTableWriter table(db, QStringLiteral("Evt_AccountManagment_4798"),
                       eventColumns({"subject_user_name", "subject_domain_name", "target_user_name", "target_domain_name", "target_sid",
                                     "caller_process_id", "caller_process_name"}));
     static const char *const kCallers[] = {"C:\\Windows\\System32\\net1.exe", "C:\\Windows\\explorer.exe",
@@ -132,9 +134,9 @@ void writeGroupEnumerations(EvidenceDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeClearedLogs(EvidenceDatabase &db, DemoMachine &machine)
+void writeClearedLogs(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Evt_Clean_1102"),
+    DemoTableWriter table(db, QStringLiteral("Evt_Clean_1102"),
                       eventColumns({"subject_user_name", "subject_domain_name", "subject_logon_id", "channel", "computer"}));
     const int count = machine.rareRows();
     DemoTimeline timeline = lastDays(machine, 90, count);
@@ -146,9 +148,9 @@ void writeClearedLogs(EvidenceDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeNewProcesses(EvidenceDatabase &db, DemoMachine &machine)
+void writeNewProcesses(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Evt_NewProcess_4688"),
+    DemoTableWriter table(db, QStringLiteral("Evt_NewProcess_4688"),
                       eventColumns({"subject_user_name", "subject_domain_name", "new_process_id", "new_process_name", "command_line",
                                     "parent_process_name", "token_elevation_type", "mandatory_label"}));
     struct Launch { const char *image; const char *command; const char *parent; };
@@ -203,11 +205,11 @@ const InstalledService kInstalledServices[] = {
     {"gupdate", "\"C:\\Program Files (x86)\\Google\\Update\\GoogleUpdate.exe\" /svc", "user mode service", "auto start"},
 };
 
-void writeServiceInstalls(EvidenceDatabase &db, DemoMachine &machine)
+void writeServiceInstalls(DemoDatabase &db, DemoMachine &machine)
 {
     const int count = machine.rareRows();
     {
-        TableWriter table(db, QStringLiteral("Evt_Service_7045"),
+        DemoTableWriter table(db, QStringLiteral("Evt_Service_7045"),
                           eventColumns({"service_name", "image_path", "service_type", "start_type", "account_name"}));
         DemoTimeline timeline = lastDays(machine, 120, count);
         for (int i = 0; i < count; ++i) {
@@ -217,7 +219,7 @@ void writeServiceInstalls(EvidenceDatabase &db, DemoMachine &machine)
                        QString::fromUtf8(service.type), QString::fromUtf8(service.start), QStringLiteral("LocalSystem")});
         }
     }
-    TableWriter table(db, QStringLiteral("Evt_Service_4697"),
+    DemoTableWriter table(db, QStringLiteral("Evt_Service_4697"),
                       eventColumns({"subject_user_name", "subject_domain_name", "service_name", "service_file_name", "service_type",
                                     "service_start_type", "service_account", "subject_logon_id"}));
     DemoTimeline timeline = lastDays(machine, 120, count);
@@ -233,9 +235,9 @@ void writeServiceInstalls(EvidenceDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeTaskEvents(EvidenceDatabase &db, DemoMachine &machine, const QString &tableName, const char *eventId)
+void writeTaskEvents(DemoDatabase &db, DemoMachine &machine, const QString &tableName, const char *eventId)
 {
-    TableWriter table(db, tableName,
+    DemoTableWriter table(db, tableName,
                       eventColumns({"subject_user_name", "subject_domain_name", "task_name", "task_content", "subject_logon_id"}));
     const std::vector<DemoTask> &tasks = demoTasks();
     const int count = machine.rareRows();
@@ -251,10 +253,10 @@ void writeTaskEvents(EvidenceDatabase &db, DemoMachine &machine, const QString &
     }
 }
 
-void writeRdp(EvidenceDatabase &db, DemoMachine &machine)
+void writeRdp(DemoDatabase &db, DemoMachine &machine)
 {
     {
-        TableWriter table(db, QStringLiteral("Evt_RDP_Connection_1149"),
+        DemoTableWriter table(db, QStringLiteral("Evt_RDP_Connection_1149"),
                           eventColumns({"user", "domain", "source_network_address", "computer"}));
         DemoTimeline timeline = lastDays(machine, 10, machine.rows);
         for (int i = 0; i < machine.rows; ++i) {
@@ -266,7 +268,7 @@ void writeRdp(EvidenceDatabase &db, DemoMachine &machine)
                        demo::kHostName + QLatin1Char('.') + demo::kDnsSuffix});
         }
     }
-    TableWriter table(db, QStringLiteral("Evt_RDP_Connection_1158"),
+    DemoTableWriter table(db, QStringLiteral("Evt_RDP_Connection_1158"),
                       eventColumns({"source_ip", "session_id", "computer", "message"}));
     DemoTimeline timeline = lastDays(machine, 10, machine.rows);
     for (int i = 0; i < machine.rows; ++i) {
@@ -279,9 +281,9 @@ void writeRdp(EvidenceDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeDetections(EvidenceDatabase &db, DemoMachine &machine)
+void writeDetections(DemoDatabase &db, DemoMachine &machine)
 {
-    TableWriter table(db, QStringLiteral("Evt_Defender1116"),
+    DemoTableWriter table(db, QStringLiteral("Evt_Defender1116"),
                       eventColumns({"threat_name", "severity", "category", "path", "detection_user", "process_name", "action",
                                     "detection_source", "product_version"}));
     struct Threat { const char *name; const char *severity; const char *category; const char *path; const char *process; };
@@ -309,7 +311,7 @@ void writeDetections(EvidenceDatabase &db, DemoMachine &machine)
 
 } // namespace
 
-void writeEventTables(EvidenceDatabase &db, DemoMachine &machine)
+void writeEventTables(DemoDatabase &db, DemoMachine &machine)
 {
     writeRdp(db, machine);
     writeDetections(db, machine);
@@ -324,3 +326,5 @@ void writeEventTables(EvidenceDatabase &db, DemoMachine &machine)
     writeTaskEvents(db, machine, QStringLiteral("Evt_TaskScheduler_4698"), "4698");
     writeTaskEvents(db, machine, QStringLiteral("Evt_TaskScheduler_4699"), "4699");
 }
+
+} // namespace demo

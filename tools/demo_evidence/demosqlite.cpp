@@ -1,4 +1,6 @@
-#include "sqlitewriter.h"
+#include "demosqlite.h"
+
+namespace demo {
 
 namespace {
 
@@ -11,7 +13,7 @@ QString quotedIdentifier(const QString &name)
 
 } // namespace
 
-EvidenceDatabase::EvidenceDatabase(const QString &path)
+DemoDatabase::DemoDatabase(const QString &path)
 {
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
@@ -28,7 +30,7 @@ EvidenceDatabase::EvidenceDatabase(const QString &path)
     execute("BEGIN");
 }
 
-void EvidenceDatabase::execute(const char *sql)
+void DemoDatabase::execute(const char *sql)
 {
     char *message = nullptr;
     if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -38,21 +40,21 @@ void EvidenceDatabase::execute(const char *sql)
     }
 }
 
-SqliteStatement EvidenceDatabase::prepare(const QString &sql)
+DemoSqliteStatement DemoDatabase::prepare(const QString &sql)
 {
     sqlite3_stmt *raw = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db_.get(), utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
         fail(QStringLiteral("cannot prepare \"%1\"").arg(sql));
-    return SqliteStatement(raw);
+    return DemoSqliteStatement(raw);
 }
 
-void EvidenceDatabase::fail(const QString &what) const
+void DemoDatabase::fail(const QString &what) const
 {
     throw DemoEvidenceError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(db_.get()))));
 }
 
-void EvidenceDatabase::finish()
+void DemoDatabase::finish()
 {
     execute("COMMIT");
     if (sqlite3_close(db_.get()) != SQLITE_OK)
@@ -60,7 +62,7 @@ void EvidenceDatabase::finish()
     (void)db_.release(); // closed above
 }
 
-TableWriter::TableWriter(EvidenceDatabase &db, const QString &table, const QStringList &columns)
+DemoTableWriter::DemoTableWriter(DemoDatabase &db, const QString &table, const QStringList &columns)
     : db_(db), table_(table), columnCount_(columns.size())
 {
     QStringList declarations;
@@ -70,7 +72,7 @@ TableWriter::TableWriter(EvidenceDatabase &db, const QString &table, const QStri
         placeholders << QStringLiteral("?");
     }
     const QString create = QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedIdentifier(table), declarations.join(QStringLiteral(", ")));
-    SqliteStatement createStatement = db_.prepare(create);
+    DemoSqliteStatement createStatement = db_.prepare(create);
     if (sqlite3_step(createStatement.get()) != SQLITE_DONE)
         db_.fail(QStringLiteral("cannot create table %1").arg(table));
 
@@ -78,7 +80,7 @@ TableWriter::TableWriter(EvidenceDatabase &db, const QString &table, const QStri
                               .arg(quotedIdentifier(table), placeholders.join(QStringLiteral(", "))));
 }
 
-void TableWriter::add(const QStringList &values)
+void DemoTableWriter::add(const QStringList &values)
 {
     if (values.size() != columnCount_)
         throw DemoEvidenceError(QStringLiteral("row for %1 has %2 values, the table has %3 columns")
@@ -95,3 +97,5 @@ void TableWriter::add(const QStringList &values)
         db_.fail(QStringLiteral("cannot insert into %1").arg(table_));
     sqlite3_reset(statement);
 }
+
+} // namespace demo

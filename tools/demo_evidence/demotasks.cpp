@@ -1,9 +1,11 @@
-#include "taskscsv.h"
+#include "demotasks.h"
 
-#include "sqlitewriter.h"
+#include "demosqlite.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+namespace demo {
 
 namespace {
 
@@ -185,3 +187,5 @@ void writeTasksCsv(const QString &path, const QDateTime &collectedAt)
     if (!file.commit())
         throw DemoEvidenceError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
 }
+
+} // namespace demo

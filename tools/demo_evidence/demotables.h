@@ -1,0 +1,24 @@
+#pragma once
+
+#include "demomachine.h"
+#include "demosqlite.h"
+
+#include <QStringList>
+
+namespace demo {
+
+// Each function creates its group of tables in the open evidence database and fills them from the machine.
+void writeProcessTables(DemoDatabase &db, DemoMachine &machine);  // Process, Modules, Windows, TCPTable, UDPTable, Services, Drivers
+void writeEventTables(DemoDatabase &db, DemoMachine &machine);    // the Evt_* event-log tables
+void writeSystemTables(DemoDatabase &db, DemoMachine &machine);   // Case, Users, SystemInfo and the network and disk setup
+void writeActivityTables(DemoDatabase &db, DemoMachine &machine); // Office, browser and mail histories, autoruns, prefetch, RunMRU
+
+// Names of every table the writers create, in the viewer's navigation order.
+QStringList demoEvidenceTables();
+
+
+QString fileSize(const QString &path);    // stable per file
+QString fileVersion(const QString &company, const QString &path);
+
+
+} // namespace demo
