@@ -95,7 +95,7 @@ void writeLogonFailures(DemoDatabase &db, DemoMachine &machine)
     }
 }
 
-void writeAccountChanges(DemoDatabase &db, DemoMachine &machine, const QString &table, const char *eventId)
+void writeAccountChanges(DemoDatabase &db, DemoMachine &machine, const QString &table, const char *eventId, bool intruderLast)
 {
     DemoTableWriter writer(db, table,
                        eventColumns({"subject_user_name", "target_user_name", "target_domain_name", "target_sid", "subject_domain_name",
@@ -105,8 +105,8 @@ void writeAccountChanges(DemoDatabase &db, DemoMachine &machine, const QString &
     static const char *const kStaff[] = {"j.ortega", "temp.helpdesk", "p.lindqvist", "s.barros", "scan_svc", "intern01", "r.haddad"};
     for (int i = 0; i < count; ++i) {
         const QString time = timeline.next();
-        // The most recent change is the intruder's: the support_tmp account.
-        const bool intruder = i == count - 1;
+        // The most recent creation is the intruder's: the support_tmp account.
+        const bool intruder = intruderLast && i == count - 1;
         const DemoUser &target = machine.users[7];
         const QString name = intruder ? target.name : QString::fromUtf8(machine.random.pick(kStaff)) + (i >= 7 ? QString::number(i) : QString());
         const QString rid = intruder ? target.rid : QString::number(1100 + i);
@@ -317,8 +317,8 @@ void writeEventTables(DemoDatabase &db, DemoMachine &machine)
     writeDetections(db, machine);
     writeLogons(db, machine);
     writeLogonFailures(db, machine);
-    writeAccountChanges(db, machine, QStringLiteral("Evt_AccountManagment_4720"), "4720");
-    writeAccountChanges(db, machine, QStringLiteral("Evt_AccountManagment_4726"), "4726");
+    writeAccountChanges(db, machine, QStringLiteral("Evt_AccountManagment_4720"), "4720", true);
+    writeAccountChanges(db, machine, QStringLiteral("Evt_AccountManagment_4726"), "4726", false);
     writeGroupEnumerations(db, machine);
     writeClearedLogs(db, machine);
     writeNewProcesses(db, machine);
