@@ -8,6 +8,10 @@
 
 void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
 {
+    // Qt's tree view reports double-clicks on disabled entries too; those entries have no view
+    // and must not replace the entry recorded last.
+    if (!(item->flags() & Qt::ItemIsEnabled))
+        return;
     currentMenuIcon = item->icon(0);
     currentMenuText = item->text(column);
     if (const TableView *view = tableViewForEntry(*currentMenuText)) {
