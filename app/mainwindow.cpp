@@ -53,4 +53,14 @@ void MainWindow::connectSignals()
         connect(tree, &QTreeWidget::itemDoubleClicked, this, &MainWindow::copy_to_notes);
 
     connect(ui.treeWidget_tables, &QTreeWidget::itemDoubleClicked, this, &MainWindow::onTableItemClicked);
+
+    const std::pair<QTreeWidget *, void (MainWindow::*)(const QPoint &)> rowMenus[] = {
+        {ui.processTree, &MainWindow::processContextMenu}, {ui.windowsTree, &MainWindow::windowsContextMenu},
+        {ui.tcpTree, &MainWindow::tcpContextMenu},         {ui.udpTree, &MainWindow::udpContextMenu},
+        {ui.modulesTree, &MainWindow::modulesContextMenu},
+    };
+    for (const auto &[tree, slot] : rowMenus) {
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tree, &QWidget::customContextMenuRequested, this, slot);
+    }
 }

@@ -103,6 +103,17 @@ public slots:
     void load_screen_page();
     void load_tasks();
 
+    void processContextMenu(const QPoint &point);
+    void windowsContextMenu(const QPoint &point);
+    void tcpContextMenu(const QPoint &point);
+    void udpContextMenu(const QPoint &point);
+    void modulesContextMenu(const QPoint &point);
+    void contextMenuProcessInformation(const QString &pid);
+    void contextMenuVTScan(const QString &text);
+    void contextMenuIPInfo(const QString &ip);
+    void contextMenuProcessModules(const QString &pid = QStringLiteral("0"), int table = 0);
+    void contextMenuFileAttributes(const QString &attr);
+
 private:
     void connectSignals();
     void showTableView(QTreeWidget *Ui_MainWindow::*tree);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -70,8 +71,8 @@ inline QStringList folderState(const QString &folder)
     return state;
 }
 
-// Answers the modal windows that an operation opens, one handler per window, in order. Each
-// handler receives the window Qt reports as the active modal widget.
+// Answers the popup menus and modal windows that an operation opens, one handler per window, in
+// order. Each handler receives the window Qt reports as the active popup or modal widget.
 class ModalAnswerer
 {
 public:
@@ -88,11 +89,14 @@ public:
 private:
     void poll()
     {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last || m_handlers.isEmpty())
+        QWidget *window = QApplication::activePopupWidget();
+        if (!window)
+            window = QApplication::activeModalWidget();
+        if (!window || window == m_last || m_handlers.isEmpty())
             return;
-        m_last = modal;
-        m_handlers.takeFirst()(modal);
+        m_last = window;
+        // Run from a timer of its own, so that a window the answer opens is answered in turn.
+        QTimer::singleShot(0, window, [window, handler = m_handlers.takeFirst()] { handler(window); });
     }
 
     QList<Handler> m_handlers;
@@ -119,6 +123,28 @@ inline ModalAnswerer::Handler cancelDialog(QString *title = nullptr)
         if (title)
             *title = window->windowTitle();
         static_cast<QDialog *>(window)->reject();
+    };
+}
+
+// Picks the entry of a popup menu with the given text, as a user clicks it.
+inline ModalAnswerer::Handler chooseMenuEntry(const QString &text, QStringList *entries = nullptr)
+{
+    return [text, entries](QWidget *window) {
+        auto *menu = qobject_cast<QMenu *>(window);
+        QVERIFY2(menu, "expected a popup menu");
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (entries)
+                *entries << action->text();
+            if (action->text() == text)
+                chosen = action;
+        }
+        if (!chosen) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
     };
 }
 
