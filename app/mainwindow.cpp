@@ -38,7 +38,6 @@ void MainWindow::connectSignals()
     connect(ui.markTree, &QTreeWidget::itemDoubleClicked, this, &MainWindow::selectMarkPoint);
     connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::about);
 
-    // The USB Storage view is not among these: a double-click there copies nothing.
     const QTreeWidget *noteSources[] = {
         ui.caseTree, ui.processTree, ui.modulesTree, ui.servicesTree, ui.driversTree,
         ui.windowsTree, ui.schedulerTree, ui.officeTree, ui.rdp1158Tree, ui.rdp1149Tree,
@@ -48,6 +47,8 @@ void MainWindow::connectSignals()
         ui.usersTree, ui.sysinfoTree, ui.arpTree, ui.firewallTree, ui.sharesTree, ui.routeTree,
         ui.tcpTree, ui.udpTree, ui.autorunTree, ui.prefetchTree, ui.disksTree, ui.runTree,
         ui.firefoxTree, ui.chromeTree, ui.edgeTree, ui.thunderbirdTree,
+        // The USB Storage rows are evidence like any other: their cells go to the notes too.
+        ui.usbTree,
     };
     for (const QTreeWidget *tree : noteSources)
         connect(tree, &QTreeWidget::itemDoubleClicked, this, &MainWindow::copy_to_notes);
@@ -63,4 +64,10 @@ void MainWindow::connectSignals()
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tree, &QWidget::customContextMenuRequested, this, slot);
     }
+
+    // The notes pane can be put away and brought back; before a database is open there is none.
+    connect(ui.actionShowHideNotes, &QAction::triggered, this, [this] {
+        if (conn)
+            ui.dockWidget_notes->setVisible(ui.dockWidget_notes->isHidden());
+    });
 }

@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -27,6 +28,7 @@ private slots:
     void docks();
     void doubleClickCopiesCellToNotes_data();
     void doubleClickCopiesCellToNotes();
+    void notesActionShowsAndHidesNotesOnceDatabaseIsOpen();
     void closeActionEndsEventLoopWithZero_data();
     void closeActionEndsEventLoopWithZero();
 };
@@ -274,7 +276,7 @@ void MainWindowTest::doubleClickCopiesCellToNotes_data()
     QTest::newRow("process") << "processTree" << true;
     QTest::newRow("task list") << "schedulerTree" << true;
     QTest::newRow("thunderbird") << "thunderbirdTree" << true;
-    QTest::newRow("usb storage") << "usbTree" << false;
+    QTest::newRow("usb storage") << "usbTree" << true;
     QTest::newRow("mark points") << "markTree" << false;
 }
 
@@ -294,6 +296,28 @@ void MainWindowTest::doubleClickCopiesCellToNotes()
     const QString expected = copies ? QStringLiteral("typed by hand\nC:\\Temp\\x.exe\nC:\\Temp\\x.exe")
                                     : QStringLiteral("typed by hand");
     QCOMPARE(window.ui.notesTextEdit->toPlainText(), expected);
+}
+
+void MainWindowTest::notesActionShowsAndHidesNotesOnceDatabaseIsOpen()
+{
+    MainWindow window;
+    window.ui.actionShowHideNotes->trigger();
+    QVERIFY(window.ui.dockWidget_notes->isHidden());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.db"));
+    QVERIFY(testsupport::execSql(path, QStringLiteral("create table \"Case\"(a text);")));
+    testsupport::ModalAnswerer answers({testsupport::chooseFile(path)});
+    window.ui.actionAdd_database->trigger();
+    QVERIFY(answers.allAnswered());
+    QVERIFY(!window.ui.dockWidget_notes->isHidden());
+
+    window.ui.notesTextEdit->setPlainText(QStringLiteral("kept"));
+    window.ui.actionShowHideNotes->trigger();
+    QVERIFY(window.ui.dockWidget_notes->isHidden());
+    window.ui.actionShowHideNotes->trigger();
+    QVERIFY(!window.ui.dockWidget_notes->isHidden());
+    QCOMPARE(window.ui.notesTextEdit->toPlainText(), QStringLiteral("kept"));
 }
 
 void MainWindowTest::closeActionEndsEventLoopWithZero_data()
