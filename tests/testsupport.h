@@ -12,10 +12,23 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
 
 #include <functional>
 #include <sqlite3.h>
+
+// Stands in for the desktop's handler of a URL scheme and records what it was handed.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void openUrl(const QUrl &url) { urls.append(url); }
+};
 
 namespace testsupport {
 

@@ -10,18 +10,6 @@
 
 using namespace testsupport;
 
-// Stands in for the default browser and records the addresses it was handed.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void openUrl(const QUrl &url) { urls.append(url); }
-};
-
 namespace {
 
 // Rows that make the menus' work visible: a markup-laden process, a process id twice, a hash and

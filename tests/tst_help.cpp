@@ -11,18 +11,6 @@
 
 using namespace testsupport;
 
-// Stands in for the desktop's URL handler and records what it was handed.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void openUrl(const QUrl &url) { urls.append(url); }
-};
-
 class HelpTest : public QObject
 {
     Q_OBJECT

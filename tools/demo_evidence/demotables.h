@@ -16,6 +16,15 @@ void writeActivityTables(DemoDatabase &db, DemoMachine &machine); // Office, bro
 // Names of every table the writers create, in the viewer's navigation order.
 QStringList demoEvidenceTables();
 
+// Column names of a table as the writers declare them.
+inline QStringList names(std::initializer_list<const char *> columns)
+{
+    QStringList list;
+    for (const char *column : columns)
+        list << QString::fromUtf8(column);
+    return list;
+}
+
 
 QString fileSize(const QString &path);    // stable per file
 QString fileVersion(const QString &company, const QString &path);

@@ -4,14 +4,6 @@ namespace demo {
 
 namespace {
 
-QStringList names(std::initializer_list<const char *> columns)
-{
-    QStringList list;
-    for (const char *column : columns)
-        list << QString::fromUtf8(column);
-    return list;
-}
-
 void writeOffice(DemoDatabase &db, DemoMachine &machine)
 {
     DemoTableWriter table(db, QStringLiteral("Office"),
