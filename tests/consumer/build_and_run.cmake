@@ -1,0 +1,16 @@
+# Configures the consumer project against the viewer's sources, builds it and runs its program.
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+foreach(step IN ITEMS configure build run)
+    if(step STREQUAL "configure")
+        set(command ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${BINARY_DIR} -G ${GENERATOR}
+            -DOSTREL_SOURCE_DIR=${SOURCE_DIR} -DCMAKE_BUILD_TYPE=Debug)
+    elseif(step STREQUAL "build")
+        set(command ${CMAKE_COMMAND} --build ${BINARY_DIR} --target consumer -j ${cores})
+    else()
+        set(command ${BINARY_DIR}/consumer)
+    endif()
+    execute_process(COMMAND ${command} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "consumer project: ${step} failed (${result})")
+    endif()
+endforeach()
