@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
-#include <QModelIndex>
 #include <QString>
 
 #include <memory>

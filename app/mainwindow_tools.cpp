@@ -4,6 +4,7 @@
 #include "tableviews.h"
 
 #include <QHash>
+#include <functional>
 #include <QTreeWidget>
 
 void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
@@ -14,19 +15,21 @@ void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
         return;
     currentMenuIcon = item->icon(0);
     currentMenuText = item->text(column);
-    if (const TableView *view = tableViewForEntry(*currentMenuText)) {
-        showTableView(view->tree);
-        return;
-    }
-    // The views that are not one table each.
-    static const QHash<QString, void (MainWindow::*)()> otherViews{
-        {QStringLiteral("Screenshot"), &MainWindow::load_screen_page},
-        {QStringLiteral("Task Scheduler"), &MainWindow::load_tasks},
-        {QStringLiteral("IP"), &MainWindow::load_ipconfig},
-        {QStringLiteral("DNS Cache"), &MainWindow::load_dns},
-    };
-    if (const auto loader = otherViews.value(*currentMenuText))
-        (this->*loader)();
+
+    using Loader = std::function<void(MainWindow &)>;
+    static const QHash<QString, Loader> loaders = [] {
+        QHash<QString, Loader> byEntry{
+            {QStringLiteral("Screenshot"), &MainWindow::load_screen_page},
+            {QStringLiteral("Task Scheduler"), &MainWindow::load_tasks},
+            {QStringLiteral("IP"), &MainWindow::load_ipconfig},
+            {QStringLiteral("DNS Cache"), &MainWindow::load_dns},
+        };
+        for (const TableView &view : tableViews())
+            byEntry.insert(QString::fromLatin1(view.entry), [tree = view.tree](MainWindow &w) { w.showTableView(tree); });
+        return byEntry;
+    }();
+    if (const auto loader = loaders.constFind(*currentMenuText); loader != loaders.cend())
+        (*loader)(*this);
 }
 
 void MainWindow::Filter(const QString &text)

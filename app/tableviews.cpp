@@ -88,15 +88,6 @@ std::span<const TableView> tableViews()
     return views;
 }
 
-const TableView *tableViewForEntry(const QString &entry)
-{
-    for (const TableView &view : views) {
-        if (entry == QLatin1StringView(view.entry))
-            return &view;
-    }
-    return nullptr;
-}
-
 const TableView &tableViewForTree(QTreeWidget *Ui_MainWindow::*tree)
 {
     for (const TableView &view : views) {

@@ -24,5 +24,4 @@ struct TableView
 
 // Every table view, in the order of the navigation tree.
 std::span<const TableView> tableViews();
-const TableView *tableViewForEntry(const QString &entry);
 const TableView &tableViewForTree(QTreeWidget *Ui_MainWindow::*tree);
