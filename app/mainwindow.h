@@ -45,6 +45,9 @@ public:
     std::optional<QIcon> currentMenuIcon;
     std::optional<QString> currentMenuText;
 
+    // The cursor of the open database; throws DatabaseError when none is open.
+    EvidenceCursor &cursor();
+
 public slots:
     void open_database();
     void activateWidgets();

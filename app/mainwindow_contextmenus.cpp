@@ -2,7 +2,6 @@
 // the process behind a row, the detail dialogs, and the outside lookups in the default browser.
 #include "mainwindow.h"
 
-#include "databaseerror.h"
 #include "fileattrwindow.h"
 #include "processpropertieswindow.h"
 #include "settings.h"
@@ -88,9 +87,7 @@ void MainWindow::windowsContextMenu(const QPoint &point) { showRowMenu(*this, ui
 void MainWindow::contextMenuProcessInformation(const QString &pid)
 {
     guarded([this, &pid] {
-        if (!cur)
-            throw DatabaseError(QStringLiteral("no database is open"));
-        const std::optional<Row> process = cur->fetchOne(QString::fromLatin1(processInformationSql), {pid});
+        const std::optional<Row> process = cursor().fetchOne(QString::fromLatin1(processInformationSql), {pid});
         if (!process)
             return;
         QMessageBox box;

@@ -67,6 +67,13 @@ void MainWindow::forgetViewedEvidence()
     mark_point_list.clear();
 }
 
+EvidenceCursor &MainWindow::cursor()
+{
+    if (!cur)
+        throw DatabaseError(QStringLiteral("no database is open"));
+    return *cur;
+}
+
 void MainWindow::close_app()
 {
     if (cur)

@@ -42,9 +42,7 @@ void MainWindow::showTextView(QWidget *page, QPlainTextEdit *editor, const QStri
         ui.stackedWidget->setCurrentWidget(page);
         if (!editor->toPlainText().isEmpty())
             return;
-        if (!cur)
-            throw DatabaseError(QStringLiteral("no database is open"));
-        if (const std::optional<Row> first = cur->fetchOne(sql))
+        if (const std::optional<Row> first = cursor().fetchOne(sql))
             editor->setPlainText(first->value(0));
     });
 }

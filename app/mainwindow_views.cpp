@@ -1,7 +1,6 @@
 // The table views: each loader shows its page and, while the view is empty, fills it from its table.
 #include "mainwindow.h"
 
-#include "databaseerror.h"
 #include "slotguard.h"
 #include "tablefill.h"
 #include "tableviews.h"
@@ -14,13 +13,10 @@ void MainWindow::showTableView(QTreeWidget *Ui_MainWindow::*treeMember)
         ui.stackedWidget->setCurrentWidget(ui.*view.page);
 
         const bool empty = tree.topLevelItemCount() == 0;
-        if (empty || view.headerEveryVisit) {
-            if (!cur)
-                throw DatabaseError(QStringLiteral("no database is open"));
-            setHeaderFromTable(tree, view, *cur);
-        }
+        if (empty || view.headerEveryVisit)
+            setHeaderFromTable(tree, view, cursor());
         if (empty)
-            appendTableRows(tree, view, *cur);
+            appendTableRows(tree, view, cursor());
         currentTreeWidget = &tree;
     });
 }

@@ -39,14 +39,13 @@ constexpr int columnNameField = 1;
 
 void showProcessRows(ProcessPropertiesWindow &dialog, const ProcessTable &table)
 {
-    if (!dialog.parent.cur)
-        throw DatabaseError(QStringLiteral("no database is open"));
+    EvidenceCursor &cursor = dialog.parent.cursor();
 
     // Both queries run before the dialog changes, so a failure leaves nothing half filled.
     QStringList header;
-    for (const Row &column : dialog.parent.cur->fetchAll(QString::fromLatin1(table.columnSql)))
+    for (const Row &column : cursor.fetchAll(QString::fromLatin1(table.columnSql)))
         header.append(column.value(columnNameField));
-    const QList<Row> rows = dialog.parent.cur->fetchAll(QString::fromLatin1(table.rowSql), {dialog.pid});
+    const QList<Row> rows = cursor.fetchAll(QString::fromLatin1(table.rowSql), {dialog.pid});
 
     std::vector<std::unique_ptr<QTreeWidgetItem>> items;
     items.reserve(size_t(rows.size()));
