@@ -1,6 +1,5 @@
 #include "processpropertieswindow.h"
 
-#include "databaseerror.h"
 #include "mainwindow.h"
 
 #include <QIcon>
