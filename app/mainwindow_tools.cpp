@@ -39,12 +39,15 @@ void MainWindow::Filter(const QString &text)
     const int columns = currentTreeWidget->columnCount();
     const int rows = currentTreeWidget->topLevelItemCount();
     const QString needle = text.toLower();
+    const QModelIndex top;
     for (int i = 0; i < rows; ++i) {
-        QTreeWidgetItem *item = currentTreeWidget->topLevelItem(i);
+        const QTreeWidgetItem *item = currentTreeWidget->topLevelItem(i);
         bool matches = false;
         for (int column = 0; column < columns && !matches; ++column)
             matches = item->text(column).toLower().contains(needle);
-        item->setHidden(!matches);
+        // Only rows whose state changes are touched: each change costs the view a layout entry.
+        if (currentTreeWidget->isRowHidden(i, top) == matches)
+            currentTreeWidget->setRowHidden(i, top, !matches);
     }
 }
 
