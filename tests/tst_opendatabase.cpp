@@ -43,6 +43,7 @@ private slots:
 
     void cancellingFirstOpenChangesNothing();
     void openShowsCaseView();
+    void databaseWithoutCaseTableStillOpens();
     void refusesNoDatabase_data();
     void refusesNoDatabase();
     void cancellingLaterOpenKeepsDatabase();
@@ -103,6 +104,21 @@ void OpenDatabaseTest::openShowsCaseView()
     QCOMPARE(window.ui.caseTree->topLevelItem(0)->text(0), QStringLiteral("CASE-A"));
     QCOMPARE(window.ui.caseTree->headerItem()->text(1), QStringLiteral("examiner"));
     QVERIFY(!window.currentMenuText);
+}
+
+void OpenDatabaseTest::databaseWithoutCaseTableStillOpens()
+{
+    const QString path = m_dir.filePath(QStringLiteral("nocase.db"));
+    QVERIFY(execSql(path, QStringLiteral("create table Process(name text, pid text); insert into Process values ('a','1');")));
+    MainWindow window;
+    open(window, path);
+
+    QCOMPARE(visibleWidgets(window), allFive);
+    QCOMPARE(window.ui.stackedWidget->currentWidget(), window.ui.casePage);
+    QCOMPARE(window.ui.caseTree->topLevelItemCount(), 0);
+    QVERIFY(!window.currentTreeWidget);
+    window.load_process_page();
+    QCOMPARE(window.ui.processTree->topLevelItemCount(), 1);
 }
 
 void OpenDatabaseTest::refusesNoDatabase_data()
