@@ -15,7 +15,9 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
+#include <unistd.h>
 #include <sqlite3.h>
 
 // Stands in for the desktop's handler of a URL scheme and records what it was handed.
@@ -183,6 +185,51 @@ inline ModalAnswerer::Handler closeMessageBox(SeenBox *seen)
 } // namespace testsupport
 
 namespace testsupport {
+
+// Collects what the code under test writes to standard error while it lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        m_file = std::tmpfile();
+        ::dup2(::fileno(m_file), STDERR_FILENO);
+    }
+    ~StderrCapture()
+    {
+        restore();
+        std::fclose(m_file);
+    }
+    StderrCapture(const StderrCapture &) = delete;
+    StderrCapture &operator=(const StderrCapture &) = delete;
+
+    QString text()
+    {
+        restore();
+        std::rewind(m_file);
+        QByteArray bytes;
+        char buffer[4096];
+        while (const size_t n = std::fread(buffer, 1, sizeof buffer, m_file))
+            bytes.append(buffer, qsizetype(n));
+        return QString::fromLocal8Bit(bytes);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    int m_saved = -1;
+    std::FILE *m_file = nullptr;
+};
 
 inline QString fixtureSql(const QString &name)
 {

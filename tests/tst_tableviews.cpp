@@ -290,7 +290,9 @@ void TableViewsTest::missingTableLeavesViewEmpty()
 {
     openFixture(QStringLiteral("drop table Shares;"));
     m_window->load_process_page();
+    StderrCapture errors;
     m_window->load_shares();
+    QCOMPARE(errors.text().trimmed(), QStringLiteral("no such table: Shares"));
     QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.sharesPage);
     QCOMPARE(m_window->ui.sharesTree->topLevelItemCount(), 0);
     QCOMPARE(m_window->ui.sharesTree->columnCount(), 0);
