@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "iconset.h"
 #include "mainwindow.h"
 
@@ -10,5 +11,6 @@ int main(int argc, char *argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
     MainWindow window;
     window.show();
+    openEvidenceFromArguments(window, QApplication::arguments());
     return app.exec();
 }

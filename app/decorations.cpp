@@ -42,11 +42,11 @@ QString withLineFeedsMarked(QString text)
     return text.replace(u'\n', QStringLiteral("<newline>"));
 }
 
-std::optional<CellIcon> decorateRow(const Decoration &decoration, Row &row)
+std::optional<CellIcon> decorationIcon(const Decoration &decoration, const QString &cell)
 {
-    const QString cell = row.value(decoration.column);
     switch (decoration.kind) {
     case DecorationKind::None:
+    case DecorationKind::LineFeeds:
         return std::nullopt;
     case DecorationKind::StatusIcon:
         return CellIcon{0, statusIconPath(cell)};
@@ -56,10 +56,13 @@ std::optional<CellIcon> decorateRow(const Decoration &decoration, Row &row)
         if (const QString path = officeIconPath(cell); !path.isEmpty())
             return CellIcon{0, path};
         return std::nullopt;
-    case DecorationKind::LineFeeds:
-        if (decoration.column < row.size())
-            row[decoration.column] = withLineFeedsMarked(cell);
-        return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<CellIcon> decorateRow(const Decoration &decoration, Row &row)
+{
+    if (decoration.kind == DecorationKind::LineFeeds && decoration.column < row.size())
+        row[decoration.column] = withLineFeedsMarked(row[decoration.column]);
+    return decorationIcon(decoration, row.value(decoration.column));
 }

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-using Row = QStringList;
-
 #include <optional>
+
+using Row = QStringList;
 
 // What a table view adds to each row before the row is shown.
 enum class DecorationKind {
@@ -33,6 +33,9 @@ QString statusIconPath(const QString &flag);
 // Empty when the extension names no Office document type.
 QString officeIconPath(const QString &fileName);
 QString withLineFeedsMarked(QString text);
+
+// The icon a decoration sets, given the text of the cell it reads (empty when the row lacks it).
+std::optional<CellIcon> decorationIcon(const Decoration &decoration, const QString &cell);
 
 // Rewrites the row's texts where the decoration asks for it and returns the icon to set, if any.
 // A row without the column the decoration reads is treated as holding empty text there.

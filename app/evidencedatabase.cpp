@@ -1,7 +1,7 @@
 #include "evidencedatabase.h"
 
-#include "cellvalue.h"
-#include "databaseerror.h"
+#include "celltext.h"
+#include "failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,23 +31,6 @@ QString errorOf(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-QString cellText(sqlite3_stmt *statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_BLOB: {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
-        return blobDisplayText(QByteArray(data, sqlite3_column_bytes(statement, column)));
-    }
-    default: {
-        // Text, and SQLite's own text for integers and reals; bad UTF-8 becomes U+FFFD.
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
-    }
-    }
-}
-
 // The database header records the journal mode: bytes 18 and 19 are 2 for WAL.
 bool isWalDatabase(const QString &path)
 {
@@ -59,10 +42,55 @@ bool isWalDatabase(const QString &path)
         && header[19] == 2;
 }
 
-QString quotedIdentifier(QString name)
+// SQLite calls this every few hundred virtual machine steps of a running statement.
+struct RunningStatement
 {
-    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    ReadWatcher *watcher;
+    qint64 rows = 0;
+    bool stopped = false;
+};
+
+int onProgress(void *context) noexcept
+{
+    auto *running = static_cast<RunningStatement *>(context);
+    try {
+        running->stopped = !running->watcher->keepReading(running->rows);
+    } catch (...) {
+        running->stopped = true;
+    }
+    return running->stopped ? 1 : 0;
 }
+
+constexpr int progressSteps = 1000;
+
+// Installs the watcher on the connection for the life of one statement.
+class WatchedStatement
+{
+public:
+    WatchedStatement(sqlite3 *db, ReadWatcher *watcher) : m_db(db), m_running{watcher}
+    {
+        if (!watcher)
+            return;
+        watcher->statementStarted();
+        sqlite3_progress_handler(db, progressSteps, &onProgress, &m_running);
+    }
+    ~WatchedStatement()
+    {
+        if (!m_running.watcher)
+            return;
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        m_running.watcher->statementFinished();
+    }
+    WatchedStatement(const WatchedStatement &) = delete;
+    WatchedStatement &operator=(const WatchedStatement &) = delete;
+
+    void rowRead() { ++m_running.rows; }
+    bool stopped() const { return m_running.stopped; }
+
+private:
+    sqlite3 *m_db;
+    RunningStatement m_running;
+};
 
 } // namespace
 
@@ -74,7 +102,7 @@ EvidenceDatabase::EvidenceDatabase(const QString &path)
     if (rc != SQLITE_OK) {
         const QString reason = m_db ? errorOf(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
         close();
-        throw DatabaseError(reason);
+        throw Failure(reason);
     }
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     try {
@@ -105,7 +133,10 @@ QString EvidenceDatabase::openTarget(const QString &path, int &flags)
 {
     const QFileInfo file(path);
     if (!file.isFile())
-        throw DatabaseError(QStringLiteral("unable to open database file"));
+        throw Failure(QStringLiteral("unable to open database file"));
+    // SQLite takes an empty file for an empty database; as evidence it is nothing.
+    if (file.size() == 0)
+        throw Failure(QStringLiteral("the file is empty"));
 
     bool hasJournal = false;
     for (const QString &suffix : journalSuffixes)
@@ -124,7 +155,7 @@ QString EvidenceDatabase::openTarget(const QString &path, int &flags)
 
     m_snapshot = std::make_unique<QTemporaryDir>();
     if (!m_snapshot->isValid())
-        throw DatabaseError(QStringLiteral("cannot create a private copy of the evidence: %1")
+        throw Failure(QStringLiteral("cannot create a private copy of the evidence: %1")
                                 .arg(m_snapshot->errorString()));
     const QString copy = m_snapshot->filePath(QStringLiteral("evidence.db"));
     QStringList suffixes{QString()};
@@ -135,7 +166,7 @@ QString EvidenceDatabase::openTarget(const QString &path, int &flags)
             continue;
         QFile original(source);
         if (!original.copy(copy + suffix))
-            throw DatabaseError(QStringLiteral("cannot copy %1: %2").arg(source, original.errorString()));
+            throw Failure(QStringLiteral("cannot copy %1: %2").arg(source, original.errorString()));
         // Copies keep the evidence's read-only permission bits; the copy must be writable for recovery.
         QFile::setPermissions(copy + suffix, QFile::ReadOwner | QFile::WriteOwner);
     }
@@ -143,16 +174,45 @@ QString EvidenceDatabase::openTarget(const QString &path, int &flags)
     return copy;
 }
 
+RowCells::RowCells(sqlite3_stmt *statement) : m_statement(statement), m_columns(sqlite3_column_count(statement)) {}
+
+QByteArrayView RowCells::utf8(int column, qsizetype limit)
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+        m_scratch = blobDisplayUtf8(QByteArrayView(data, sqlite3_column_bytes(m_statement, column)));
+        return m_scratch;
+    }
+    default: {
+        // Text, and SQLite's own text for integers and reals.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return displayUtf8(QByteArrayView(text, sqlite3_column_bytes(m_statement, column)), m_scratch, limit);
+    }
+    }
+}
+
+Row RowCells::texts()
+{
+    Row row;
+    row.reserve(m_columns);
+    for (int column = 0; column < m_columns; ++column)
+        row.append(text(column));
+    return row;
+}
+
 void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameters, const RowHandler &handler)
 {
     if (!m_database || !m_database->handle())
-        throw DatabaseError(QStringLiteral("no database is open"));
+        throw Failure(QStringLiteral("no database is open"));
     sqlite3 *db = m_database->handle();
 
     sqlite3_stmt *raw = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
-        throw DatabaseError(errorOf(db));
+        throw Failure(errorOf(db));
     const Statement statement(raw);
     if (!statement)
         return; // only white space or a comment
@@ -160,21 +220,19 @@ void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameter
     for (int i = 0; i < parameters.size(); ++i) {
         const QByteArray value = parameters[i].toUtf8();
         if (sqlite3_bind_text(raw, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-            throw DatabaseError(errorOf(db));
+            throw Failure(errorOf(db));
     }
 
-    const int columns = sqlite3_column_count(raw);
+    WatchedStatement watched(db, m_watcher);
+    RowCells cells(raw);
     for (;;) {
         const int rc = sqlite3_step(raw);
         if (rc == SQLITE_DONE)
             return;
         if (rc != SQLITE_ROW)
-            throw DatabaseError(errorOf(db));
-        Row row;
-        row.reserve(columns);
-        for (int column = 0; column < columns; ++column)
-            row.append(cellText(raw, column));
-        if (!handler(std::move(row)))
+            throw ReadFailure(watched.stopped() ? QStringLiteral("the read was stopped") : errorOf(db));
+        watched.rowRead();
+        if (!handler(cells))
             return;
     }
 }
@@ -182,8 +240,8 @@ void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameter
 QList<Row> EvidenceCursor::fetchAll(const QString &sql, const QStringList &parameters)
 {
     QList<Row> rows;
-    forEachRow(sql, parameters, [&rows](Row &&row) {
-        rows.append(std::move(row));
+    forEachRow(sql, parameters, [&rows](RowCells &row) {
+        rows.append(row.texts());
         return true;
     });
     return rows;
@@ -192,8 +250,8 @@ QList<Row> EvidenceCursor::fetchAll(const QString &sql, const QStringList &param
 std::optional<Row> EvidenceCursor::fetchOne(const QString &sql, const QStringList &parameters)
 {
     std::optional<Row> first;
-    forEachRow(sql, parameters, [&first](Row &&row) {
-        first = std::move(row);
+    forEachRow(sql, parameters, [&first](RowCells &row) {
+        first = row.texts();
         return false;
     });
     return first;
@@ -203,9 +261,14 @@ QStringList EvidenceCursor::columnNames(const QString &table)
 {
     QStringList names;
     forEachRow(QStringLiteral("PRAGMA table_info(%1);").arg(quotedIdentifier(table)), {},
-               [&names](Row &&row) {
-                   names.append(row.value(1));
+               [&names](RowCells &row) {
+                   names.append(row.text(1));
                    return true;
                });
     return names;
+}
+
+QString quotedIdentifier(QString name)
+{
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "celltext.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,9 +13,22 @@
 #include <optional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class QTemporaryDir;
 
 using Row = QStringList;
+
+// Told about every statement while it runs, so that a long read can show its progress and be
+// stopped. Called on the thread that runs the statement, from inside SQLite.
+class ReadWatcher
+{
+public:
+    virtual ~ReadWatcher() = default;
+    virtual void statementStarted() = 0;
+    // Returns false to stop the statement; it then fails with "the read was stopped".
+    virtual bool keepReading(qint64 rowsRead) = 0;
+    virtual void statementFinished() = 0;
+};
 
 // The connection to one evidence database, opened so that viewing can never change the evidence:
 // the file is read in place through a read-only connection or, when a rollback journal or WAL
@@ -20,7 +37,7 @@ using Row = QStringList;
 class EvidenceDatabase
 {
 public:
-    // Throws DatabaseError with SQLite's reason when the file is not a readable SQLite database.
+    // Throws Failure with SQLite's reason when the file is not a readable SQLite database.
     explicit EvidenceDatabase(const QString &path);
     ~EvidenceDatabase();
     EvidenceDatabase(const EvidenceDatabase &) = delete;
@@ -38,23 +55,50 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-// The one statement runner on a connection. Statements run one at a time; each call fetches its
-// rows before it returns. Every value comes back as display text; a failing statement throws
-// DatabaseError.
+// The current row of a running statement, every value as the text a cell shows: NULL as empty text,
+// numbers as SQLite writes them, a BLOB as hex, bad UTF-8 with replacement characters, and a long
+// text or BLOB cut to its first characters and its length.
+class RowCells
+{
+public:
+    explicit RowCells(sqlite3_stmt *statement);
+
+    int size() const { return m_columns; }
+    // Valid UTF-8; the view lasts until the next call of utf8() or the next row. A text longer
+    // than `limit` characters is cut there.
+    QByteArrayView utf8(int column, qsizetype limit = cellTextLimit);
+    QString text(int column, qsizetype limit = cellTextLimit) { return QString::fromUtf8(utf8(column, limit)); }
+    Row texts();
+
+private:
+    sqlite3_stmt *m_statement;
+    int m_columns;
+    QByteArray m_scratch;
+};
+
+// The one statement runner on a connection. Statements run one at a time; each call reads its
+// rows before it returns. A failing statement throws Failure with SQLite's message.
 class EvidenceCursor
 {
 public:
     explicit EvidenceCursor(EvidenceDatabase &database) : m_database(&database) {}
 
     // The handler returns false to stop reading further rows.
-    using RowHandler = std::function<bool(Row &&)>;
+    using RowHandler = std::function<bool(RowCells &)>;
     void forEachRow(const QString &sql, const QStringList &parameters, const RowHandler &handler);
     QList<Row> fetchAll(const QString &sql, const QStringList &parameters = {});
     std::optional<Row> fetchOne(const QString &sql, const QStringList &parameters = {});
     // The table's column names in declaration order; none for a table that does not exist.
     QStringList columnNames(const QString &table);
+
+    // Told about every statement from now on; nullptr for none. Not owned.
+    void setWatcher(ReadWatcher *watcher) { m_watcher = watcher; }
     void close() noexcept { m_database = nullptr; }
 
 private:
     EvidenceDatabase *m_database;
+    ReadWatcher *m_watcher = nullptr;
 };
+
+// A table or view name as an SQL identifier, whatever it holds.
+QString quotedIdentifier(QString name);

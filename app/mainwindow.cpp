@@ -1,15 +1,38 @@
 #include "mainwindow.h"
 
+#include "celltipdelegate.h"
+#include "readprogress.h"
+#include "rowcopy.h"
+#include "rowfilter.h"
+#include "tableviews.h"
+
 #include <QAction>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMimeData>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
 const QString filterIconPath = QStringLiteral(":/Icons/Icons/icons8-filter-50.png");
+const QString taskSchedulerEntry = QStringLiteral("Task Scheduler");
 
 } // namespace
 
 MainWindow::MainWindow()
+    : m_failureSink(&writeToStandardError),
+      m_reporter([this](const QString &message) { reportFailure(message); }),
+      m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
+      m_readProgress(std::make_unique<ReadProgress>(this))
 {
     ui.setupUi(this);
 
@@ -23,10 +46,32 @@ MainWindow::MainWindow()
     // A decoration only: the action is connected to nothing.
     ui.filterLine->addAction(QIcon(filterIconPath), QLineEdit::LeadingPosition);
 
+    // The IP configuration and DNS cache are evidence: they can be read and copied, not edited,
+    // and command output lines up in a fixed-pitch font.
+    for (QPlainTextEdit *pane : {ui.ipconfigTextEdit, ui.dnsTextEdit}) {
+        pane->setReadOnly(true);
+        pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        pane->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    }
+
+    for (QTreeWidgetItemIterator it(ui.treeWidget_tables); *it; ++it)
+        m_navigationEntries.insert((*it)->text(0), *it);
+
+    buildStatusBar();
+    buildFailureLabels();
+    prepareTableViews();
+    setAcceptDrops(true);
+    ui.treeWidget_tables->installEventFilter(this);
+    ui.markTree->installEventFilter(this);
     connectSignals();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The dialog of a read still running would outlive nothing: the cursor goes first.
+    cur.reset();
+    conn.reset();
+}
 
 void MainWindow::connectSignals()
 {
@@ -38,31 +83,22 @@ void MainWindow::connectSignals()
     connect(ui.markTree, &QTreeWidget::itemDoubleClicked, this, &MainWindow::selectMarkPoint);
     connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::about);
 
-    const QTreeWidget *noteSources[] = {
-        ui.caseTree, ui.processTree, ui.modulesTree, ui.servicesTree, ui.driversTree,
-        ui.windowsTree, ui.schedulerTree, ui.officeTree, ui.rdp1158Tree, ui.rdp1149Tree,
-        ui.defender1116Tree, ui.account4624Tree, ui.account4625Tree, ui.account4726Tree,
-        ui.account4720Tree, ui.account4798Tree, ui.scheduler4698Tree, ui.scheduler4699Tree,
-        ui.service4697Tree, ui.service7045Tree, ui.clean1102Tree, ui.newprocess4688Tree,
-        ui.usersTree, ui.sysinfoTree, ui.arpTree, ui.firewallTree, ui.sharesTree, ui.routeTree,
-        ui.tcpTree, ui.udpTree, ui.autorunTree, ui.prefetchTree, ui.disksTree, ui.runTree,
-        ui.firefoxTree, ui.chromeTree, ui.edgeTree, ui.thunderbirdTree,
-        // The USB Storage rows are evidence like any other: their cells go to the notes too.
-        ui.usbTree,
-    };
+    // Every view's cells go to the notes on a double-click, the USB Storage rows included.
+    QList<QTreeWidget *> noteSources;
+    for (const TableView &view : tableViews())
+        noteSources.append(ui.*view.tree);
+    noteSources.append(ui.schedulerTree);
     for (const QTreeWidget *tree : noteSources)
         connect(tree, &QTreeWidget::itemDoubleClicked, this, &MainWindow::copy_to_notes);
 
     connect(ui.treeWidget_tables, &QTreeWidget::itemDoubleClicked, this, &MainWindow::onTableItemClicked);
 
-    const std::pair<QTreeWidget *, void (MainWindow::*)(const QPoint &)> rowMenus[] = {
-        {ui.processTree, &MainWindow::processContextMenu}, {ui.windowsTree, &MainWindow::windowsContextMenu},
-        {ui.tcpTree, &MainWindow::tcpContextMenu},         {ui.udpTree, &MainWindow::udpContextMenu},
-        {ui.modulesTree, &MainWindow::modulesContextMenu},
-    };
-    for (const auto &[tree, slot] : rowMenus) {
+    for (const TableView &view : tableViews()) {
+        if (!view.menuSlot)
+            continue;
+        QTreeWidget *tree = ui.*view.tree;
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(tree, &QWidget::customContextMenuRequested, this, slot);
+        connect(tree, &QWidget::customContextMenuRequested, this, view.menuSlot);
     }
 
     // The notes pane can be put away and brought back; before a database is open there is none.
@@ -70,4 +106,150 @@ void MainWindow::connectSignals()
         if (conn)
             ui.dockWidget_notes->setVisible(ui.dockWidget_notes->isHidden());
     });
+}
+
+void MainWindow::buildStatusBar()
+{
+    m_evidenceField = new QLabel(statusBar());
+    m_evidenceField->setObjectName(QStringLiteral("evidenceField"));
+    m_rowsField = new QLabel(statusBar());
+    m_rowsField->setObjectName(QStringLiteral("rowsField"));
+    statusBar()->addPermanentWidget(m_evidenceField);
+    statusBar()->addPermanentWidget(m_rowsField);
+}
+
+void MainWindow::buildFailureLabels()
+{
+    QList<QWidget *> pages{ui.schedulerPage};
+    for (const TableView &view : tableViews())
+        pages.append(ui.*view.page);
+    for (QWidget *page : pages) {
+        auto *label = new QLabel(page);
+        label->setObjectName(page->objectName() + QStringLiteral("Failure"));
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setMargin(6);
+        label->hide();
+        if (auto *layout = qobject_cast<QBoxLayout *>(page->layout()))
+            layout->insertWidget(0, label);
+        m_failureLabels.insert(page, label);
+    }
+}
+
+// Table views are flat lists: no space for expand handles, a tooltip for a cut cell, and
+// Ctrl+Shift+C copies the selected rows as text.
+void MainWindow::prepareTableViews()
+{
+    QList<QTreeWidget *> trees{ui.schedulerTree};
+    for (const TableView &view : tableViews())
+        trees.append(ui.*view.tree);
+    for (QTreeWidget *tree : trees) {
+        tree->setRootIsDecorated(false);
+        tree->setItemDelegate(new CellTipDelegate(tree));
+        auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(copyRows, &QShortcut::activated, tree, [tree] { copyRowsToClipboard(*tree); });
+    }
+}
+
+EvidenceCursor &MainWindow::cursor()
+{
+    if (!cur)
+        throw Failure(QStringLiteral("no database is open"));
+    return *cur;
+}
+
+void MainWindow::reportFailure(const QString &message)
+{
+    statusBar()->showMessage(message);
+    if (m_failureSink)
+        m_failureSink(message);
+}
+
+QString MainWindow::pageFailureText(const QWidget *page) const
+{
+    const QLabel *label = m_failureLabels.value(page);
+    return label && !label->isHidden() ? label->text() : QString();
+}
+
+void MainWindow::showPageFailure(QWidget *page, const QString &message)
+{
+    if (QLabel *label = m_failureLabels.value(page)) {
+        label->setText(message);
+        label->setVisible(!message.isEmpty());
+    }
+}
+
+QTreeWidgetItem *MainWindow::navigationEntryForTree(const QTreeWidget *tree) const
+{
+    if (tree == ui.schedulerTree)
+        return m_navigationEntries.value(taskSchedulerEntry);
+    for (const TableView &view : tableViews()) {
+        if (ui.*view.tree == tree)
+            return m_navigationEntries.value(QString::fromLatin1(view.entry));
+    }
+    return nullptr;
+}
+
+void MainWindow::showOnScreen(QWidget *page, QTreeWidget *tableView, QTreeWidgetItem *entry)
+{
+    ui.stackedWidget->setCurrentWidget(page);
+    currentTreeWidget = tableView;
+    if (entry && ui.treeWidget_tables->currentItem() != entry)
+        ui.treeWidget_tables->setCurrentItem(entry);
+    if (tableView)
+        applyRowFilter(*tableView, ui.filterLine->text());
+    updateRowCount();
+}
+
+void MainWindow::updateRowCount()
+{
+    if (!currentTreeWidget) {
+        m_rowsField->clear();
+        return;
+    }
+    const QLocale locale;
+    const int rows = currentTreeWidget->topLevelItemCount();
+    const int hidden = filteredOutRows(*currentTreeWidget);
+    if (hidden == 0)
+        m_rowsField->setText(rows == 1 ? tr("1 row") : tr("%1 rows").arg(locale.toString(rows)));
+    else
+        m_rowsField->setText(tr("%1 of %2 rows shown").arg(locale.toString(rows - hidden), locale.toString(rows)));
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    openEvidence(urls.first().toLocalFile());
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (watched == ui.treeWidget_tables && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // Enter opens an entry as a double-click does, and like it folds or unfolds a group.
+        if (QTreeWidgetItem *entry = ui.treeWidget_tables->currentItem()) {
+            if (entry->childCount() > 0 && (entry->flags() & Qt::ItemIsEnabled))
+                entry->setExpanded(!entry->isExpanded());
+            onTableItemClicked(entry, 0);
+        }
+        return true;
+    }
+    if (watched == ui.markTree && key == Qt::Key_Delete) {
+        removeSelectedMarkPoint();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

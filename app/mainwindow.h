@@ -1,19 +1,26 @@
 #pragma once
 
 #include "evidencedatabase.h"
+#include "slotguard.h"
 #include "ui_mainform.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QLabel;
+class QUrl;
 class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ReadProgress;
+struct TableView;
 
 // A bookmarked cell: the table view, the page shown when it was set and the cell's position.
 struct MarkPoint
@@ -39,16 +46,34 @@ public:
     std::optional<QString> database_file;
     std::unique_ptr<EvidenceDatabase> conn;
     std::unique_ptr<EvidenceCursor> cur;
+    // The table view on screen; none while a page that is not a table view is shown.
     QTreeWidget *currentTreeWidget = nullptr;
     int limit = 1000;
     QList<MarkPoint> mark_point_list;
     std::optional<QIcon> currentMenuIcon;
     std::optional<QString> currentMenuText;
 
-    // The cursor of the open database; throws DatabaseError when none is open.
+    // The cursor of the open database; throws Failure when none is open.
     EvidenceCursor &cursor();
+    // Shows a failure in the status bar and hands it to the failure sink (standard error unless
+    // replaced, as tests do to record what was reported).
+    void reportFailure(const QString &message);
+    void setFailureSink(FailureReporter sink) { m_failureSink = std::move(sink); }
+    const FailureReporter &failureReporter() const { return m_reporter; }
+    ReadProgress &readProgress() { return *m_readProgress; }
+    // The text on the page of a table view whose read failed; empty when there is none.
+    QString pageFailureText(const QWidget *page) const;
+    // Hands an outside page or a mail to the desktop; false when nothing could take it. Tests
+    // replace it to see what would be opened and to make the hand-over fail.
+    using UrlOpener = std::function<bool(const QUrl &)>;
+    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
+    // The navigation entry that opens a table view (the Task Scheduler view included).
+    QTreeWidgetItem *navigationEntryForTree(const QTreeWidget *tree) const;
 
 public slots:
+    // Opens the evidence database at path, as an accepted choice in the open dialog does; a file
+    // that is no readable database is refused with a warning and changes nothing. True when opened.
+    bool openEvidence(const QString &path);
     void open_database();
     void activateWidgets();
     void close_app();
@@ -116,11 +141,42 @@ public slots:
     void contextMenuProcessModules(const QString &pid = QStringLiteral("0"), int table = 0);
     void contextMenuFileAttributes(const QString &attr);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void connectSignals();
+    void buildStatusBar();
+    void buildFailureLabels();
+    void prepareTableViews();
     void showTableView(QTreeWidget *Ui_MainWindow::*tree);
+    void fillTableView(const TableView &view, QTreeWidget &tree);
     void forgetViewedEvidence();
-    void showTextView(QWidget *page, QPlainTextEdit *editor, const QString &sql);
+    void showTextView(const QString &what, QWidget *page, QPlainTextEdit *editor, const QString &sql);
+    // The view on screen becomes the current table view (none for another page): the filter
+    // line's text applies to it at once, and the navigation entry and row count follow it.
+    void showOnScreen(QWidget *page, QTreeWidget *tableView, QTreeWidgetItem *entry);
+    void showPageFailure(QWidget *page, const QString &message);
+    void updateRowCount();
+    void removeSelectedMarkPoint();
+    // Asks what becomes of the notes before the window closes; false keeps the window.
+    bool notesAllowClosing();
+    bool saveNotes();
+    bool insideEvidenceFolder(const QString &path) const;
+    void openLookup(const QString &what, const QString &host, const QString &pathPrefix, const QString &text);
     // A side file's path: the file name in the folder of the open database.
     QString sideFilePath(const QString &fileName) const;
+
+    FailureReporter m_failureSink;
+    FailureReporter m_reporter;
+    UrlOpener m_urlOpener;
+    std::unique_ptr<ReadProgress> m_readProgress;
+    QLabel *m_evidenceField = nullptr;
+    QLabel *m_rowsField = nullptr;
+    QHash<const QWidget *, QLabel *> m_failureLabels;
+    QHash<QString, QTreeWidgetItem *> m_navigationEntries;
+    bool m_closeConfirmed = false;
 };

@@ -2,72 +2,31 @@
 // the process behind a row, the detail dialogs, and the outside lookups in the default browser.
 #include "mainwindow.h"
 
+#include "busycursor.h"
 #include "fileattrwindow.h"
 #include "processpropertieswindow.h"
+#include "readprogress.h"
 #include "settings.h"
-#include "slotguard.h"
+#include "tableviews.h"
 
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
 #include <QUrl>
 
-#include <span>
-
 namespace {
-
-// One entry of a row menu: its text, and what it does with the cell of `column` of the row under
-// the pointer.
-struct Entry
-{
-    const char *text;
-    int column;
-    void (*run)(MainWindow &window, const QString &cell);
-};
 
 constexpr char processInformationSql[] = "select name, file, cmd from Process where pid == ?";
 const QString processIconPath = QStringLiteral(":/Icons/Icons/icons8-process-50.png");
 
-constexpr auto processInformation = [](MainWindow &w, const QString &pid) { w.contextMenuProcessInformation(pid); };
-constexpr auto fileAttributes = [](MainWindow &w, const QString &mask) { w.contextMenuFileAttributes(mask); };
-constexpr auto virusTotal = [](MainWindow &w, const QString &text) { w.contextMenuVTScan(text); };
-
-constexpr Entry processEntries[] = {
-    {"Loaded modules", 1, [](MainWindow &w, const QString &pid) { w.contextMenuProcessModules(pid, 0); }},
-    {"TCP connections", 1, [](MainWindow &w, const QString &pid) { w.contextMenuProcessModules(pid, 1); }},
-    {"File attributes", 17, fileAttributes},
-    {"Scan in Virustotal", 13, virusTotal},
-};
-constexpr Entry modulesEntries[] = {
-    {"Process information", 0, processInformation},
-    {"File attributes", 10, fileAttributes},
-    {"Scan in Virustotal", 5, virusTotal},
-};
-constexpr Entry tcpEntries[] = {
-    {"Process information", 0, processInformation},
-    {"IPInfo", 3, [](MainWindow &w, const QString &ip) { w.contextMenuIPInfo(ip); }},
-    {"Scan in Virustotal", 3, virusTotal},
-};
-constexpr Entry processOnlyEntries[] = {
-    {"Process information", 0, processInformation},
-};
-
-// Outside text goes into the address as one path segment, so it can neither change the path
-// nor add a query or fragment.
-QUrl lookupUrl(const char *host, const QString &pathPrefix, const QString &text)
+void showRowMenu(MainWindow &window, QTreeWidget *Ui_MainWindow::*treeMember, const QPoint &point)
 {
-    return QUrl(QStringLiteral("https://%1%2%3")
-                    .arg(QString::fromUtf8(host), pathPrefix, QString::fromLatin1(QUrl::toPercentEncoding(text))),
-                QUrl::StrictMode);
-}
-
-void showRowMenu(MainWindow &window, QTreeWidget *tree, const QPoint &point, std::span<const Entry> entries)
-{
+    QTreeWidget *tree = window.ui.*treeMember;
     if (!tree->indexAt(point).isValid())
         return;
     const QTreeWidgetItem *item = tree->itemAt(point);
     QMenu menu;
-    for (const Entry &entry : entries) {
+    for (const RowMenuEntry &entry : tableViewForTree(treeMember).menu) {
         // The values are those of the row under the pointer now, whatever is selected later.
         const QString cell = item->text(entry.column);
         QObject::connect(menu.addAction(MainWindow::tr(entry.text)), &QAction::triggered, &window,
@@ -78,21 +37,27 @@ void showRowMenu(MainWindow &window, QTreeWidget *tree, const QPoint &point, std
 
 } // namespace
 
-void MainWindow::processContextMenu(const QPoint &point) { showRowMenu(*this, ui.processTree, point, processEntries); }
-void MainWindow::modulesContextMenu(const QPoint &point) { showRowMenu(*this, ui.modulesTree, point, modulesEntries); }
-void MainWindow::tcpContextMenu(const QPoint &point) { showRowMenu(*this, ui.tcpTree, point, tcpEntries); }
-void MainWindow::udpContextMenu(const QPoint &point) { showRowMenu(*this, ui.udpTree, point, processOnlyEntries); }
-void MainWindow::windowsContextMenu(const QPoint &point) { showRowMenu(*this, ui.windowsTree, point, processOnlyEntries); }
+void MainWindow::processContextMenu(const QPoint &point) { showRowMenu(*this, &Ui_MainWindow::processTree, point); }
+void MainWindow::modulesContextMenu(const QPoint &point) { showRowMenu(*this, &Ui_MainWindow::modulesTree, point); }
+void MainWindow::tcpContextMenu(const QPoint &point) { showRowMenu(*this, &Ui_MainWindow::tcpTree, point); }
+void MainWindow::udpContextMenu(const QPoint &point) { showRowMenu(*this, &Ui_MainWindow::udpTree, point); }
+void MainWindow::windowsContextMenu(const QPoint &point) { showRowMenu(*this, &Ui_MainWindow::windowsTree, point); }
 
 void MainWindow::contextMenuProcessInformation(const QString &pid)
 {
-    guarded([this, &pid] {
-        const std::optional<Row> process = cursor().fetchOne(QString::fromLatin1(processInformationSql), {pid});
+    const QString what = tr("Process information");
+    guarded(m_reporter, what, [this, &pid, &what] {
+        std::optional<Row> process;
+        {
+            const BusyCursor busy;
+            const ReadSubject subject(*m_readProgress, what);
+            process = cursor().fetchOne(QString::fromLatin1(processInformationSql), {pid});
+        }
         if (!process)
             return;
         QMessageBox box;
         box.setWindowIcon(QIcon(processIconPath));
-        box.setWindowTitle(tr("Process information"));
+        box.setWindowTitle(what);
         box.setTextFormat(Qt::RichText);
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);
         // Evidence from a compromised machine shows as stored, never as markup.
@@ -105,29 +70,54 @@ void MainWindow::contextMenuProcessInformation(const QString &pid)
 
 void MainWindow::contextMenuVTScan(const QString &text)
 {
-    QDesktopServices::openUrl(lookupUrl(settings::virusTotalHost, QStringLiteral("/gui/search/"), text));
+    openLookup(tr("Scan in Virustotal"), QString::fromUtf8(settings::virusTotalHost), QStringLiteral("/gui/search/"),
+               text);
 }
 
 void MainWindow::contextMenuIPInfo(const QString &ip)
 {
-    QDesktopServices::openUrl(lookupUrl(settings::ipInfoHost, QStringLiteral("/"), ip));
+    openLookup(tr("IPInfo"), QString::fromUtf8(settings::ipInfoHost), QStringLiteral("/"), ip);
+}
+
+void MainWindow::openLookup(const QString &what, const QString &host, const QString &pathPrefix, const QString &text)
+{
+    guarded(m_reporter, what, [&] {
+        // "." and ".." would be read as path steps, and the browser would land on the site's front page.
+        if (text.isEmpty())
+            throw Failure(tr("the cell is empty: there is nothing to look up"));
+        if (text == u"." || text == u"..")
+            throw Failure(tr("\"%1\" is not something to look up").arg(text));
+        // Outside text goes into the address as one path segment, so it can neither change the path
+        // nor add a query or fragment.
+        const QUrl url(QStringLiteral("https://%1%2%3")
+                           .arg(host, pathPrefix, QString::fromLatin1(QUrl::toPercentEncoding(text))),
+                       QUrl::StrictMode);
+        const BusyCursor busy;
+        if (!m_urlOpener(url))
+            throw Failure(tr("no web browser could be started for %1").arg(url.toString(QUrl::FullyEncoded)));
+    });
 }
 
 void MainWindow::contextMenuProcessModules(const QString &pid, int table)
 {
-    guarded([this, &pid, table] {
+    const QString what = table == 0 ? tr("Loaded modules") : tr("TCP connections");
+    guarded(m_reporter, what, [this, &pid, table, &what] {
         ProcessPropertiesWindow dialog(*this, pid);
-        if (table == 0)
-            dialog.ShowProcessModules();
-        else
-            dialog.ShowProcessConnection();
+        {
+            const BusyCursor busy;
+            const ReadSubject subject(*m_readProgress, what);
+            if (table == 0)
+                dialog.ShowProcessModules();
+            else
+                dialog.ShowProcessConnection();
+        }
         dialog.exec();
     });
 }
 
 void MainWindow::contextMenuFileAttributes(const QString &attr)
 {
-    guarded([&attr] {
+    guarded(m_reporter, tr("File attributes"), [&attr] {
         FileAttrWindow dialog(nullptr, attr);
         dialog.exec();
     });

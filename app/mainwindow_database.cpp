@@ -1,42 +1,56 @@
-// Opening and closing the evidence database.
+// Opening the evidence database, and closing the program without losing the analyst's notes.
 #include "mainwindow.h"
 
-#include "databaseerror.h"
-#include "slotguard.h"
+#include "busycursor.h"
+#include "readprogress.h"
 #include "tableviews.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStatusBar>
+
+bool MainWindow::openEvidence(const QString &path)
+{
+    statusBar()->clearMessage();
+    // Open the new file completely before anything of the window changes, so that a refused
+    // file leaves the earlier database and its views as they were.
+    std::unique_ptr<EvidenceDatabase> database;
+    try {
+        const BusyCursor busy;
+        database = std::make_unique<EvidenceDatabase>(path);
+    } catch (const Failure &error) {
+        QMessageBox::warning(this, tr("Add database"),
+                             tr("%1 cannot be opened as an evidence database:\n%2").arg(path, error.message()));
+        return false;
+    }
+
+    const bool replacing = conn != nullptr;
+    cur.reset();
+    conn = std::move(database);
+    cur = std::make_unique<EvidenceCursor>(*conn);
+    cur->setWatcher(m_readProgress.get());
+    database_file = path;
+    m_evidenceField->setText(QFileInfo(path).fileName());
+    m_evidenceField->setToolTip(QFileInfo(path).absoluteFilePath());
+    if (replacing)
+        forgetViewedEvidence();
+    activateWidgets();
+    return true;
+}
 
 void MainWindow::open_database()
 {
-    guarded([this] {
-        const QString path = QFileDialog::getOpenFileName(this, tr("Select Ostrel database"),
-                                                          QStringLiteral("."), tr("OTReport (*.db)"));
-        if (path.isEmpty())
-            return;
-
-        // Open the new file completely before anything of the window changes, so that a refused
-        // file leaves the earlier database and its views as they were.
-        std::unique_ptr<EvidenceDatabase> database;
-        try {
-            database = std::make_unique<EvidenceDatabase>(path);
-        } catch (const DatabaseError &error) {
-            QMessageBox::warning(this, tr("Add database"),
-                                 tr("%1 cannot be opened as an evidence database:\n%2").arg(path, error.message()));
-            return;
-        }
-
-        const bool replacing = conn != nullptr;
-        cur.reset();
-        conn = std::move(database);
-        cur = std::make_unique<EvidenceCursor>(*conn);
-        database_file = path;
-        if (replacing)
-            forgetViewedEvidence();
-        activateWidgets();
-    });
+    const QString path = QFileDialog::getOpenFileName(this, tr("Select Ostrel database"), QStringLiteral("."),
+                                                      tr("OTReport (*.db)"));
+    if (!path.isEmpty())
+        openEvidence(path);
 }
 
 void MainWindow::activateWidgets()
@@ -60,27 +74,15 @@ void MainWindow::forgetViewedEvidence()
         tree->clear();
         tree->setColumnCount(0);
     }
+    for (QLabel *label : std::as_const(m_failureLabels)) {
+        label->clear();
+        label->hide();
+    }
     ui.ipconfigTextEdit->clear();
     ui.dnsTextEdit->clear();
     ui.imageLabel->clear();
     ui.markTree->clear();
     mark_point_list.clear();
+    currentTreeWidget = nullptr;
 }
 
-EvidenceCursor &MainWindow::cursor()
-{
-    if (!cur)
-        throw DatabaseError(QStringLiteral("no database is open"));
-    return *cur;
-}
-
-void MainWindow::close_app()
-{
-    if (cur)
-        cur->close();
-    if (conn)
-        conn->close();
-    cur.reset();
-    conn.reset();
-    QCoreApplication::exit(0);
-}

@@ -3,7 +3,6 @@
 
 #include "settings.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -37,5 +36,9 @@ void MainWindow::about()
 
 void MainWindow::support()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromUtf8(settings::supportMail)));
+    guarded(m_reporter, tr("Support"), [this] {
+        const QUrl mail(QStringLiteral("mailto:") + QString::fromUtf8(settings::supportMail));
+        if (!m_urlOpener(mail))
+            throw Failure(tr("no mail program could be started for %1").arg(mail.toString()));
+    });
 }

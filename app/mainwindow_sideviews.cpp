@@ -2,22 +2,31 @@
 // screenshot and the scheduled task list beside the database.
 #include "mainwindow.h"
 
-#include "databaseerror.h"
-#include "slotguard.h"
+#include "busycursor.h"
+#include "celltext.h"
+#include "columnfit.h"
+#include "readprogress.h"
+#include "sidefile.h"
+#include "tablefill.h"
 #include "taskscsv.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QLocale>
 #include <QMessageBox>
-#include <QStringDecoder>
 
 namespace {
 
 const QString screenshotFileName = QStringLiteral("screen.bmp");
 const QString tasksFileName = QStringLiteral("Tasks.csv");
+const QString taskSchedulerName = QStringLiteral("Task Scheduler");
 constexpr char ipConfigSql[] = "select * from IPConfig;";
 constexpr char dnsCacheSql[] = "select * from DNSCache;";
+// The IP configuration and DNS cache are whole command outputs rather than cells: they may be long,
+// but not long enough to stall the editor.
+constexpr qsizetype textPaneLimit = qsizetype(1) << 20;
+constexpr qint64 taskListLimitBytes = qint64(64) << 20;
 
 QStringList columnLabels(int count)
 {
@@ -27,47 +36,78 @@ QStringList columnLabels(int count)
     return labels;
 }
 
+QImage readScreenshot(const QString &path)
+{
+    requireRegularFile(path);
+    QImageReader reader(path);
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) << 20;
+    const QSize size = reader.size();
+    if (limitBytes > 0 && (QFileInfo(path).size() > limitBytes
+                           || (size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes)))
+        throw Failure(QStringLiteral("%1 is larger than the image limit of %2 MB")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(QImageReader::allocationLimit()));
+    QImage image = reader.read();
+    if (image.isNull())
+        throw Failure(QStringLiteral("%1 cannot be read as an image: %2")
+                          .arg(QDir::toNativeSeparators(path), reader.errorString()));
+    return image;
+}
+
 } // namespace
 
 QString MainWindow::sideFilePath(const QString &fileName) const
 {
     if (!database_file)
-        throw DatabaseError(QStringLiteral("no database is open"));
+        throw Failure(QStringLiteral("no database is open"));
     return QFileInfo(*database_file).path() + QDir::separator() + fileName;
 }
 
-void MainWindow::showTextView(QWidget *page, QPlainTextEdit *editor, const QString &sql)
+void MainWindow::showTextView(const QString &what, QWidget *page, QPlainTextEdit *editor, const QString &sql)
 {
-    guarded([&] {
-        ui.stackedWidget->setCurrentWidget(page);
-        if (!editor->toPlainText().isEmpty())
-            return;
-        if (const std::optional<Row> first = cursor().fetchOne(sql))
-            editor->setPlainText(first->value(0));
+    showOnScreen(page, nullptr, m_navigationEntries.value(what));
+    if (!editor->toPlainText().isEmpty())
+        return;
+    guarded(m_reporter, what, [&] {
+        const BusyCursor busy;
+        const ReadSubject subject(*m_readProgress, what);
+        cursor().forEachRow(sql, {}, [editor](RowCells &row) {
+            editor->setPlainText(row.size() > 0 ? row.text(0, textPaneLimit) : QString());
+            return false;
+        });
     });
 }
 
 void MainWindow::load_ipconfig()
 {
-    showTextView(ui.ipconfigPage, ui.ipconfigTextEdit, QString::fromLatin1(ipConfigSql));
+    showTextView(QStringLiteral("IP"), ui.ipconfigPage, ui.ipconfigTextEdit, QString::fromLatin1(ipConfigSql));
 }
 
 void MainWindow::load_dns()
 {
-    showTextView(ui.dnsPage, ui.dnsTextEdit, QString::fromLatin1(dnsCacheSql));
+    showTextView(QStringLiteral("DNS Cache"), ui.dnsPage, ui.dnsTextEdit, QString::fromLatin1(dnsCacheSql));
 }
 
 void MainWindow::load_screen_page()
 {
-    guarded([this] {
-        ui.stackedWidget->setCurrentWidget(ui.screenPage);
+    const QString what = QStringLiteral("Screenshot");
+    showOnScreen(ui.screenPage, nullptr, m_navigationEntries.value(what));
+    guarded(m_reporter, what, [this] {
         const QString path = sideFilePath(screenshotFileName);
         if (!QFileInfo::exists(path)) {
             QMessageBox::information(this, tr("Screenshot"), tr("Image file (%1) not found").arg(path));
             return;
         }
         // Read and scaled anew on every visit, to the size the label has now.
-        const QImage image(path);
+        const BusyCursor busy;
+        QImage image;
+        try {
+            image = readScreenshot(path);
+        } catch (const Failure &) {
+            // An old picture would pass for this file's.
+            ui.imageLabel->clear();
+            throw;
+        }
         ui.imageLabel->setPixmap(QPixmap::fromImage(
             image.scaled(ui.imageLabel->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
         ui.imageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -76,31 +116,37 @@ void MainWindow::load_screen_page()
 
 void MainWindow::load_tasks()
 {
-    guarded([this] {
-        ui.stackedWidget->setCurrentWidget(ui.schedulerPage);
+    ui.stackedWidget->setCurrentWidget(ui.schedulerPage);
+    QString failure;
+    const FailureReporter reportHere = [&](const QString &message) {
+        failure = message;
+        reportFailure(message);
+    };
+    guarded(reportHere, taskSchedulerName, [this] {
         const QString path = sideFilePath(tasksFileName);
         if (!QFileInfo::exists(path)) {
             QMessageBox::information(this, tr("Task Scheduler"), tr("Tasks database file (%1) not found").arg(path));
-            currentTreeWidget = ui.schedulerTree;
             return;
         }
-        if (ui.schedulerTree->topLevelItemCount() == 0) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw DatabaseError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = utf8(file.readAll());
-            if (utf8.hasError())
-                throw DatabaseError(QStringLiteral("%1 is not valid UTF-8 text").arg(path));
-
-            const TaskList tasks = taskListFromCsv(text);
-            ui.schedulerTree->setHeaderLabels(columnLabels(tasks.columnCount));
-            QList<QTreeWidgetItem *> items;
-            items.reserve(tasks.rows.size());
-            for (const QStringList &row : tasks.rows)
-                items.append(new QTreeWidgetItem(row));
-            ui.schedulerTree->addTopLevelItems(items);
+        if (ui.schedulerTree->topLevelItemCount() > 0)
+            return;
+        showPageFailure(ui.schedulerPage, {});
+        const BusyCursor busy;
+        const TaskList tasks = taskListFromCsv(decodeTaskListText(readSideFile(path, taskListLimitBytes)));
+        QList<QStringList> rows;
+        rows.reserve(tasks.rows.size());
+        for (const QStringList &record : tasks.rows) {
+            QStringList row;
+            row.reserve(record.size());
+            for (const QString &field : record)
+                row << cappedText(field);
+            rows << row;
         }
-        currentTreeWidget = ui.schedulerTree;
+        ui.schedulerTree->setHeaderLabels(columnLabels(tasks.columnCount));
+        appendRows(*ui.schedulerTree, rows);
+        fitColumns(*ui.schedulerTree);
     });
+    if (!failure.isEmpty())
+        showPageFailure(ui.schedulerPage, failure);
+    showOnScreen(ui.schedulerPage, ui.schedulerTree, m_navigationEntries.value(taskSchedulerName));
 }

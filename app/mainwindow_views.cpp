@@ -1,24 +1,51 @@
 // The table views: each loader shows its page and, while the view is empty, fills it from its table.
 #include "mainwindow.h"
 
-#include "slotguard.h"
+#include "busycursor.h"
+#include "columnfit.h"
+#include "readprogress.h"
 #include "tablefill.h"
 #include "tableviews.h"
 
+void MainWindow::fillTableView(const TableView &view, QTreeWidget &tree)
+{
+    const QString entry = QString::fromLatin1(view.entry);
+    const QString table = QString::fromLatin1(view.table);
+    const bool empty = tree.topLevelItemCount() == 0;
+    if (empty)
+        showPageFailure(ui.*view.page, {});
+    QString failure;
+    const FailureReporter reportHere = [&](const QString &message) {
+        failure = message;
+        reportFailure(message);
+    };
+    guarded(reportHere, entry, [&] {
+        const BusyCursor busy;
+        const ReadSubject subject(*m_readProgress, entry);
+        if (empty || view.headerEveryVisit)
+            setHeaderFromTable(tree, table, cursor());
+        if (!empty)
+            return;
+        try {
+            appendRows(tree, cursor(), view.rowSql(), {}, view.decoration);
+        } catch (const Failure &) {
+            fitColumns(tree);
+            throw;
+        }
+        fitColumns(tree);
+    });
+    // Until a later visit reads the table, its page says why it holds no rows or not all of them.
+    if (!failure.isEmpty())
+        showPageFailure(ui.*view.page, failure);
+}
+
 void MainWindow::showTableView(QTreeWidget *Ui_MainWindow::*treeMember)
 {
-    guarded([this, treeMember] {
-        const TableView &view = tableViewForTree(treeMember);
-        QTreeWidget &tree = *(ui.*view.tree);
-        ui.stackedWidget->setCurrentWidget(ui.*view.page);
-
-        const bool empty = tree.topLevelItemCount() == 0;
-        if (empty || view.headerEveryVisit)
-            setHeaderFromTable(tree, view, cursor());
-        if (empty)
-            appendTableRows(tree, view, cursor());
-        currentTreeWidget = &tree;
-    });
+    const TableView &view = tableViewForTree(treeMember);
+    QTreeWidget &tree = *(ui.*view.tree);
+    ui.stackedWidget->setCurrentWidget(ui.*view.page);
+    fillTableView(view, tree);
+    showOnScreen(ui.*view.page, &tree, m_navigationEntries.value(QString::fromLatin1(view.entry)));
 }
 
 void MainWindow::load_case_page() { showTableView(&Ui_MainWindow::caseTree); }

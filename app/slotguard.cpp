@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-void reportFailure(const QString &message)
+void writeToStandardError(const QString &message)
 {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     std::fflush(stderr);

@@ -1,7 +1,9 @@
 #include "tablefill.h"
 
 #include "evidencedatabase.h"
-#include "tableviews.h"
+#include "failure.h"
+#include "rowitem.h"
+#include "tablestore.h"
 
 #include <QHash>
 #include <QIcon>
@@ -10,34 +12,90 @@
 #include <memory>
 #include <vector>
 
-void setHeaderFromTable(QTreeWidget &tree, const TableView &view, EvidenceCursor &cursor)
-{
-    const QStringList names = cursor.columnNames(QString::fromLatin1(view.table));
-    if (!names.isEmpty())
-        tree.setHeaderLabels(names);
-}
+namespace {
 
-void appendTableRows(QTreeWidget &tree, const TableView &view, EvidenceCursor &cursor)
+void addStoreRows(QTreeWidget &tree, const std::shared_ptr<const TableStore> &store)
 {
     std::vector<std::unique_ptr<QTreeWidgetItem>> items;
-    // A view shows at most a few distinct icons; one shared QIcon each keeps big tables cheap.
-    QHash<QString, QIcon> icons;
-    cursor.forEachRow(view.rowSql(), {}, [&](Row &&row) {
-        const std::optional<CellIcon> icon = decorateRow(view.decoration, row);
-        auto item = std::make_unique<QTreeWidgetItem>(row);
-        if (icon) {
-            auto cached = icons.find(icon->path);
-            if (cached == icons.end())
-                cached = icons.insert(icon->path, QIcon(icon->path));
-            item->setIcon(icon->column, *cached);
-        }
-        items.push_back(std::move(item));
-        return true;
-    });
-
+    items.reserve(size_t(store->rowCount()));
+    for (int row = 0; row < store->rowCount(); ++row)
+        items.push_back(std::make_unique<RowItem>(store, row));
     QList<QTreeWidgetItem *> batch;
     batch.reserve(qsizetype(items.size()));
     for (auto &item : items)
         batch.append(item.release());
     tree.addTopLevelItems(batch);
+}
+
+// A view shows at most a few distinct icons: one QIcon each.
+class IconCache
+{
+public:
+    const QIcon *icon(const QString &path)
+    {
+        auto cached = m_icons.find(path);
+        if (cached == m_icons.end())
+            cached = m_icons.insert(path, QIcon(path));
+        return &*cached;
+    }
+
+private:
+    QHash<QString, QIcon> m_icons;
+};
+
+} // namespace
+
+void setHeaderFromTable(QTreeWidget &tree, const QString &table, EvidenceCursor &cursor)
+{
+    const QStringList names = cursor.columnNames(table);
+    if (!names.isEmpty())
+        tree.setHeaderLabels(names);
+}
+
+void appendRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &sql, const QStringList &parameters,
+                const Decoration &decoration)
+{
+    auto store = std::make_shared<TableStore>();
+    IconCache icons;
+    const bool marksLineFeeds = decoration.kind == DecorationKind::LineFeeds;
+    const bool setsIcon = decoration.kind != DecorationKind::None && !marksLineFeeds;
+    std::optional<Failure> failure;
+    try {
+        cursor.forEachRow(sql, parameters, [&](RowCells &cells) {
+            std::optional<CellIcon> icon;
+            if (setsIcon) {
+                const int column = decoration.column;
+                icon = decorationIcon(decoration, column < cells.size() ? cells.text(column) : QString());
+            }
+            store->beginRow();
+            for (int column = 0; column < cells.size(); ++column) {
+                if (marksLineFeeds && column == decoration.column)
+                    store->appendCell(QStringView(withLineFeedsMarked(cells.text(column))));
+                else
+                    store->appendCell(cells.utf8(column));
+            }
+            if (icon)
+                store->endRow(icon->column, icons.icon(icon->path));
+            else
+                store->endRow();
+            return true;
+        });
+    } catch (const ReadFailure &error) {
+        failure = Failure(QStringLiteral("%1, after %2 rows").arg(error.message()).arg(store->rowCount()));
+    }
+    addStoreRows(tree, store);
+    if (failure)
+        throw *failure;
+}
+
+void appendRows(QTreeWidget &tree, const QList<QStringList> &rows)
+{
+    auto store = std::make_shared<TableStore>();
+    for (const QStringList &row : rows) {
+        store->beginRow();
+        for (const QString &cell : row)
+            store->appendCell(QStringView(cell));
+        store->endRow();
+    }
+    addStoreRows(tree, store);
 }

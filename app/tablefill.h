@@ -1,11 +1,21 @@
 #pragma once
 
+#include "decorations.h"
+
+#include <QString>
+#include <QStringList>
+
 class EvidenceCursor;
 class QTreeWidget;
 struct TableView;
 
 // Header labels from the table's column names, in declaration order; a missing table sets none.
-void setHeaderFromTable(QTreeWidget &tree, const TableView &view, EvidenceCursor &cursor);
-// Reads the whole table with one query and adds its rows, decorated, in one batch. On a failing
-// statement nothing is added.
-void appendTableRows(QTreeWidget &tree, const TableView &view, EvidenceCursor &cursor);
+void setHeaderFromTable(QTreeWidget &tree, const QString &table, EvidenceCursor &cursor);
+
+// Runs the statement and adds its rows, decorated, to the tree in one batch. When the read fails
+// part-way the rows read before stay and the Failure says after how many rows it came.
+void appendRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &sql, const QStringList &parameters = {},
+                const Decoration &decoration = {});
+
+// The same for rows that are already texts, such as the task list.
+void appendRows(QTreeWidget &tree, const QList<QStringList> &rows);

@@ -1,5 +1,7 @@
 #include "tableviews.h"
 
+#include "evidencedatabase.h"
+#include "mainwindow.h"
 #include "ui_mainform.h"
 
 #include <array>
@@ -8,17 +10,42 @@ namespace {
 
 using K = DecorationKind;
 using U = Ui_MainWindow;
+using W = MainWindow;
+
+constexpr auto processInformation = [](W &w, const QString &pid) { w.contextMenuProcessInformation(pid); };
+constexpr auto fileAttributes = [](W &w, const QString &mask) { w.contextMenuFileAttributes(mask); };
+constexpr auto virusTotal = [](W &w, const QString &text) { w.contextMenuVTScan(text); };
+
+constexpr RowMenuEntry processMenu[] = {
+    {"Loaded modules", 1, [](W &w, const QString &pid) { w.contextMenuProcessModules(pid, 0); }},
+    {"TCP connections", 1, [](W &w, const QString &pid) { w.contextMenuProcessModules(pid, 1); }},
+    {"File attributes", 17, fileAttributes},
+    {"Scan in Virustotal", 13, virusTotal},
+};
+constexpr RowMenuEntry modulesMenu[] = {
+    {"Process information", 0, processInformation},
+    {"File attributes", 10, fileAttributes},
+    {"Scan in Virustotal", 5, virusTotal},
+};
+constexpr RowMenuEntry tcpMenu[] = {
+    {"Process information", 0, processInformation},
+    {"IPInfo", 3, [](W &w, const QString &ip) { w.contextMenuIPInfo(ip); }},
+    {"Scan in Virustotal", 3, virusTotal},
+};
+constexpr RowMenuEntry processOwnerMenu[] = {
+    {"Process information", 0, processInformation},
+};
 
 const std::array views{
-    TableView{.entry = "Case", .page = &U::casePage, .tree = &U::caseTree, .table = "Case",
-              .rowQuery = "select * from \"Case\";"},
+    TableView{.entry = "Case", .page = &U::casePage, .tree = &U::caseTree, .table = "Case"},
     TableView{.entry = "Process", .page = &U::processPage, .tree = &U::processTree, .table = "Process",
-              .decoration = {K::StatusIcon, 9}},
+              .decoration = {K::StatusIcon, 9}, .menuSlot = &W::processContextMenu, .menu = processMenu},
     TableView{.entry = "Services", .page = &U::servicesPage, .tree = &U::servicesTree, .table = "Services",
               .decoration = {K::StatusIcon, 6}},
     TableView{.entry = "Modules", .page = &U::modulesPage, .tree = &U::modulesTree, .table = "Modules",
-              .headerEveryVisit = true},
-    TableView{.entry = "Windows", .page = &U::windowsPage, .tree = &U::windowsTree, .table = "Windows"},
+              .headerEveryVisit = true, .menuSlot = &W::modulesContextMenu, .menu = modulesMenu},
+    TableView{.entry = "Windows", .page = &U::windowsPage, .tree = &U::windowsTree, .table = "Windows",
+              .menuSlot = &W::windowsContextMenu, .menu = processOwnerMenu},
     TableView{.entry = "Drivers", .page = &U::driversPage, .tree = &U::driversTree, .table = "Drivers",
               .decoration = {K::StatusIcon, 3}},
     TableView{.entry = "Office", .page = &U::officePage, .tree = &U::officeTree, .table = "Office",
@@ -59,8 +86,10 @@ const std::array views{
     TableView{.entry = "Firewall", .page = &U::firewallPage, .tree = &U::firewallTree, .table = "Firewall"},
     TableView{.entry = "Shares", .page = &U::sharesPage, .tree = &U::sharesTree, .table = "Shares"},
     TableView{.entry = "Route", .page = &U::routePage, .tree = &U::routeTree, .table = "IPRoute"},
-    TableView{.entry = "TCP", .page = &U::tcpPage, .tree = &U::tcpTree, .table = "TCPTable"},
-    TableView{.entry = "UDP", .page = &U::udpPage, .tree = &U::udpTree, .table = "UDPTable"},
+    TableView{.entry = "TCP", .page = &U::tcpPage, .tree = &U::tcpTree, .table = "TCPTable",
+              .menuSlot = &W::tcpContextMenu, .menu = tcpMenu},
+    TableView{.entry = "UDP", .page = &U::udpPage, .tree = &U::udpTree, .table = "UDPTable",
+              .menuSlot = &W::udpContextMenu, .menu = processOwnerMenu},
     TableView{.entry = "Firefox", .page = &U::firefoxPage, .tree = &U::firefoxTree, .table = "Firefox"},
     TableView{.entry = "Chrome", .page = &U::chromePage, .tree = &U::chromeTree, .table = "Chrome"},
     TableView{.entry = "Edge", .page = &U::edgePage, .tree = &U::edgeTree, .table = "Edge"},
@@ -78,9 +107,8 @@ const std::array views{
 
 QString TableView::rowSql() const
 {
-    if (rowQuery)
-        return QString::fromLatin1(rowQuery);
-    return QStringLiteral("select * from ") + QLatin1StringView(table);
+    // Quoted, so that a table named like an SQL keyword ("Case") reads like any other.
+    return QStringLiteral("select * from ") + quotedIdentifier(QString::fromLatin1(table));
 }
 
 std::span<const TableView> tableViews()
@@ -94,6 +122,6 @@ const TableView &tableViewForTree(QTreeWidget *Ui_MainWindow::*tree)
         if (view.tree == tree)
             return view;
     }
-    Q_ASSERT_X(false, "tableViewForTree", "every loader names a tree of the table");
-    return views.front();
+    // Every loader and menu names a tree of the table: a miss is a programming error.
+    qFatal("tableViewForTree: a tree that is not in the view table");
 }

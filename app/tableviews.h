@@ -4,9 +4,21 @@
 
 #include <span>
 
+class MainWindow;
+class QPoint;
+class QString;
 class QTreeWidget;
 class QWidget;
 class Ui_MainWindow;
+
+// One entry of a row menu: its text, and what it does with the cell of `column` of the row under
+// the pointer.
+struct RowMenuEntry
+{
+    const char *text;
+    int column;
+    void (*run)(MainWindow &window, const QString &cell);
+};
 
 // One view that shows one table of the evidence database as flat rows.
 struct TableView
@@ -17,7 +29,9 @@ struct TableView
     const char *table;
     Decoration decoration = {};
     bool headerEveryVisit = false;       // re-read the column names on every visit
-    const char *rowQuery = nullptr;      // when not "select * from <table>"
+    // The row menu: the slot that shows it and its entries; none for most views.
+    void (MainWindow::*menuSlot)(const QPoint &) = nullptr;
+    std::span<const RowMenuEntry> menu = {};
 
     QString rowSql() const;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,9 @@ struct TaskList
     int columnCount = 0;       // the widest record, header lines included
     QList<QStringList> rows;   // the data records in file order, header lines left out
 };
+
+// The text of a task list file: UTF-8, UTF-16 with a byte-order mark, or else Windows-1252.
+QString decodeTaskListText(QByteArrayView bytes);
 
 // Splits CSV text into records of fields. Quoted fields lose their quotes, a doubled quote inside
 // them is one quote, and commas and line breaks inside them stay in the field. A line feed, a

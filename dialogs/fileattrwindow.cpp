@@ -1,13 +1,13 @@
 #include "fileattrwindow.h"
 
 #include "attributemask.h"
+#include "failure.h"
 #include "win32.h"
 
 #include <QCheckBox>
 #include <QHash>
 #include <QKeyEvent>
 
-#include <stdexcept>
 
 FileAttrWindow::FileAttrWindow(QWidget * /*parent*/, const QString &dwAttributes)
 {
@@ -15,12 +15,10 @@ FileAttrWindow::FileAttrWindow(QWidget * /*parent*/, const QString &dwAttributes
     setWindowTitle(QStringLiteral("File Attributes: ") + dwAttributes);
 
     const std::optional<qint64> mask = parseAttributeMask(dwAttributes);
-    if (!mask) {
-        throw std::invalid_argument(
-            QStringLiteral("File attributes: \"%1\" is not a decimal whole number of at most 64 bits")
-                .arg(dwAttributes)
-                .toStdString());
-    }
+    if (!mask && dwAttributes.trimmed().isEmpty())
+        throw Failure(QStringLiteral("the mask is empty"));
+    if (!mask)
+        throw Failure(QStringLiteral("%1 is not a whole number").arg(dwAttributes));
     markFlags(*mask);
     keepBoxesFromUser();
 }

@@ -14,8 +14,8 @@ class FileAttrWindow : public QDialog
 
 public:
     // The parent is accepted for the callers' convenience and ignored: the window is always
-    // top-level. Throws std::invalid_argument when dwAttributes is not a decimal whole number
-    // that fits a signed 64-bit integer.
+    // top-level. Throws Failure when dwAttributes is not a decimal whole number that fits a
+    // signed 64-bit integer.
     explicit FileAttrWindow(QWidget *parent = nullptr, const QString &dwAttributes = QStringLiteral("0"));
 
     Ui_Dialog ui;

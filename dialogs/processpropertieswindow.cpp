@@ -1,12 +1,14 @@
 #include "processpropertieswindow.h"
 
+#include "celltipdelegate.h"
+#include "columnfit.h"
 #include "mainwindow.h"
+#include "rowcopy.h"
+#include "tablefill.h"
 
 #include <QIcon>
+#include <QShortcut>
 #include <QTreeWidget>
-
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -15,59 +17,48 @@ struct ProcessTable
 {
     const char *titleFormat;
     const char *iconPath;
-    const char *columnSql;
+    const char *table;
     const char *rowSql;
 };
 
 constexpr ProcessTable modulesTable{
     "Process (%1): Modules",
     ":/Icons/Icons/icons8-module-50.png",
-    "PRAGMA table_info(\"Modules\");",
+    "Modules",
     "select * from Modules where pid = ?",
 };
 
 constexpr ProcessTable connectionsTable{
     "Process (%1): TCP4 Connections",
     ":/Icons/Icons/icons8-satellite-48.png",
-    "PRAGMA table_info(\"TCPTable\");",
+    "TCPTable",
     "select * from TCPTable where pid = ?",
 };
-
-// table_info gives one row per column; its second field is the column's name.
-constexpr int columnNameField = 1;
 
 void showProcessRows(ProcessPropertiesWindow &dialog, const ProcessTable &table)
 {
     EvidenceCursor &cursor = dialog.parent.cursor();
-
-    // Both queries run before the dialog changes, so a failure leaves nothing half filled.
-    QStringList header;
-    for (const Row &column : cursor.fetchAll(QString::fromLatin1(table.columnSql)))
-        header.append(column.value(columnNameField));
-    const QList<Row> rows = cursor.fetchAll(QString::fromLatin1(table.rowSql), {dialog.pid});
-
-    std::vector<std::unique_ptr<QTreeWidgetItem>> items;
-    items.reserve(size_t(rows.size()));
-    for (const Row &row : rows)
-        items.push_back(std::make_unique<QTreeWidgetItem>(row));
-
+    QTreeWidget &tree = *dialog.ui.treeWidget;
+    setHeaderFromTable(tree, QString::fromLatin1(table.table), cursor);
+    appendRows(tree, cursor, QString::fromLatin1(table.rowSql), {dialog.pid});
+    fitColumns(tree);
+    // Named only once filled: a dialog whose read failed is never shown.
     dialog.setWindowTitle(QString::fromLatin1(table.titleFormat).arg(dialog.pid));
     dialog.setWindowIcon(QIcon(QString::fromLatin1(table.iconPath)));
-    dialog.ui.treeWidget->setHeaderLabels(header);
-    QList<QTreeWidgetItem *> batch;
-    batch.reserve(rows.size());
-    for (auto &item : items)
-        batch.append(item.release());
-    dialog.ui.treeWidget->addTopLevelItems(batch);
 }
 
 } // namespace
 
-ProcessPropertiesWindow::ProcessPropertiesWindow(MainWindow &parent, const QString &pid)
-    : pid(pid), parent(parent)
+ProcessPropertiesWindow::ProcessPropertiesWindow(MainWindow &window, const QString &processId)
+    : pid(processId), parent(window)
 {
     ui.setupUi(this);
-    connect(ui.treeWidget, &QTreeWidget::itemDoubleClicked, this, &ProcessPropertiesWindow::copy_to_parent_notes);
+    QTreeWidget *tree = ui.treeWidget;
+    tree->setRootIsDecorated(false);
+    tree->setItemDelegate(new CellTipDelegate(tree));
+    auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(copyRows, &QShortcut::activated, tree, [tree] { copyRowsToClipboard(*tree); });
+    connect(tree, &QTreeWidget::itemDoubleClicked, this, &ProcessPropertiesWindow::copy_to_parent_notes);
 }
 
 void ProcessPropertiesWindow::ShowProcessModules()
@@ -82,5 +73,5 @@ void ProcessPropertiesWindow::ShowProcessConnection()
 
 void ProcessPropertiesWindow::copy_to_parent_notes(QTreeWidgetItem *item, int column)
 {
-    parent.ui.notesTextEdit->appendPlainText(item->text(column));
+    parent.copy_to_notes(item, column);
 }

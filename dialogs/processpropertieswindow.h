@@ -16,10 +16,10 @@ class ProcessPropertiesWindow : public QDialog
 
 public:
     // The dialog is top-level: the main window lends its cursor and notes pane, it is not the Qt parent.
-    ProcessPropertiesWindow(MainWindow &parent, const QString &pid);
+    ProcessPropertiesWindow(MainWindow &window, const QString &processId);
 
-    // Both fill the dialog once and throw DatabaseError when no database is open or a query
-    // fails; the dialog is then left as the form built it.
+    // Both fill the dialog once and throw Failure when no database is open or a query fails;
+    // the dialog is then not to be shown.
     void ShowProcessModules();
     void ShowProcessConnection();
 

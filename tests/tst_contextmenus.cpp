@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,7 +20,8 @@ const QString extraRows = QStringLiteral(
     "'','','a/b?c#d e','','','','0x20');"
     "insert into Process values ('second.exe','77','1','C:\\second.exe','second','','','','','','','','','','','','','');"
     "insert into Modules values ('77','odd.dll','C:\\odd.dll','','','','','','','','');"
-    "insert into Modules values ('999','orphan.dll','C:\\orphan.dll','','','ee55','','','','','8');");
+    "insert into Modules values ('999','orphan.dll','C:\\orphan.dll','','','ee55','','','','','8');"
+    "insert into TCPTable values ('77','10.0.0.5','1','..','80',''), ('77','10.0.0.5','2','.','80','');");
 
 void rightClick(QTreeWidget *tree, const QPoint &point)
 {
@@ -50,6 +52,8 @@ private slots:
     void onlyFiveViewsHaveMenus();
     void lookups_data();
     void lookups();
+    void failedHandOverIsReported_data();
+    void failedHandOverIsReported();
     void processInformation_data();
     void processInformation();
     void detailDialogs_data();
@@ -62,6 +66,7 @@ private:
     QString m_path;
     std::unique_ptr<MainWindow> m_window;
     UrlRecorder m_browser;
+    QStringList m_reported;
 };
 
 void ContextMenusTest::initTestCase()
@@ -76,11 +81,11 @@ void ContextMenusTest::init()
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "openUrl");
     m_browser.urls.clear();
     m_window = std::make_unique<MainWindow>();
+    m_reported.clear();
+    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    ModalAnswerer answers({chooseFile(m_path)});
-    m_window->ui.actionAdd_database->trigger();
-    QVERIFY(answers.allAnswered());
+    QVERIFY(m_window->openEvidence(m_path));
 }
 
 void ContextMenusTest::cleanup()
@@ -157,20 +162,29 @@ void ContextMenusTest::lookups_data()
     QTest::addColumn<QString>("tree");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("url"); // empty: nothing opened, and `reported` says why
+    QTest::addColumn<QString>("reported");
 
     QTest::newRow("process hash") << "load_process_page" << "processTree" << 1 << "Scan in Virustotal"
-                                  << "https://www.virustotal.com/gui/search/bb22";
-    QTest::newRow("empty hash") << "load_process_page" << "processTree" << 3 << "Scan in Virustotal"
-                                << "https://www.virustotal.com/gui/search/";
+                                  << "https://www.virustotal.com/gui/search/bb22" << "";
+    QTest::newRow("empty hash opens nothing")
+        << "load_process_page" << "processTree" << 3 << "Scan in Virustotal" << ""
+        << "Scan in Virustotal: the cell is empty: there is nothing to look up";
+    QTest::newRow("address '..' opens nothing") << "load_tcp" << "tcpTree" << 2 << "IPInfo" << ""
+                                                << "IPInfo: \"..\" is not something to look up";
+    QTest::newRow("address '.' opens nothing") << "load_tcp" << "tcpTree" << 3 << "IPInfo" << ""
+                                               << "IPInfo: \".\" is not something to look up";
+    QTest::newRow("address '..' is not searched either")
+        << "load_tcp" << "tcpTree" << 2 << "Scan in Virustotal" << ""
+        << "Scan in Virustotal: \"..\" is not something to look up";
     QTest::newRow("hash that is not a word stays one path segment")
         << "load_process_page" << "processTree" << 2 << "Scan in Virustotal"
-        << "https://www.virustotal.com/gui/search/a%2Fb%3Fc%23d%20e";
+        << "https://www.virustotal.com/gui/search/a%2Fb%3Fc%23d%20e" << "";
     QTest::newRow("module hash") << "load_modules" << "modulesTree" << 0 << "Scan in Virustotal"
-                                 << "https://www.virustotal.com/gui/search/cc33";
+                                 << "https://www.virustotal.com/gui/search/cc33" << "";
     QTest::newRow("tcp address, not a hash") << "load_tcp" << "tcpTree" << 1 << "Scan in Virustotal"
-                                             << "https://www.virustotal.com/gui/search/198.51.100.9";
-    QTest::newRow("ipinfo") << "load_tcp" << "tcpTree" << 0 << "IPInfo" << "https://ipinfo.io/203.0.113.7";
+                                             << "https://www.virustotal.com/gui/search/198.51.100.9" << "";
+    QTest::newRow("ipinfo") << "load_tcp" << "tcpTree" << 0 << "IPInfo" << "https://ipinfo.io/203.0.113.7" << "";
 }
 
 void ContextMenusTest::lookups()
@@ -180,6 +194,7 @@ void ContextMenusTest::lookups()
     QFETCH(int, row);
     QFETCH(QString, entry);
     QFETCH(QString, url);
+    QFETCH(QString, reported);
     QTreeWidget *view = openView(loader, tree);
     // The menu acts on the row under the pointer, not on the current one.
     view->setCurrentItem(view->topLevelItem(row == 0 ? 1 : 0));
@@ -187,10 +202,44 @@ void ContextMenusTest::lookups()
     ModalAnswerer answers({chooseMenuEntry(entry)});
     rightClick(view, rowPoint(view, row));
     QVERIFY(answers.allAnswered());
+    if (url.isEmpty()) {
+        QVERIFY(m_browser.urls.isEmpty());
+        QCOMPARE(m_reported, QStringList{reported});
+        return;
+    }
     QCOMPARE(m_browser.urls.size(), 1);
     QCOMPARE(QString::fromLatin1(m_browser.urls.first().toEncoded()), url);
     QVERIFY(!m_browser.urls.first().hasQuery());
     QVERIFY(!m_browser.urls.first().hasFragment());
+    QVERIFY(m_reported.isEmpty());
+}
+
+void ContextMenusTest::failedHandOverIsReported_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("IPInfo") << "IPInfo" << "IPInfo: no web browser could be started for https://ipinfo.io/203.0.113.7";
+    QTest::newRow("VirusTotal") << "Scan in Virustotal"
+                                << "Scan in Virustotal: no web browser could be started for "
+                                   "https://www.virustotal.com/gui/search/203.0.113.7";
+}
+
+void ContextMenusTest::failedHandOverIsReported()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, reported);
+    QList<QUrl> handedOver;
+    m_window->setUrlOpener([&handedOver](const QUrl &url) {
+        handedOver << url;
+        return false;
+    });
+    QTreeWidget *view = openView(QStringLiteral("load_tcp"), QStringLiteral("tcpTree"));
+    ModalAnswerer answers({chooseMenuEntry(entry)});
+    rightClick(view, rowPoint(view, 0));
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(handedOver.size(), 1);
+    QCOMPARE(m_reported, QStringList{reported});
+    QCOMPARE(m_window->statusBar()->currentMessage(), reported);
 }
 
 void ContextMenusTest::processInformation_data()
@@ -254,19 +303,21 @@ void ContextMenusTest::detailDialogs_data()
     QTest::addColumn<QString>("tree");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("title"); // empty: no dialog
+    QTest::addColumn<QString>("title"); // empty: no dialog, and `reported` says why
+    QTest::addColumn<QString>("reported");
 
     QTest::newRow("loaded modules") << "load_process_page" << "processTree" << 0 << "Loaded modules"
-                                    << "Process (612): Modules";
+                                    << "Process (612): Modules" << "";
     QTest::newRow("tcp connections") << "load_process_page" << "processTree" << 1 << "TCP connections"
-                                     << "Process (4242): TCP4 Connections";
+                                     << "Process (4242): TCP4 Connections" << "";
     QTest::newRow("process file attributes") << "load_process_page" << "processTree" << 1 << "File attributes"
-                                             << "File Attributes: 2080";
+                                             << "File Attributes: 2080" << "";
     QTest::newRow("module file attributes") << "load_modules" << "modulesTree" << 1 << "File attributes"
-                                            << "File Attributes: 2";
+                                            << "File Attributes: 2" << "";
     QTest::newRow("hexadecimal mask opens nothing") << "load_process_page" << "processTree" << 2 << "File attributes"
-                                                    << "";
-    QTest::newRow("empty mask opens nothing") << "load_process_page" << "processTree" << 3 << "File attributes" << "";
+                                                    << "" << "File attributes: 0x20 is not a whole number";
+    QTest::newRow("empty mask opens nothing") << "load_process_page" << "processTree" << 3 << "File attributes" << ""
+                                              << "File attributes: the mask is empty";
 }
 
 void ContextMenusTest::detailDialogs()
@@ -276,6 +327,7 @@ void ContextMenusTest::detailDialogs()
     QFETCH(int, row);
     QFETCH(QString, entry);
     QFETCH(QString, title);
+    QFETCH(QString, reported);
     QTreeWidget *view = openView(loader, tree);
 
     QString seenTitle;
@@ -283,6 +335,7 @@ void ContextMenusTest::detailDialogs()
     rightClick(view, rowPoint(view, row));
     QCOMPARE(seenTitle, title);
     QCOMPARE(answers.allAnswered(), !title.isEmpty());
+    QCOMPARE(m_reported, reported.isEmpty() ? QStringList() : QStringList{reported});
 }
 
 QTEST_MAIN(ContextMenusTest)

@@ -1,6 +1,6 @@
 // The evidence database layer: what it refuses, how values read, and that reading never
 // changes the evidence folder.
-#include "databaseerror.h"
+#include "failure.h"
 #include "evidencedatabase.h"
 #include "testsupport.h"
 
@@ -56,7 +56,7 @@ void EvidenceDatabaseTest::refusesFilesThatAreNoDatabase()
     try {
         EvidenceDatabase database(path);
         QFAIL("the file was accepted");
-    } catch (const DatabaseError &error) {
+    } catch (const Failure &error) {
         QCOMPARE(error.message(), reason);
     }
 }
@@ -145,7 +145,7 @@ void EvidenceDatabaseTest::missingTableHasNoColumnsAndFailsToSelect()
     EvidenceDatabase database(path);
     EvidenceCursor cursor(database);
     QCOMPARE(cursor.columnNames(QStringLiteral("Process")), QStringList());
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, cursor.fetchAll(QStringLiteral("select * from Process")));
+    QVERIFY_THROWS_EXCEPTION(Failure, cursor.fetchAll(QStringLiteral("select * from Process")));
 }
 
 void EvidenceDatabaseTest::failingStatementCarriesSqliteMessage()
@@ -158,7 +158,7 @@ void EvidenceDatabaseTest::failingStatementCarriesSqliteMessage()
     try {
         cursor.fetchAll(QStringLiteral("select * from Process"));
         QFAIL("the statement succeeded");
-    } catch (const DatabaseError &error) {
+    } catch (const Failure &error) {
         QCOMPARE(error.message(), QStringLiteral("no such table: Process"));
     }
 }

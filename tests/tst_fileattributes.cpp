@@ -1,6 +1,7 @@
 // The file attributes dialog: reading the mask text, which boxes a mask marks, the fixed form and
 // which boxes the user may change.
 #include "attributemask.h"
+#include "failure.h"
 #include "fileattrwindow.h"
 #include "iconset.h"
 #include "testsupport.h"
@@ -249,9 +250,10 @@ void FileAttributesTest::refusesTextThatIsNoMask()
     try {
         FileAttrWindow dialog(nullptr, text);
         QFAIL("the dialog was built");
-    } catch (const std::invalid_argument &error) {
-        // The slot guard writes this message to standard error, so it must name the text.
-        QVERIFY2(QString::fromUtf8(error.what()).contains(u'"' + text + u'"'), error.what());
+    } catch (const Failure &error) {
+        // The status bar shows this reason after "File attributes: ", so it names the text as it was.
+        QCOMPARE(error.message(), text.isEmpty() ? QStringLiteral("the mask is empty")
+                                                 : text + QStringLiteral(" is not a whole number"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QDockWidget>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -150,10 +151,18 @@ void MainWindowTest::pagesInIndexOrder()
         return;
     }
     QCOMPARE(widget->layout()->objectName(), layout);
-    QCOMPARE(widget->layout()->count(), 1);
     QCOMPARE(widget->layout()->spacing(), 0);
     QCOMPARE(widget->layout()->contentsMargins(), QMargins(0, 1, 0, 0));
-    QWidget *only = widget->layout()->itemAt(0)->widget();
+    // A table view's page also holds the label that says why its read failed, hidden until then.
+    const int count = widget->layout()->count();
+    const bool tablePage = childClass == u"QTreeWidget";
+    QCOMPARE(count, tablePage ? 2 : 1);
+    if (tablePage) {
+        auto *failure = qobject_cast<QLabel *>(widget->layout()->itemAt(0)->widget());
+        QVERIFY(failure);
+        QVERIFY(failure->isHidden());
+    }
+    QWidget *only = widget->layout()->itemAt(count - 1)->widget();
     QCOMPARE(only->objectName(), child);
     QCOMPARE(QString::fromLatin1(only->metaObject()->className()), childClass);
     if (auto *tree = qobject_cast<QTreeWidget *>(only)) {

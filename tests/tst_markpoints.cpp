@@ -1,112 +1,203 @@
-// Mark points: bookmarking the current cell of the current table view and going back to it.
+// Mark points: bookmarking the current cell of the table view on screen, going back to it, and
+// removing a mark.
 #include "iconset.h"
 #include "mainwindow.h"
+#include "testsupport.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+using namespace testsupport;
 
 class MarkPointsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerIconSet(); }
+    void initTestCase();
     void init();
     void cleanup() { m_window.reset(); }
 
-    void labelNamesLastEntryAndCell_data();
-    void labelNamesLastEntryAndCell();
+    void labelNamesViewOfCell_data();
+    void labelNamesViewOfCell();
     void nothingWithoutCurrentCell();
-    void selectingReturnsToCellAndPage();
+    void nothingWhileTextPageShown_data();
+    void nothingWhileTextPageShown();
+    void jumpShowsViewAndMakesItCurrent();
+    void deleteRemovesSelectedMark();
 
 private:
+    QTreeWidgetItem *entry(const QString &text) const;
+    void doubleClickEntry(const QString &text);
+    void markCell(QTreeWidget *tree, int row, int column);
+
+    QTemporaryDir m_dir;
+    QString m_path;
     std::unique_ptr<MainWindow> m_window;
 };
+
+void MarkPointsTest::initTestCase()
+{
+    registerIconSet();
+    m_path = m_dir.filePath(QStringLiteral("case.db"));
+    QVERIFY(execSql(m_path, fixtureSql(QStringLiteral("small_case.sql"))
+                                + QStringLiteral("insert into Process (name, pid) values ('c.exe','3'),('d.exe','4'),"
+                                                 "('e.exe','5');")));
+    writeFile(m_dir.filePath(QStringLiteral("Tasks.csv")), "\"HostName\",\"TaskName\"\r\n\"PC\",\"\\A\"\r\n");
+}
 
 void MarkPointsTest::init()
 {
     m_window = std::make_unique<MainWindow>();
-    QTreeWidget *tree = m_window->ui.processTree;
-    tree->setHeaderLabels({QStringLiteral("name"), QStringLiteral("pid")});
-    for (int i = 0; i < 5; ++i)
-        new QTreeWidgetItem(tree, {QStringLiteral("p%1.exe").arg(i), QString::number(i * 4)});
-    m_window->currentTreeWidget = tree;
-    m_window->ui.stackedWidget->setCurrentWidget(m_window->ui.processPage);
+    QVERIFY(m_window->openEvidence(m_path));
 }
 
-void MarkPointsTest::labelNamesLastEntryAndCell_data()
+QTreeWidgetItem *MarkPointsTest::entry(const QString &text) const
 {
-    QTest::addColumn<QString>("entry"); // empty: no entry double-clicked yet
-    QTest::addColumn<QString>("icon");
-    QTest::addColumn<QString>("label");
-
-    QTest::newRow("view entry") << "Process" << "icons8-process-50.png" << "Process(3,1)";
-    QTest::newRow("group entry") << "Events" << "icons8-index-48.png" << "Events(3,1)";
-    QTest::newRow("before any entry") << "" << "icons8-case-32.png" << "Case(3,1)";
+    const QList<QTreeWidgetItem *> found = m_window->ui.treeWidget_tables->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.value(0);
 }
 
-void MarkPointsTest::labelNamesLastEntryAndCell()
+void MarkPointsTest::doubleClickEntry(const QString &text)
 {
-    QFETCH(QString, entry);
-    QFETCH(QString, icon);
-    QFETCH(QString, label);
-    const QIcon entryIcon(QStringLiteral(":/Icons/Icons/") + icon);
-    if (!entry.isEmpty()) {
-        QTreeWidgetItem item({entry});
-        item.setIcon(0, entryIcon);
-        m_window->onTableItemClicked(&item, 0);
-        m_window->ui.stackedWidget->setCurrentWidget(m_window->ui.processPage);
-    }
-    QTreeWidget *tree = m_window->ui.processTree;
-    tree->topLevelItem(2)->setHidden(true); // hidden rows still count
-    tree->setCurrentItem(tree->topLevelItem(3), 1);
+    QTreeWidgetItem *item = entry(text);
+    QVERIFY2(item, qPrintable(text));
+    emit m_window->ui.treeWidget_tables->itemDoubleClicked(item, 0);
+}
 
+void MarkPointsTest::markCell(QTreeWidget *tree, int row, int column)
+{
+    tree->setCurrentItem(tree->topLevelItem(row), column);
     m_window->ui.actionSetMarkPoint->trigger();
+}
+
+void MarkPointsTest::labelNamesViewOfCell_data()
+{
+    QTest::addColumn<QStringList>("entries"); // double-clicked in this order before marking
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("iconOf");
+
+    QTest::newRow("after its own entry") << QStringList{"Process"} << "processTree" << "Process(3,1)" << "Process";
+    QTest::newRow("after a group entry") << QStringList{"Process", "Events"} << "processTree" << "Process(3,1)"
+                                         << "Process";
+    QTest::newRow("before any entry") << QStringList{} << "caseTree" << "Case(1,1)" << "Case";
+    QTest::newRow("the task list") << QStringList{"Task Scheduler"} << "schedulerTree" << "Task Scheduler(0,1)"
+                                   << "Task Scheduler";
+}
+
+void MarkPointsTest::labelNamesViewOfCell()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, tree);
+    QFETCH(QString, label);
+    QFETCH(QString, iconOf);
+    for (const QString &text : entries)
+        doubleClickEntry(text);
+    auto *view = m_window->findChild<QTreeWidget *>(tree);
+    QCOMPARE(m_window->currentTreeWidget, view);
+    const int row = label.section(u'(', 1).section(u',', 0, 0).toInt();
+    if (view->topLevelItemCount() > 2)
+        view->topLevelItem(2)->setHidden(true); // hidden rows still count
+    markCell(view, row, 1);
     m_window->ui.actionSetMarkPoint->trigger();
 
     QCOMPARE(m_window->ui.markTree->topLevelItemCount(), 2);
     QCOMPARE(m_window->mark_point_list.size(), 2);
+    const QImage expectedIcon = entry(iconOf)->icon(0).pixmap(24).toImage();
     for (int i = 0; i < 2; ++i) {
         const QTreeWidgetItem *mark = m_window->ui.markTree->topLevelItem(i);
         QCOMPARE(mark->text(0), label);
-        QCOMPARE(mark->icon(0).pixmap(24).toImage(), entryIcon.pixmap(24).toImage());
+        QCOMPARE(mark->icon(0).pixmap(24).toImage(), expectedIcon);
     }
     const MarkPoint &record = m_window->mark_point_list.first();
-    QCOMPARE(record.view, tree);
-    QCOMPARE(record.page, m_window->ui.processPage);
-    QCOMPARE(record.row, 3);
+    QCOMPARE(record.view, view);
+    QCOMPARE(record.page, view->parentWidget());
+    QCOMPARE(record.row, row);
     QCOMPARE(record.column, 1);
-    QCOMPARE(record.item, tree->topLevelItem(3));
+    QCOMPARE(record.item, view->topLevelItem(row));
 }
 
 void MarkPointsTest::nothingWithoutCurrentCell()
 {
+    QVERIFY(!m_window->ui.caseTree->currentIndex().isValid());
     m_window->ui.actionSetMarkPoint->trigger();
     QCOMPARE(m_window->ui.markTree->topLevelItemCount(), 0);
-    m_window->currentTreeWidget = nullptr;
-    m_window->ui.actionSetMarkPoint->trigger();
     QVERIFY(m_window->mark_point_list.isEmpty());
 }
 
-void MarkPointsTest::selectingReturnsToCellAndPage()
+void MarkPointsTest::nothingWhileTextPageShown_data()
 {
-    QTreeWidget *tree = m_window->ui.processTree;
-    tree->setCurrentItem(tree->topLevelItem(4), 0);
-    m_window->ui.stackedWidget->setCurrentWidget(m_window->ui.dnsPage); // marked while a text page shows
-    m_window->setMarkPoint();
+    QTest::addColumn<QString>("page");
+    QTest::newRow("IP") << "IP";
+    QTest::newRow("DNS Cache") << "DNS Cache";
+}
 
-    tree->setCurrentItem(tree->topLevelItem(0), 1);
-    QTreeWidget *other = m_window->ui.modulesTree;
-    m_window->currentTreeWidget = other;
-    m_window->ui.stackedWidget->setCurrentWidget(m_window->ui.MAINPAGE);
+void MarkPointsTest::nothingWhileTextPageShown()
+{
+    QFETCH(QString, page);
+    doubleClickEntry(QStringLiteral("TCP"));
+    m_window->ui.tcpTree->setCurrentItem(m_window->ui.tcpTree->topLevelItem(1), 2);
+    doubleClickEntry(page);
+    QVERIFY(!m_window->currentTreeWidget);
+
+    m_window->ui.actionSetMarkPoint->trigger();
+    QCOMPARE(m_window->ui.markTree->topLevelItemCount(), 0);
+    QVERIFY(m_window->mark_point_list.isEmpty());
+}
+
+void MarkPointsTest::jumpShowsViewAndMakesItCurrent()
+{
+    doubleClickEntry(QStringLiteral("Process"));
+    markCell(m_window->ui.processTree, 4, 0);
+    doubleClickEntry(QStringLiteral("TCP"));
+    m_window->ui.filterLine->setText(QStringLiteral(".exe"));
+    doubleClickEntry(QStringLiteral("DNS Cache"));
 
     QTreeWidgetItem *mark = m_window->ui.markTree->topLevelItem(0);
     m_window->ui.markTree->setCurrentItem(mark);
     emit m_window->ui.markTree->itemDoubleClicked(mark, 0);
 
-    QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.dnsPage);
+    QTreeWidget *tree = m_window->ui.processTree;
+    QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.processPage);
     QCOMPARE(tree->currentIndex().row(), 4);
     QCOMPARE(tree->currentIndex().column(), 0);
-    QCOMPARE(m_window->currentTreeWidget, other);
+    QCOMPARE(m_window->currentTreeWidget, tree);
+    QCOMPARE(m_window->ui.treeWidget_tables->currentItem(), entry(QStringLiteral("Process")));
+    // The filter line's text applies to the view on screen at once, and typing goes on filtering it.
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        QVERIFY(!tree->topLevelItem(i)->isHidden());
+    m_window->ui.filterLine->setText(QStringLiteral("evil"));
+    QVERIFY(tree->topLevelItem(0)->isHidden());
+    QVERIFY(!tree->topLevelItem(1)->isHidden());
+}
+
+void MarkPointsTest::deleteRemovesSelectedMark()
+{
+    doubleClickEntry(QStringLiteral("Process"));
+    for (int row = 0; row < 3; ++row)
+        markCell(m_window->ui.processTree, row, row);
+    QTreeWidget *marks = m_window->ui.markTree;
+    QCOMPARE(marks->topLevelItemCount(), 3);
+
+    // Without a selected mark, Delete removes nothing.
+    marks->setFocus();
+    QTest::keyClick(marks, Qt::Key_Delete);
+    QCOMPARE(marks->topLevelItemCount(), 3);
+
+    marks->setCurrentItem(marks->topLevelItem(1));
+    QTest::keyClick(marks, Qt::Key_Delete);
+    QCOMPARE(marks->topLevelItemCount(), 2);
+    QCOMPARE(m_window->mark_point_list.size(), 2);
+    QCOMPARE(marks->topLevelItem(0)->text(0), QStringLiteral("Process(0,0)"));
+    QCOMPARE(marks->topLevelItem(1)->text(0), QStringLiteral("Process(2,2)"));
+
+    // The list and the records stay in step: the second mark now leads to the third cell.
+    QTreeWidgetItem *second = marks->topLevelItem(1);
+    marks->setCurrentItem(second);
+    emit marks->itemDoubleClicked(second, 0);
+    QCOMPARE(m_window->ui.processTree->currentIndex().row(), 2);
+    QCOMPARE(m_window->ui.processTree->currentIndex().column(), 2);
 }
 
 QTEST_MAIN(MarkPointsTest)

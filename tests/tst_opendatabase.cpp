@@ -116,7 +116,8 @@ void OpenDatabaseTest::databaseWithoutCaseTableStillOpens()
     QCOMPARE(visibleWidgets(window), allFive);
     QCOMPARE(window.ui.stackedWidget->currentWidget(), window.ui.casePage);
     QCOMPARE(window.ui.caseTree->topLevelItemCount(), 0);
-    QVERIFY(!window.currentTreeWidget);
+    QCOMPARE(window.currentTreeWidget, window.ui.caseTree);
+    QCOMPARE(window.pageFailureText(window.ui.casePage), QStringLiteral("Case: no such table: Case"));
     window.load_process_page();
     QCOMPARE(window.ui.processTree->topLevelItemCount(), 1);
 }

@@ -1,6 +1,6 @@
 // The process detail dialog: the Modules and TCP listings of one process, what a failing query
 // leaves, and copying its cells to the main window's notes.
-#include "databaseerror.h"
+#include "failure.h"
 #include "iconset.h"
 #include "mainwindow.h"
 #include "processpropertieswindow.h"
@@ -209,7 +209,7 @@ void ProcessDialogTest::failingQueryLeavesDialogUnfilled()
     openDatabase(sql);
 
     ProcessPropertiesWindow dialog(*m_window, QStringLiteral("4"));
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, show(dialog, listing));
+    QVERIFY_THROWS_EXCEPTION(Failure, show(dialog, listing));
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
     QCOMPARE(dialog.ui.treeWidget->columnCount(), 0);
@@ -223,8 +223,8 @@ void ProcessDialogTest::failingQueryLeavesDialogUnfilled()
 void ProcessDialogTest::withoutDatabaseNothingIsRead()
 {
     ProcessPropertiesWindow dialog(*m_window, QStringLiteral("4"));
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, dialog.ShowProcessModules());
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, dialog.ShowProcessConnection());
+    QVERIFY_THROWS_EXCEPTION(Failure, dialog.ShowProcessModules());
+    QVERIFY_THROWS_EXCEPTION(Failure, dialog.ShowProcessConnection());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
     QCOMPARE(dialog.ui.treeWidget->columnCount(), 0);
 }

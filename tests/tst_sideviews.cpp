@@ -3,10 +3,17 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QClipboard>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace testsupport;
 
@@ -28,7 +35,9 @@ private slots:
     void screenshotUnreadableShowsNoPicture();
     void taskListFromCsv();
     void taskListMissing();
-    void taskListNotUtf8();
+    void taskListInWindowsEncoding();
+    void sideFilesThatAreNotPlainFiles_data();
+    void sideFilesThatAreNotPlainFiles();
     void dispatchOpensSideViews_data();
     void dispatchOpensSideViews();
 
@@ -36,12 +45,15 @@ private:
     void openDatabase(const QString &sql);
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
+    QStringList m_reported;
 };
 
 void SideViewsTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_window = std::make_unique<MainWindow>();
+    m_reported.clear();
+    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
     m_window->resize(900, 600);
     m_window->show();
 }
@@ -50,9 +62,8 @@ void SideViewsTest::openDatabase(const QString &sql)
 {
     const QString path = m_dir->filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, QStringLiteral("create table \"Case\"(a text); insert into \"Case\" values ('c');") + sql));
-    ModalAnswerer answers({chooseFile(path)});
-    m_window->ui.actionAdd_database->trigger();
-    QVERIFY(answers.allAnswered());
+    QVERIFY(m_window->openEvidence(path));
+    m_reported.clear();
 }
 
 void SideViewsTest::textViews_data()
@@ -75,21 +86,31 @@ void SideViewsTest::textViews()
     openDatabase(QStringLiteral("create table %1(text text, other text);"
                                 "insert into %1 values ('Windows IP Configuration' || char(13,10) || '  Host : PC01', 'x'),"
                                 "('second row', 'y');").arg(table));
-    QTreeWidget *tableViewBefore = m_window->currentTreeWidget;
     auto *edit = m_window->findChild<QPlainTextEdit *>(editor);
+    const QString evidence = QStringLiteral("Windows IP Configuration\n  Host : PC01");
 
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), loader.toLatin1().constData()));
     QCOMPARE(m_window->ui.stackedWidget->currentWidget()->objectName(), page);
-    QCOMPARE(edit->toPlainText(), QStringLiteral("Windows IP Configuration\n  Host : PC01"));
-    QCOMPARE(m_window->currentTreeWidget, tableViewBefore);
+    QCOMPARE(edit->toPlainText(), evidence);
+    // A text page is not a table view: nothing is current, the filter and Mark Point act on nothing.
+    QVERIFY(!m_window->currentTreeWidget);
 
-    // What the analyst typed stays; an editor emptied by hand is filled again.
-    edit->setPlainText(QStringLiteral("edited"));
+    // The evidence on screen cannot be overwritten, but it can be selected and copied.
+    QVERIFY(edit->isReadOnly());
+    QCOMPARE(edit->font().fixedPitch(), QFontDatabase::systemFont(QFontDatabase::FixedFont).fixedPitch());
+    QCOMPARE(edit->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("typed"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(edit->textCursor().selectedText().size(), evidence.size());
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(edit->toPlainText(), evidence);
+    QCOMPARE(m_window->ui.markTree->topLevelItemCount(), 0);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), evidence);
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), loader.toLatin1().constData()));
-    QCOMPARE(edit->toPlainText(), QStringLiteral("edited"));
-    edit->clear();
-    QVERIFY(QMetaObject::invokeMethod(m_window.get(), loader.toLatin1().constData()));
-    QVERIFY(edit->toPlainText().startsWith(QStringLiteral("Windows IP Configuration")));
+    QCOMPARE(edit->toPlainText(), evidence);
 }
 
 void SideViewsTest::textViewWithoutRowOrTable_data()
@@ -107,7 +128,7 @@ void SideViewsTest::textViewWithoutRowOrTable()
     m_window->load_ipconfig();
     QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.ipconfigPage);
     QVERIFY(m_window->ui.ipconfigTextEdit->toPlainText().isEmpty());
-    QCOMPARE(m_window->currentTreeWidget, m_window->ui.caseTree);
+    QVERIFY(!m_window->currentTreeWidget);
 }
 
 static void writeImage(const QString &path, const QColor &colour)
@@ -121,7 +142,7 @@ void SideViewsTest::screenshotScaledToLabel()
 {
     openDatabase({});
     writeImage(m_dir->filePath(QStringLiteral("screen.bmp")), Qt::red);
-    m_window->load_process_page(); // a failing table view: the current table view stays
+    m_window->load_process_page();
     m_window->load_screen_page();
 
     QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.screenPage);
@@ -131,7 +152,7 @@ void SideViewsTest::screenshotScaledToLabel()
     QCOMPARE(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
     QCOMPARE(m_window->ui.imageLabel->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
     QCOMPARE(m_window->ui.imageLabel->sizePolicy().verticalPolicy(), QSizePolicy::Ignored);
-    QCOMPARE(m_window->currentTreeWidget, m_window->ui.caseTree);
+    QVERIFY(!m_window->currentTreeWidget);
 
     // Every visit reads the file anew.
     writeImage(m_dir->filePath(QStringLiteral("screen.bmp")), Qt::blue);
@@ -163,11 +184,13 @@ void SideViewsTest::screenshotMissingSaysSoAndKeepsPicture()
 void SideViewsTest::screenshotUnreadableShowsNoPicture()
 {
     openDatabase({});
-    writeFile(m_dir->filePath(QStringLiteral("screen.bmp")), "not an image");
+    const QString path = writeFile(m_dir->filePath(QStringLiteral("screen.bmp")), "not an image");
     m_window->ui.imageLabel->setPixmap(QPixmap(10, 10));
     m_window->load_screen_page();
     QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.screenPage);
     QVERIFY(m_window->ui.imageLabel->pixmap().isNull());
+    QVERIFY2(m_reported.value(0).startsWith(QStringLiteral("Screenshot: %1 cannot be read as an image").arg(path)),
+             qPrintable(m_reported.join(u'\n')));
 }
 
 void SideViewsTest::taskListFromCsv()
@@ -210,14 +233,73 @@ void SideViewsTest::taskListMissing()
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.schedulerTree);
 }
 
-void SideViewsTest::taskListNotUtf8()
+void SideViewsTest::taskListInWindowsEncoding()
 {
     openDatabase({});
-    writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), "\"PC01\",\"caf\xe9\"\r\n");
+    writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), "\"PC01\",\"caf\xe9 \x80\"\r\n");
     m_window->load_tasks();
-    QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.schedulerPage);
-    QCOMPARE(m_window->ui.schedulerTree->topLevelItemCount(), 0);
-    QCOMPARE(m_window->currentTreeWidget, m_window->ui.caseTree);
+    QCOMPARE(m_window->ui.schedulerTree->topLevelItemCount(), 1);
+    QCOMPARE(m_window->ui.schedulerTree->topLevelItem(0)->text(1), QStringLiteral("café €"));
+    QVERIFY(m_reported.isEmpty());
+}
+
+// Side files that are not plain files, or too big, are refused with the reason; nothing blocks.
+void SideViewsTest::sideFilesThatAreNotPlainFiles_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("screenshot folder") << "screen.bmp" << "folder" << "is not a regular file";
+    QTest::newRow("task list folder") << "Tasks.csv" << "folder" << "is not a regular file";
+#ifdef Q_OS_UNIX
+    QTest::newRow("screenshot FIFO") << "screen.bmp" << "fifo" << "is not a regular file";
+    QTest::newRow("task list FIFO") << "Tasks.csv" << "fifo" << "is not a regular file";
+    QTest::newRow("task list linked to /dev/zero") << "Tasks.csv" << "zero" << "is not a regular file";
+    QTest::newRow("screenshot linked to /dev/zero") << "screen.bmp" << "zero" << "is not a regular file";
+#endif
+    QTest::newRow("task list above its limit") << "Tasks.csv" << "big" << "is larger than the 64 MB limit";
+}
+
+void SideViewsTest::sideFilesThatAreNotPlainFiles()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    openDatabase({});
+    const QString path = m_dir->filePath(fileName);
+    if (kind == u"folder") {
+        QVERIFY(QDir(m_dir->path()).mkdir(fileName));
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == u"big") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize((qint64(64) << 20) + 1)); // sparse: no 64 MB written
+    } else {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+#endif
+    }
+
+    const bool tasks = fileName == u"Tasks.csv";
+    if (tasks)
+        m_window->load_tasks();
+    else
+        m_window->load_screen_page();
+
+    const QString what = tasks ? QStringLiteral("Task Scheduler") : QStringLiteral("Screenshot");
+    QCOMPARE(m_reported.size(), 1);
+    QVERIFY2(m_reported[0].startsWith(what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + u' ' + reason),
+             qPrintable(m_reported[0]));
+    QCOMPARE(m_window->statusBar()->currentMessage(), m_reported[0]);
+    if (tasks) {
+        QCOMPARE(m_window->ui.schedulerTree->topLevelItemCount(), 0);
+        QCOMPARE(m_window->currentTreeWidget, m_window->ui.schedulerTree);
+        QCOMPARE(m_window->pageFailureText(m_window->ui.schedulerPage), m_reported[0]);
+    } else {
+        QVERIFY(m_window->ui.imageLabel->pixmap().isNull());
+    }
 }
 
 void SideViewsTest::dispatchOpensSideViews_data()

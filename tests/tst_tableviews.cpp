@@ -5,6 +5,8 @@
 #include "tableviews.h"
 #include "testsupport.h"
 
+#include <QLabel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,7 +32,9 @@ private slots:
     void modulesHeaderIsReadOnEveryVisit();
     void emptyTableShowsHeaderAndIsReadAgain();
     void missingTableLeavesViewEmpty();
-    void newRowsAreShownWhateverTheFilter();
+    void readFailingPartWayKeepsRowsRead();
+    void filterAppliesToTheViewOnScreen();
+    void rowCountInStatusBar();
 
 private:
     void openFixture(const QString &extraSql = {});
@@ -50,10 +54,7 @@ void TableViewsTest::init()
 void TableViewsTest::openFixture(const QString &extraSql)
 {
     QVERIFY(execSql(m_path, fixtureSql(QStringLiteral("small_case.sql")) + extraSql));
-    ModalAnswerer answers({chooseFile(m_path)});
-    m_window->ui.actionAdd_database->trigger();
-    QVERIFY(answers.allAnswered());
-    QVERIFY(m_window->conn);
+    QVERIFY(m_window->openEvidence(m_path));
 }
 
 void TableViewsTest::everyLoaderShowsItsTable_data()
@@ -208,9 +209,10 @@ void TableViewsTest::decorationsOnRows()
     openFixture();
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), loader.toLatin1().constData()));
 
-    const QTreeWidgetItem *item = m_window->findChild<QTreeWidget *>(tree)->topLevelItem(row);
+    const QTreeWidget *view = m_window->findChild<QTreeWidget *>(tree);
+    const QTreeWidgetItem *item = view->topLevelItem(row);
     QVERIFY(item);
-    for (int i = 0; i < item->columnCount(); ++i) {
+    for (int i = 0; i < view->columnCount(); ++i) {
         if (i == column)
             QVERIFY2(showsIcon(item->icon(i), QStringLiteral(":/Icons/Icons/") + icon), qPrintable(icon));
         else
@@ -289,32 +291,101 @@ void TableViewsTest::emptyTableShowsHeaderAndIsReadAgain()
 void TableViewsTest::missingTableLeavesViewEmpty()
 {
     openFixture(QStringLiteral("drop table Shares;"));
+    QStringList reported;
+    m_window->setFailureSink([&reported](const QString &message) { reported << message; });
     m_window->load_process_page();
-    StderrCapture errors;
     m_window->load_shares();
-    QCOMPARE(errors.text().trimmed(), QStringLiteral("no such table: Shares"));
+    // A missing table does not look like an empty one: the status bar and the page say why.
+    const QString why = QStringLiteral("Shares: no such table: Shares");
+    QCOMPARE(reported, QStringList{why});
+    QCOMPARE(m_window->statusBar()->currentMessage(), why);
+    QCOMPARE(m_window->pageFailureText(m_window->ui.sharesPage), why);
     QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.sharesPage);
     QCOMPARE(m_window->ui.sharesTree->topLevelItemCount(), 0);
     QCOMPARE(m_window->ui.sharesTree->columnCount(), 0);
-    QCOMPARE(m_window->currentTreeWidget, m_window->ui.processTree);
+    // The view on screen is the current one, even empty: the filter acts on nothing else.
+    QCOMPARE(m_window->currentTreeWidget, m_window->ui.sharesTree);
 
     // Other views go on working, and the next visit tries again.
     QVERIFY(execSql(m_path, QStringLiteral("create table Shares(name text); insert into Shares values ('C$');")));
     m_window->load_shares();
     QCOMPARE(m_window->ui.sharesTree->topLevelItemCount(), 1);
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.sharesTree);
+    QCOMPARE(m_window->pageFailureText(m_window->ui.sharesPage), QString());
+    QCOMPARE(reported.size(), 1);
 }
 
-void TableViewsTest::newRowsAreShownWhateverTheFilter()
+void TableViewsTest::readFailingPartWayKeepsRowsRead()
+{
+    // A view whose rows come from a query that fails after three rows, as a corrupt page would.
+    openFixture(QStringLiteral("drop table Prefetch;"
+                               "create view Prefetch as with recursive n(i) as (select 1 union all select i + 1 from n"
+                               " where i < 5) select printf('row %d', i) as name, json(case when i = 4 then 'x' else '1' end)"
+                               " as v from n;"));
+    QStringList reported;
+    m_window->setFailureSink([&reported](const QString &message) { reported << message; });
+    m_window->load_prefetch();
+    QTreeWidget *tree = m_window->ui.prefetchTree;
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    QCOMPARE(tree->topLevelItem(2)->text(0), QStringLiteral("row 3"));
+    QCOMPARE(reported, QStringList{QStringLiteral("Prefetch: malformed JSON, after 3 rows")});
+    QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), reported.first());
+    // The rows read are evidence like any other; the page keeps saying they are not all.
+    m_window->load_case_page();
+    m_window->load_prefetch();
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), reported.first());
+}
+
+void TableViewsTest::filterAppliesToTheViewOnScreen()
 {
     openFixture();
+    QTreeWidget *process = m_window->ui.processTree;
     m_window->ui.filterLine->setText(QStringLiteral("no row holds this"));
+    // A view filled while the line holds text shows what the text leaves.
     m_window->load_process_page();
-    for (int i = 0; i < m_window->ui.processTree->topLevelItemCount(); ++i)
-        QVERIFY(!m_window->ui.processTree->topLevelItem(i)->isHidden());
+    QVERIFY(process->topLevelItem(0)->isHidden());
+    QVERIFY(process->topLevelItem(1)->isHidden());
+
+    m_window->ui.filterLine->setText(QStringLiteral("4242"));
+    QVERIFY(process->topLevelItem(0)->isHidden());
+    QVERIFY(!process->topLevelItem(1)->isHidden());
+
+    // Another view, the line cleared there, then back: no row stays hidden under an empty line.
+    m_window->load_tcp();
+    QVERIFY(!m_window->ui.tcpTree->topLevelItem(1)->isHidden());
+    QVERIFY(m_window->ui.tcpTree->topLevelItem(0)->isHidden());
+    m_window->ui.filterLine->clear();
+    QVERIFY(!m_window->ui.tcpTree->topLevelItem(0)->isHidden());
+    QVERIFY(process->topLevelItem(0)->isHidden()); // not on screen: left alone
+    m_window->load_process_page();
+    QVERIFY(!process->topLevelItem(0)->isHidden());
+    QVERIFY(!process->topLevelItem(1)->isHidden());
+
+    // A text page on screen: typing filters nothing.
+    m_window->load_ipconfig();
     m_window->ui.filterLine->setText(QStringLiteral("EVIL"));
-    QVERIFY(m_window->ui.processTree->topLevelItem(0)->isHidden());
-    QVERIFY(!m_window->ui.processTree->topLevelItem(1)->isHidden());
+    QVERIFY(!process->topLevelItem(0)->isHidden());
+}
+
+void TableViewsTest::rowCountInStatusBar()
+{
+    openFixture(QStringLiteral("insert into Process (name) values ('a'),('b'),('c');"));
+    const auto rowsField = [this] { return m_window->statusBar()->findChild<QLabel *>(QStringLiteral("rowsField"))->text(); };
+    QCOMPARE(rowsField(), QStringLiteral("2 rows")); // the Case view after the open
+    m_window->load_process_page();
+    QCOMPARE(rowsField(), QStringLiteral("5 rows"));
+    m_window->ui.filterLine->setText(QStringLiteral("exe"));
+    QCOMPARE(rowsField(), QStringLiteral("2 of 5 rows shown"));
+    m_window->ui.filterLine->setText(QStringLiteral("evil"));
+    QCOMPARE(rowsField(), QStringLiteral("1 of 5 rows shown"));
+    m_window->ui.filterLine->clear();
+    QCOMPARE(rowsField(), QStringLiteral("5 rows"));
+    m_window->ui.filterLine->setText(QStringLiteral("lsass"));
+    m_window->load_tcp();
+    QCOMPARE(rowsField(), QStringLiteral("0 of 2 rows shown"));
+    m_window->load_dns();
+    QCOMPARE(rowsField(), QString());
 }
 
 QTEST_MAIN(TableViewsTest)

@@ -1,11 +1,14 @@
 // What the analyst does with the rows: navigation, the row filter, notes and mark points.
 #include "mainwindow.h"
 
+#include "rowfilter.h"
 #include "tableviews.h"
 
 #include <QHash>
-#include <functional>
+#include <QStatusBar>
 #include <QTreeWidget>
+
+#include <functional>
 
 void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
 {
@@ -15,6 +18,7 @@ void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
         return;
     currentMenuIcon = item->icon(0);
     currentMenuText = item->text(column);
+    statusBar()->clearMessage();
 
     using Loader = std::function<void(MainWindow &)>;
     static const QHash<QString, Loader> loaders = [] {
@@ -36,19 +40,8 @@ void MainWindow::Filter(const QString &text)
 {
     if (!currentTreeWidget)
         return;
-    const int columns = currentTreeWidget->columnCount();
-    const int rows = currentTreeWidget->topLevelItemCount();
-    const QString needle = text.toLower();
-    const QModelIndex top;
-    for (int i = 0; i < rows; ++i) {
-        const QTreeWidgetItem *item = currentTreeWidget->topLevelItem(i);
-        bool matches = false;
-        for (int column = 0; column < columns && !matches; ++column)
-            matches = item->text(column).toLower().contains(needle);
-        // Only rows whose state changes are touched: each change costs the view a layout entry.
-        if (currentTreeWidget->isRowHidden(i, top) == matches)
-            currentTreeWidget->setRowHidden(i, top, !matches);
-    }
+    applyRowFilter(*currentTreeWidget, text);
+    updateRowCount();
 }
 
 void MainWindow::copy_to_notes(QTreeWidgetItem *item, int column)
@@ -65,11 +58,12 @@ void MainWindow::setMarkPoint()
     if (index.row() == -1)
         return;
 
-    // Before any navigation entry was double-clicked only the Case view can be current.
-    const QString name = currentMenuText.value_or(QStringLiteral("Case"));
-    const QIcon icon = currentMenuIcon.value_or(QIcon(QStringLiteral(":/Icons/Icons/icons8-case-32.png")));
+    // Named after the view that holds the cell, whatever entry was double-clicked last.
+    const QTreeWidgetItem *entry = navigationEntryForTree(currentTreeWidget);
+    const QString name = entry ? entry->text(0) : QString();
     auto *mark = new QTreeWidgetItem(ui.markTree, {QStringLiteral("%1(%2,%3)").arg(name).arg(index.row()).arg(index.column())});
-    mark->setIcon(0, icon);
+    if (entry)
+        mark->setIcon(0, entry->icon(0));
     mark_point_list.append({currentTreeWidget, ui.stackedWidget->currentWidget(), index.row(), index.column(), item});
 }
 
@@ -78,7 +72,21 @@ void MainWindow::selectMarkPoint()
     const int row = ui.markTree->currentIndex().row();
     if (row < 0 || row >= mark_point_list.size())
         return;
-    const MarkPoint &mark = mark_point_list[row];
-    mark.view->setCurrentIndex(mark.view->model()->index(mark.row, mark.column));
-    ui.stackedWidget->setCurrentWidget(mark.page);
+    const MarkPoint mark = mark_point_list[row];
+    const QModelIndex cell = mark.view->model()->index(mark.row, mark.column);
+    mark.view->setCurrentIndex(cell);
+    showOnScreen(mark.page, mark.view, navigationEntryForTree(mark.view));
+    mark.view->scrollTo(cell);
+}
+
+void MainWindow::removeSelectedMarkPoint()
+{
+    QTreeWidgetItem *mark = ui.markTree->currentItem();
+    if (!mark || !mark->isSelected())
+        return;
+    const int row = ui.markTree->indexOfTopLevelItem(mark);
+    if (row < 0 || row >= mark_point_list.size())
+        return;
+    mark_point_list.removeAt(row);
+    delete mark;
 }

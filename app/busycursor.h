@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QGuiApplication>
+
+// The busy cursor while a fill, a dialog's fill or a lookup runs.
+class BusyCursor
+{
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};

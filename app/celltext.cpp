@@ -1,0 +1,175 @@
+#include "celltext.h"
+
+#include <QStringDecoder>
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+const QString ellipsisPrefix = QStringLiteral("… (");
+
+bool isContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The number of characters of valid UTF-8: every byte that does not continue a sequence starts one.
+qsizetype countCharacters(QByteArrayView text)
+{
+    const char *p = text.data();
+    const char *end = p + text.size();
+    qsizetype continuations = 0;
+    constexpr quint64 highBits = 0x8080808080808080ULL;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        // A continuation byte has its top bit set and the bit below it clear.
+        continuations += std::popcount(word & ~(word << 1) & highBits);
+    }
+    for (; p < end; ++p)
+        continuations += isContinuation(*p);
+    return text.size() - continuations;
+}
+
+// The byte length of the first `characters` characters of valid UTF-8.
+qsizetype prefixBytes(QByteArrayView text, qsizetype characters)
+{
+    qsizetype seen = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isContinuation(text[i]) && seen++ == characters)
+            return i;
+    }
+    return text.size();
+}
+
+QByteArray lengthSuffix(qsizetype count, QStringView unit)
+{
+    return (ellipsisPrefix + QString::number(count) + u' ' + unit.toString() + u')').toUtf8();
+}
+
+qsizetype countCharacters(QStringView text)
+{
+    qsizetype characters = text.size();
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
+            --characters;
+    }
+    return characters;
+}
+
+// The length in QChars of the first `characters` characters.
+qsizetype prefixLength(QStringView text, qsizetype characters)
+{
+    qsizetype i = 0;
+    for (qsizetype seen = 0; i < text.size() && seen < characters; ++seen)
+        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    return i;
+}
+
+// Invalid UTF-8 goes through Qt's own decoder, so that the replacement characters are the ones
+// every other display of the text would show. It runs in chunks cut before a byte that starts a
+// sequence, so a huge value is never held twice and no sequence is split.
+QByteArrayView decodeInvalid(QByteArrayView text, QByteArray &scratch, qsizetype limit)
+{
+    constexpr qsizetype chunk = 1 << 16;
+    QString shown;
+    qsizetype characters = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = qMin(at + chunk, text.size());
+        while (end < text.size() && isContinuation(text[end]))
+            ++end;
+        const QString part = QString::fromUtf8(text.sliced(at, end - at));
+        if (characters < limit)
+            shown += QStringView(part).first(prefixLength(part, limit - characters));
+        characters += countCharacters(QStringView(part));
+        at = end;
+    }
+    scratch = shown.toUtf8();
+    if (characters > limit)
+        scratch += lengthSuffix(characters, u"characters");
+    return scratch;
+}
+
+} // namespace
+
+QByteArray blobDisplayUtf8(QByteArrayView bytes)
+{
+    if (bytes.size() <= cellTextLimit)
+        return bytes.toByteArray().toHex();
+    return bytes.first(cellTextLimit).toByteArray().toHex() + lengthSuffix(bytes.size(), u"bytes");
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0; // overlong
+            else if (lead == 0xED)
+                high = 0x9F; // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90; // overlong
+            else if (lead == 0xF4)
+                high = 0x8F; // beyond U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+QByteArrayView displayUtf8(QByteArrayView text, QByteArray &scratch, qsizetype limit)
+{
+    if (!isValidUtf8(text))
+        return decodeInvalid(text, scratch, limit);
+    // Fewer bytes than the limit cannot be more characters than the limit.
+    if (text.size() <= limit)
+        return text;
+    const qsizetype characters = countCharacters(text);
+    if (characters <= limit)
+        return text;
+    scratch = text.first(prefixBytes(text, limit)).toByteArray();
+    scratch += lengthSuffix(characters, u"characters");
+    return scratch;
+}
+
+QString cappedText(const QString &text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    const qsizetype characters = countCharacters(QStringView(text));
+    if (characters <= limit)
+        return text;
+    return text.first(prefixLength(text, limit)) + ellipsisPrefix + QString::number(characters)
+        + QStringLiteral(" characters)");
+}

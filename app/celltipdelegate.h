@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws cells as usual; hovering a cell whose text is cut shows the whole text in a tooltip, while
+// a cell that fits shows none. The tooltip is not a cell text: the filter never sees it.
+class CellTipDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // Whether the cell's text does not fit the width the view gives it.
+    static bool isCut(const QAbstractItemView &view, const QStyledItemDelegate &delegate,
+                      const QStyleOptionViewItem &option, const QModelIndex &index);
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// The one exception type of the program: a user operation that cannot go on. It carries the reason
+// in the words of whoever refused (SQLite's own message, the system's, or ours), without the name of
+// the operation, which the slot boundary puts in front.
+class Failure : public std::runtime_error
+{
+public:
+    explicit Failure(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+
+    const QString &message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A statement that failed while it returned rows, after its first rows may have been read.
+class ReadFailure : public Failure
+{
+public:
+    using Failure::Failure;
+};

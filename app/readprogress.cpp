@@ -1,0 +1,56 @@
+#include "readprogress.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProgressDialog>
+
+namespace {
+constexpr int updateEveryMs = 50;
+} // namespace
+
+ReadProgress::ReadProgress(QWidget *window) : m_window(window) {}
+
+ReadProgress::~ReadProgress() = default;
+
+void ReadProgress::statementStarted()
+{
+    if (m_depth++ == 0)
+        m_running.start();
+}
+
+QString ReadProgress::labelText(qint64 rowsRead) const
+{
+    return QCoreApplication::translate("ReadProgress", "Reading %1…\n%2 rows read so far")
+        .arg(m_subject, QLocale().toString(rowsRead));
+}
+
+bool ReadProgress::keepReading(qint64 rowsRead)
+{
+    if (!m_dialog) {
+        if (m_running.elapsed() < quietMs)
+            return true;
+        m_dialog = std::make_unique<QProgressDialog>(labelText(rowsRead),
+                                                     QCoreApplication::translate("ReadProgress", "Cancel"), 0, 0,
+                                                     m_window.data());
+        m_dialog->setWindowTitle(QCoreApplication::translate("ReadProgress", "Reading"));
+        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->setAutoReset(false);
+        m_dialog->setAutoClose(false);
+        m_dialog->show();
+        m_sinceUpdate.invalidate();
+    }
+    if (!m_sinceUpdate.isValid() || m_sinceUpdate.elapsed() >= updateEveryMs) {
+        m_dialog->setLabelText(labelText(rowsRead));
+        // The one thread is inside SQLite: let the dialog paint and see its Cancel button.
+        QCoreApplication::processEvents();
+        m_sinceUpdate.start();
+    }
+    return !m_dialog->wasCanceled();
+}
+
+void ReadProgress::statementFinished()
+{
+    if (--m_depth == 0)
+        m_dialog.reset();
+}

@@ -1,0 +1,53 @@
+#include "rowcopy.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTreeWidget>
+
+namespace {
+
+QString oneLine(QString cell)
+{
+    cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const char16_t breaking : {u'\t', u'\n', u'\r', u'\v', u'\f', u'\u2028', u'\u2029', u'\u0085'})
+        cell.replace(QChar(breaking), u' ');
+    return cell;
+}
+
+QString line(const QTreeWidgetItem &item, int columns)
+{
+    QStringList cells;
+    cells.reserve(columns);
+    for (int column = 0; column < columns; ++column)
+        cells << oneLine(item.text(column));
+    return cells.join(u'\t');
+}
+
+} // namespace
+
+QString rowsAsText(const QTreeWidget &tree)
+{
+    const int columns = tree.columnCount();
+    QList<const QTreeWidgetItem *> rows;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = tree.topLevelItem(i);
+        if (item->isSelected() && !item->isHidden())
+            rows << item;
+    }
+    if (rows.isEmpty() && tree.currentItem() && !tree.currentItem()->isHidden() && !tree.currentItem()->parent())
+        rows << tree.currentItem();
+    if (rows.isEmpty())
+        return {};
+
+    QStringList lines{line(*tree.headerItem(), columns)};
+    for (const QTreeWidgetItem *item : std::as_const(rows))
+        lines << line(*item, columns);
+    return lines.join(u'\n') + u'\n';
+}
+
+void copyRowsToClipboard(const QTreeWidget &tree)
+{
+    const QString text = rowsAsText(tree);
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
