@@ -18,6 +18,7 @@ private slots:
     void refusesFilesThatAreNoDatabase();
     void valuesReadAsDisplayText_data();
     void valuesReadAsDisplayText();
+    void hugeTextIsShownCut();
     void invalidUtf8ShowsReplacementCharacters();
     void bindsParametersAsText();
     void columnNamesInDeclarationOrder();
@@ -78,6 +79,19 @@ void EvidenceDatabaseTest::valuesReadAsDisplayText_data()
                                << QString(QStringLiteral("00").repeated(4096) + QStringLiteral("… (5000 bytes)"));
     QTest::newRow("text with newline") << "'a' || char(10) || 'b'" << "a\nb";
     QTest::newRow("non-ascii text") << "'Haqqında'" << "Haqqında";
+    // Long texts show their first 4,096 characters and their length, counted in characters.
+    QTest::newRow("text of 4096 characters") << "printf('%.*c', 4096, 'x')" << QString(4096, u'x');
+    QTest::newRow("text of 4097 characters") << "printf('%.*c', 4097, 'x')"
+                                             << QString(QString(4096, u'x') + QStringLiteral("… (4097 characters)"));
+    QTest::newRow("4096 two-byte characters") << "replace(printf('%.*c', 4096, 'x'), 'x', 'é')" << QString(4096, u'é');
+    QTest::newRow("5000 two-byte characters")
+        << "replace(printf('%.*c', 5000, 'x'), 'x', 'é')" << QString(QString(4096, u'é') + QStringLiteral("… (5000 characters)"));
+    QTest::newRow("characters beyond the BMP count once")
+        << "replace(printf('%.*c', 4097, 'x'), 'x', char(128512))"
+        << QString(QString::fromUcs4(U"\U0001F600").repeated(4096) + QStringLiteral("… (4097 characters)"));
+    QTest::newRow("bad UTF-8 in a long text")
+        << "cast(x'80' || cast(printf('%.*c', 5000, 'y') as blob) as text)"
+        << QString(u'\uFFFD' + QString(4095, u'y') + QStringLiteral("… (5001 characters)"));
 }
 
 void EvidenceDatabaseTest::valuesReadAsDisplayText()
@@ -93,6 +107,19 @@ void EvidenceDatabaseTest::valuesReadAsDisplayText()
     const auto row = cursor.fetchOne(QStringLiteral("select v from T"));
     QVERIFY(row);
     QCOMPARE(row->value(0), shown);
+}
+
+void EvidenceDatabaseTest::hugeTextIsShownCut()
+{
+    // 170 million characters made by a view in a tiny file: Qt's text layout crashed on it whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.db"));
+    QVERIFY(execSql(path, QStringLiteral("create view T as select printf('%.*c', 170000000, 'x') as v;")));
+    EvidenceDatabase database(path);
+    EvidenceCursor cursor(database);
+    const auto row = cursor.fetchOne(QStringLiteral("select v from T"));
+    QVERIFY(row);
+    QCOMPARE(row->value(0), QString(4096, u'x') + QStringLiteral("… (170000000 characters)"));
 }
 
 void EvidenceDatabaseTest::invalidUtf8ShowsReplacementCharacters()

@@ -1,7 +1,10 @@
 // The row filter: which rows of the current table view stay visible for a typed text.
 #include "iconset.h"
 #include "mainwindow.h"
+#include "rowfilter.h"
+#include "tablefill.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 class FilterTest : public QObject
@@ -17,6 +20,7 @@ private slots:
     void hidesRowsWithoutText();
     void actsOnCurrentTableViewOnly();
     void nothingWithoutCurrentTableView();
+    void storedRowsFollowThePlainRule();
 
 private:
     QStringList visibleFirstCells(QTreeWidget *tree) const;
@@ -92,6 +96,82 @@ void FilterTest::nothingWithoutCurrentTableView()
     m_window->currentTreeWidget = nullptr;
     m_window->ui.filterLine->setText(QStringLiteral("svchost"));
     QCOMPARE(visibleFirstCells(m_window->ui.processTree).size(), 5);
+}
+
+namespace {
+
+// The rule itself, written plainly: some cell of the first `columns` ones, lower-cased, holds the
+// text lower-cased.
+bool plainRule(const QStringList &row, const QString &text, int columns)
+{
+    for (int column = 0; column < columns; ++column) {
+        if (row.value(column).toLower().contains(text.toLower()))
+            return true;
+    }
+    return false;
+}
+
+QString randomText(QRandomGenerator &random, int maxLength)
+{
+    // Letters of both cases, Latin-1, characters whose lower case leaves Latin-1 or grows
+    // (Kelvin sign, dotted capital I), Greek, CJK and a character beyond the BMP.
+    static const QString pool = QStringLiteral("aAbBcCxXzZ09 .\\:-_éÉßÿµÀàİıΣσςK日本") + QString::fromUcs4(U"\U0001F600");
+    QString text;
+    const int length = int(random.bounded(maxLength + 1));
+    for (int i = 0; i < length; ++i) {
+        const int at = int(random.bounded(pool.size()));
+        if (pool[at].isSurrogate())
+            text += QString::fromUcs4(U"\U0001F600");
+        else
+            text += pool[at];
+    }
+    return text;
+}
+
+} // namespace
+
+void FilterTest::storedRowsFollowThePlainRule()
+{
+    QRandomGenerator random(20261230);
+    QTreeWidget *tree = m_window->ui.processTree;
+    tree->clear();
+    // The header is narrower than the rows, as a Modules header from another database can be.
+    tree->setHeaderLabels({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QList<QStringList> rows;
+    for (int i = 0; i < 3000; ++i) {
+        QStringList row;
+        const int cells = int(random.bounded(5));
+        for (int c = 0; c < cells; ++c)
+            row << randomText(random, 12);
+        rows << row;
+    }
+    appendRows(*tree, rows);
+    m_window->ui.stackedWidget->setCurrentWidget(m_window->ui.processPage);
+
+    const auto check = [&](const QString &text) {
+        m_window->ui.filterLine->setText(text);
+        int hidden = 0;
+        for (int i = 0; i < rows.size(); ++i) {
+            const bool expected = plainRule(rows[i], text, 3);
+            if (tree->topLevelItem(i)->isHidden() == expected)
+                QFAIL(qPrintable(QStringLiteral("row %1 for \"%2\"").arg(i).arg(text)));
+            hidden += expected ? 0 : 1;
+        }
+        QCOMPARE(filteredOutRows(*tree), hidden);
+    };
+    for (int round = 0; round < 60 && !QTest::currentTestFailed(); ++round) {
+        // Typed a character at a time from a piece of some cell, in other letter case, then deleted.
+        const QStringList &source = rows[int(random.bounded(rows.size()))];
+        QString piece = source.isEmpty() ? randomText(random, 4) : source[int(random.bounded(source.size()))];
+        piece = round % 2 ? piece.toUpper() : piece;
+        const int from = piece.isEmpty() ? 0 : int(random.bounded(piece.size()));
+        piece = piece.mid(from, 1 + int(random.bounded(4)));
+        for (int length = 1; length <= piece.size(); ++length)
+            check(piece.left(length));
+        check(randomText(random, 3));
+        for (int length = piece.size(); length >= 0; --length)
+            check(piece.left(length));
+    }
 }
 
 QTEST_MAIN(FilterTest)

@@ -5,6 +5,8 @@
 #include "testsupport.h"
 
 #include <QDockWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -32,6 +34,9 @@ private slots:
     void notesActionShowsAndHidesNotesOnceDatabaseIsOpen();
     void closeActionEndsEventLoopWithZero_data();
     void closeActionEndsEventLoopWithZero();
+    void closingWithNotesAsks_data();
+    void closingWithNotesAsks();
+    void notesAreNeverSavedInTheEvidenceFolder();
 };
 
 void MainWindowTest::startsWithoutDatabase()
@@ -350,6 +355,125 @@ void MainWindowTest::closeActionEndsEventLoopWithZero()
     // A guard against a loop that never ends: exit with a code the test rejects.
     QTimer::singleShot(10000, &window, [] { QCoreApplication::exit(99); });
     QCOMPARE(QApplication::exec(), 0);
+}
+
+namespace {
+
+// Presses the button of a message box with the given text, as the analyst clicks it.
+testsupport::ModalAnswerer::Handler pressButton(const QString &text, QStringList *buttons = nullptr,
+                                                QString *title = nullptr)
+{
+    return [=](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        QVERIFY2(box, "expected a message box");
+        if (title)
+            *title = box->windowTitle();
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            if (buttons)
+                *buttons << button->text();
+            if (button->text() == text)
+                chosen = button;
+        }
+        QVERIFY2(chosen, qPrintable(text));
+        chosen->click();
+    };
+}
+
+} // namespace
+
+void MainWindowTest::closingWithNotesAsks_data()
+{
+    QTest::addColumn<bool>("byFrame");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+
+    for (const bool byFrame : {false, true}) {
+        const char *how = byFrame ? "window frame" : "Close action";
+        QTest::addRow("%s, save", how) << byFrame << "Save notes…" << true << true;
+        QTest::addRow("%s, discard", how) << byFrame << "Discard" << true << false;
+        QTest::addRow("%s, cancel", how) << byFrame << "Cancel" << false << false;
+    }
+}
+
+void MainWindowTest::closingWithNotesAsks()
+{
+    QFETCH(bool, byFrame);
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    QTemporaryDir evidence;
+    QTemporaryDir elsewhere;
+    const QString database = evidence.filePath(QStringLiteral("evidence.db"));
+    QVERIFY(testsupport::execSql(database, QStringLiteral("create table \"Case\"(a text);")));
+    const QString notesFile = elsewhere.filePath(QStringLiteral("notes.txt"));
+
+    MainWindow window;
+    QVERIFY(window.openEvidence(database));
+    window.show();
+    const QString notes = QStringLiteral("4242 evil.exe — started from %TEMP%\nsecond line");
+    window.ui.notesTextEdit->setPlainText(notes);
+
+    QString title;
+    QStringList buttons;
+    QList<testsupport::ModalAnswerer::Handler> answers{pressButton(answer, &buttons, &title)};
+    if (saved)
+        answers << testsupport::chooseFile(notesFile);
+    testsupport::ModalAnswerer answerer(answers);
+    QTimer::singleShot(0, &window, [&window, byFrame] {
+        if (byFrame)
+            window.close();
+        else
+            window.ui.action_CloseApp->trigger();
+    });
+    // A window that stays is ended by this later exit with a code of its own.
+    QTimer::singleShot(closes ? 10000 : 300, &window, [] { QCoreApplication::exit(42); });
+    QCOMPARE(QApplication::exec(), closes ? 0 : 42);
+
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(title, QStringLiteral("Close"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard"), QStringLiteral("Save notes…")}));
+    QCOMPARE(QFileInfo::exists(notesFile), saved);
+    if (saved) {
+        QFile file(notesFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), notes);
+    }
+    if (!closes) {
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.ui.notesTextEdit->toPlainText(), notes);
+    }
+}
+
+void MainWindowTest::notesAreNeverSavedInTheEvidenceFolder()
+{
+    QTemporaryDir evidence;
+    QTemporaryDir elsewhere;
+    const QString database = evidence.filePath(QStringLiteral("evidence.db"));
+    QVERIFY(testsupport::execSql(database, QStringLiteral("create table \"Case\"(a text);")));
+    const QStringList before = testsupport::folderState(evidence.path());
+
+    MainWindow window;
+    QVERIFY(window.openEvidence(database));
+    window.show();
+    window.ui.notesTextEdit->setPlainText(QStringLiteral("note"));
+
+    testsupport::SeenBox refusal;
+    const QString inside = evidence.filePath(QStringLiteral("notes.txt"));
+    const QString outside = elsewhere.filePath(QStringLiteral("notes.txt"));
+    testsupport::ModalAnswerer answerer({pressButton(QStringLiteral("Save notes…")), testsupport::chooseFile(inside),
+                                         testsupport::closeMessageBox(&refusal), testsupport::chooseFile(outside)});
+    QTimer::singleShot(0, &window, [&window] { window.ui.action_CloseApp->trigger(); });
+    QTimer::singleShot(10000, &window, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QApplication::exec(), 0);
+
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(refusal.title, QStringLiteral("Save notes"));
+    QVERIFY2(refusal.text.contains(QStringLiteral("evidence folder")), qPrintable(refusal.text));
+    QCOMPARE(testsupport::folderState(evidence.path()), before);
+    QVERIFY(QFileInfo::exists(outside));
 }
 
 QTEST_MAIN(MainWindowTest)

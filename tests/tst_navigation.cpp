@@ -54,6 +54,10 @@ private slots:
     void disabledEntriesDeliverNoDoubleClick();
     void groupEntryOpensNothingButIsRecorded_data();
     void groupEntryOpensNothingButIsRecorded();
+    void enterOpensEntry_data();
+    void enterOpensEntry();
+    void currentEntryFollowsTheViewOnScreen_data();
+    void currentEntryFollowsTheViewOnScreen();
 
 private:
     QTemporaryDir m_dir;
@@ -277,6 +281,65 @@ void NavigationTest::groupEntryOpensNothingButIsRecorded()
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.processTree);
     QCOMPARE(m_window->currentMenuText, std::optional<QString>(entry));
     QCOMPARE(!m_window->currentMenuIcon->isNull(), hasIcon);
+}
+
+void NavigationTest::enterOpensEntry_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("page"); // the page shown afterwards
+    QTest::addColumn<bool>("recorded");
+
+    QTest::newRow("Process") << "Process" << "processPage" << true;
+    QTest::newRow("IP") << "IP" << "ipconfigPage" << true;
+    QTest::newRow("Task Scheduler") << "Task Scheduler" << "schedulerPage" << true;
+    QTest::newRow("Opera is disabled") << "Opera" << "edgePage" << false;
+    QTest::newRow("Events is a group") << "Events" << "edgePage" << true;
+}
+
+void NavigationTest::enterOpensEntry()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, page);
+    QFETCH(bool, recorded);
+    QTreeWidget *tree = m_window->ui.treeWidget_tables;
+    m_window->load_edge();
+    QTreeWidgetItem before({QStringLiteral("Edge")});
+    m_window->onTableItemClicked(&before, 0);
+    QTreeWidgetItem *item = findEntry(tree, entry);
+    QVERIFY(item);
+    const bool expanded = item->isExpanded();
+    tree->setCurrentItem(item);
+    tree->setFocus();
+
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(m_window->ui.stackedWidget->currentWidget()->objectName(), page);
+    QCOMPARE(m_window->currentMenuText, std::optional<QString>(recorded ? entry : QStringLiteral("Edge")));
+    // Like a double-click, Enter folds or unfolds a group.
+    QCOMPARE(item->isExpanded(), item->childCount() > 0 ? !expanded : expanded);
+
+    QTest::keyClick(tree, Qt::Key_Enter);
+    QCOMPARE(m_window->ui.stackedWidget->currentWidget()->objectName(), page);
+    QCOMPARE(item->isExpanded(), expanded);
+}
+
+void NavigationTest::currentEntryFollowsTheViewOnScreen_data()
+{
+    QTest::addColumn<QString>("loader");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("TCP") << "load_tcp" << "TCP";
+    QTest::newRow("4624") << "load_account4624" << "4624";
+    QTest::newRow("DNS Cache") << "load_dns" << "DNS Cache";
+    QTest::newRow("Task Scheduler") << "load_tasks" << "Task Scheduler";
+    QTest::newRow("Case") << "load_case_page" << "Case";
+}
+
+void NavigationTest::currentEntryFollowsTheViewOnScreen()
+{
+    QFETCH(QString, loader);
+    QFETCH(QString, entry);
+    m_window->load_edge();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), loader.toLatin1().constData()));
+    QCOMPARE(m_window->ui.treeWidget_tables->currentItem(), findEntry(m_window->ui.treeWidget_tables, entry));
 }
 
 QTEST_MAIN(NavigationTest)

@@ -1,9 +1,14 @@
 // Opening evidence through "Add database": the file dialog, refusing what is no database, and
 // replacing one case's evidence with another's.
+#include "commandline.h"
 #include "iconset.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,6 +53,11 @@ private slots:
     void refusesNoDatabase();
     void cancellingLaterOpenKeepsDatabase();
     void openingAnotherDatabaseShowsOnlyItsEvidence();
+    void openEvidenceOpensOrRefuses();
+    void droppedFileIsOpened();
+    void commandLinePathIsOpened_data();
+    void commandLinePathIsOpened();
+    void programOpensThePathItIsGiven();
 
 private:
     void open(MainWindow &window, const QString &path);
@@ -136,6 +146,8 @@ void OpenDatabaseTest::refusesNoDatabase_data()
     QTest::newRow("text, later open") << text << true << "file is not a database";
     QTest::newRow("random bytes, first open") << noise << false << "file is not a database";
     QTest::newRow("random bytes, later open") << noise << true << "file is not a database";
+    QTest::newRow("empty file, first open") << QByteArray() << false << "the file is empty";
+    QTest::newRow("empty file, later open") << QByteArray() << true << "the file is empty";
 }
 
 void OpenDatabaseTest::refusesNoDatabase()
@@ -257,6 +269,106 @@ void OpenDatabaseTest::openingAnotherDatabaseShowsOnlyItsEvidence()
     QCOMPARE(window.ui.processTree->topLevelItem(0)->text(2), QStringLiteral("bob"));
     window.load_modules();
     QCOMPARE(window.ui.modulesTree->topLevelItemCount(), 0);
+}
+
+void OpenDatabaseTest::openEvidenceOpensOrRefuses()
+{
+    const QString good = m_dir.filePath(QStringLiteral("direct.db"));
+    QFile::remove(good);
+    QVERIFY(execSql(good, caseA));
+    const QString bad = writeFile(m_dir.filePath(QStringLiteral("direct-bad.db")), "not a database at all");
+
+    MainWindow window;
+    QVERIFY(window.openEvidence(good));
+    QCOMPARE(window.database_file, std::optional<QString>(good));
+    QCOMPARE(visibleWidgets(window), allFive);
+    QCOMPARE(window.currentTreeWidget, window.ui.caseTree);
+    auto *evidenceField = window.statusBar()->findChild<QLabel *>(QStringLiteral("evidenceField"));
+    QVERIFY(evidenceField);
+    QCOMPARE(evidenceField->text(), QStringLiteral("direct.db"));
+    QCOMPARE(evidenceField->toolTip(), QFileInfo(good).absoluteFilePath());
+
+    SeenBox box;
+    ModalAnswerer answers({closeMessageBox(&box)});
+    QVERIFY(!window.openEvidence(bad));
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(box.title, QStringLiteral("Add database"));
+    QVERIFY2(box.text.contains(QStringLiteral("file is not a database")), qPrintable(box.text));
+    QCOMPARE(window.database_file, std::optional<QString>(good));
+    QCOMPARE(evidenceField->text(), QStringLiteral("direct.db"));
+    QCOMPARE(window.ui.caseTree->topLevelItemCount(), 1);
+}
+
+void OpenDatabaseTest::droppedFileIsOpened()
+{
+    const QString path = m_dir.filePath(QStringLiteral("dropped.db"));
+    QFile::remove(path);
+    QVERIFY(execSql(path, caseA));
+    MainWindow window;
+    QVERIFY(window.acceptDrops());
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+
+    QCOMPARE(window.database_file, std::optional<QString>(path));
+    QCOMPARE(window.ui.caseTree->topLevelItem(0)->text(0), QStringLiteral("CASE-A"));
+
+    // Something that is not a local file is not taken.
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/x.db"))});
+    QDragEnterEvent webEnter(QPoint(10, 10), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+    webEnter.setAccepted(false);
+    QApplication::sendEvent(&window, &webEnter);
+    QVERIFY(!webEnter.isAccepted());
+}
+
+void OpenDatabaseTest::commandLinePathIsOpened_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("a path") << QStringList{QStringLiteral("OstrelUI"), QStringLiteral("{path}")} << true;
+    QTest::newRow("no argument") << QStringList{QStringLiteral("OstrelUI")} << false;
+}
+
+void OpenDatabaseTest::commandLinePathIsOpened()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, opened);
+    const QString path = m_dir.filePath(QStringLiteral("argument.db"));
+    QFile::remove(path);
+    QVERIFY(execSql(path, caseA));
+    arguments.replaceInStrings(QStringLiteral("{path}"), path);
+
+    MainWindow window;
+    window.show();
+    openEvidenceFromArguments(window, arguments);
+    QCOMPARE(window.database_file.has_value(), opened);
+    QCOMPARE(window.ui.stackedWidget->currentWidget(), opened ? window.ui.casePage : window.ui.MAINPAGE);
+}
+
+void OpenDatabaseTest::programOpensThePathItIsGiven()
+{
+    // The program itself, with one of Qt's own options before the path. The database lacks the
+    // Case table, so a path that was opened shows in what the first view reports.
+    const QString path = m_dir.filePath(QStringLiteral("started.db"));
+    QFile::remove(path);
+    QVERIFY(execSql(path, QStringLiteral("create table Process(a text);")));
+    QProcess viewer;
+    viewer.setReadChannel(QProcess::StandardError);
+    viewer.start(QStringLiteral(OSTREL_VIEWER_PATH), {QStringLiteral("-platform"), QStringLiteral("offscreen"), path});
+    QVERIFY(viewer.waitForStarted());
+    const QByteArray expected = "Case: no such table: Case\n";
+    QByteArray errors;
+    while (!errors.contains(expected) && viewer.waitForReadyRead(10000))
+        errors += viewer.readAllStandardError();
+    viewer.kill();
+    viewer.waitForFinished();
+    QVERIFY2(errors.contains(expected), errors.constData());
 }
 
 QTEST_MAIN(OpenDatabaseTest)

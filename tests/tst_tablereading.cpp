@@ -1,0 +1,246 @@
+// Reading a table view as an analyst does: columns fitted to what they hold, the full text of a
+// cut cell on hover, rows copied as text, huge values shown cut, and a read that never ends stopped.
+#include "columnfit.h"
+#include "iconset.h"
+#include "mainwindow.h"
+#include "readprogress.h"
+#include "testsupport.h"
+
+#include <QClipboard>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtTest>
+
+using namespace testsupport;
+
+namespace {
+
+const QString longCell = QStringLiteral("C:\\").append(QString(1997, u'a'));
+
+// A Prefetch table that shows how columns are fitted: a one-character column, a header wider
+// than its cells, a cell of 2,000 characters, and a last column.
+const QString fitTable = QStringLiteral(
+    "drop table Prefetch;"
+    "create table Prefetch(c text, \"a header much wider than any of its cells\" text, path text, last text);"
+    "insert into Prefetch values ('x', '1', '%1', 'end'), ('y', '22', 'short', 'more');").arg(longCell);
+
+} // namespace
+
+class TableReadingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerIconSet(); }
+    void init();
+    void cleanup() { m_window.reset(); }
+
+    void columnsFittedOnce();
+    void processColumnsShowWholeTexts();
+    void tooltipOnlyForCutCells();
+    void copyCurrentCell();
+    void copySelectedRows();
+    void hugeValueShownCutEverywhere();
+    void endlessReadCanBeStopped_data();
+    void endlessReadCanBeStopped();
+
+private:
+    void open(const QString &extraSql = {});
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    QStringList m_reported;
+};
+
+void TableReadingTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_window = std::make_unique<MainWindow>();
+    m_reported.clear();
+    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
+    m_window->resize(1050, 724);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TableReadingTest::open(const QString &extraSql)
+{
+    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    QVERIFY(execSql(path, fixtureSql(QStringLiteral("small_case.sql")) + extraSql));
+    QVERIFY(m_window->openEvidence(path));
+}
+
+void TableReadingTest::columnsFittedOnce()
+{
+    open(fitTable);
+    m_window->load_prefetch();
+    QTreeWidget *tree = m_window->ui.prefetchTree;
+    QHeaderView *header = tree->header();
+    QVERIFY(!tree->rootIsDecorated());
+
+    const int limit = fittedColumnLimit(*tree);
+    QCOMPARE(limit, qMax(400, tree->viewport()->width() / 3));
+    const auto cellWidth = [tree](int row, int column) {
+        return tree->sizeHintForIndex(tree->model()->index(row, column)).width();
+    };
+    // The one-character column fits its header and its cells, and no more.
+    QCOMPARE(header->sectionSize(0), qMax(header->sectionSizeHint(0), qMax(cellWidth(0, 0), cellWidth(1, 0))));
+    QVERIFY(header->sectionSize(0) < 60);
+    // A header wider than its cells sets the width.
+    QCOMPARE(header->sectionSize(1), header->sectionSizeHint(1));
+    QVERIFY(header->sectionSize(1) > cellWidth(1, 1));
+    // The 2,000-character cell is capped.
+    QCOMPARE(header->sectionSize(2), limit);
+    // The last column takes what is left, and every column can still be resized.
+    QVERIFY(header->stretchLastSection());
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(header->sectionResizeMode(column), QHeaderView::Interactive);
+
+    // Fitted once: a width the analyst chose stays on the next visit.
+    header->resizeSection(0, 150);
+    m_window->load_case_page();
+    m_window->load_prefetch();
+    QCOMPARE(header->sectionSize(0), 150);
+}
+
+void TableReadingTest::processColumnsShowWholeTexts()
+{
+    open();
+    m_window->load_process_page();
+    QTreeWidget *tree = m_window->ui.processTree;
+    // Every cell of the first rows fits its column (icon included), unless the column is capped.
+    const int limit = fittedColumnLimit(*tree);
+    for (int column = 0; column + 1 < tree->columnCount(); ++column) {
+        for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+            const int needed = tree->sizeHintForIndex(tree->model()->index(row, column)).width();
+            QVERIFY2(tree->header()->sectionSize(column) >= qMin(needed, limit),
+                     qPrintable(QStringLiteral("column %1 row %2").arg(column).arg(row)));
+        }
+    }
+}
+
+void TableReadingTest::tooltipOnlyForCutCells()
+{
+    open(fitTable);
+    m_window->load_prefetch();
+    QTreeWidget *tree = m_window->ui.prefetchTree;
+    const auto hover = [tree](int row, int column) {
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QRect cell = tree->visualRect(tree->model()->index(row, column));
+        QHelpEvent event(QEvent::ToolTip, cell.center(), tree->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+    hover(0, 2);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), longCell);
+    for (const auto &[row, column] : {std::pair{1, 2}, std::pair{0, 0}, std::pair{1, 3}}) {
+        hover(row, column);
+        QVERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
+    }
+    // A tooltip is not a cell text: the filter does not find it.
+    m_window->ui.filterLine->setText(QStringLiteral("tooltip"));
+    QVERIFY(tree->topLevelItem(0)->isHidden());
+}
+
+void TableReadingTest::copyCurrentCell()
+{
+    open();
+    m_window->load_process_page();
+    QTreeWidget *tree = m_window->ui.processTree;
+    tree->setFocus();
+    tree->setCurrentItem(tree->topLevelItem(1), 3);
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("C:\\Users\\bob\\AppData\\Local\\Temp\\evil.exe"));
+}
+
+void TableReadingTest::copySelectedRows()
+{
+    open(QStringLiteral("insert into Process (name, pid, file) values ('tab' || char(9) || 'bed', '7', 'a' || char(13,10) || 'b');"));
+    m_window->load_process_page();
+    QTreeWidget *tree = m_window->ui.processTree;
+    tree->setFocus();
+    for (int row : {0, 1, 2})
+        tree->topLevelItem(row)->setSelected(true);
+    tree->topLevelItem(1)->setHidden(true);
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0].split(u'\t').mid(0, 4), (QStringList{"name", "pid", "ppid", "file"}));
+    QCOMPARE(lines[0].split(u'\t').size(), tree->columnCount());
+    QCOMPARE(lines[1].split(u'\t').mid(0, 2), (QStringList{"lsass.exe", "612"}));
+    // A tab or line break inside a cell is written as a space.
+    QCOMPARE(lines[2].split(u'\t').mid(0, 4), (QStringList{"tab bed", "7", "", "a b"}));
+
+    // Where only one row can be selected, the current row is copied.
+    m_window->load_tcp();
+    QTreeWidget *tcp = m_window->ui.tcpTree;
+    tcp->setFocus();
+    tcp->setCurrentItem(tcp->topLevelItem(1), 2);
+    QTest::keyClick(tcp, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("pid\tlocal\tlocal_port\tremote\tremote_port\tstate\n"
+                            "4242\t10.0.0.5\t49701\t198.51.100.9\t4444\tSYN_SENT\n"));
+}
+
+void TableReadingTest::hugeValueShownCutEverywhere()
+{
+    open(QStringLiteral("drop table Process;"
+                        "create view Process as select 'a.exe' as name, '9' as pid, printf('%.*c', 170000000, 'x') as cmd;"));
+    m_window->load_process_page();
+    QTreeWidget *tree = m_window->ui.processTree;
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    const QString shown = QString(4096, u'x') + QStringLiteral("… (170000000 characters)");
+    QCOMPARE(tree->topLevelItem(0)->text(2), shown);
+    QVERIFY(m_reported.isEmpty());
+
+    // What is copied and what the filter sees are the texts shown.
+    emit tree->itemDoubleClicked(tree->topLevelItem(0), 2);
+    QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), shown);
+    m_window->ui.filterLine->setText(QStringLiteral("(170000000 characters)"));
+    QVERIFY(!tree->topLevelItem(0)->isHidden());
+}
+
+void TableReadingTest::endlessReadCanBeStopped_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("yieldsRows");
+    QTest::newRow("rows without end")
+        << "with recursive n(i) as (select 1 union all select i + 1 from n) select i from n" << true;
+    QTest::newRow("a count that never comes")
+        << "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n" << false;
+}
+
+void TableReadingTest::endlessReadCanBeStopped()
+{
+    QFETCH(QString, view);
+    QFETCH(bool, yieldsRows);
+    open(QStringLiteral("drop table Prefetch; create view Prefetch as %1;").arg(view));
+
+    QString label;
+    ModalAnswerer answers({[&label](QWidget *window) {
+        auto *progress = qobject_cast<QProgressDialog *>(window);
+        QVERIFY2(progress, "expected the progress dialog");
+        label = progress->labelText();
+        progress->cancel();
+    }});
+    m_window->load_prefetch();
+    QVERIFY(answers.allAnswered());
+
+    QVERIFY2(label.startsWith(QStringLiteral("Reading Prefetch…")), qPrintable(label));
+    const int rows = m_window->ui.prefetchTree->topLevelItemCount();
+    QCOMPARE(rows > 0, yieldsRows);
+    QCOMPARE(m_reported, QStringList{QStringLiteral("Prefetch: the read was stopped, after %1 rows").arg(rows)});
+    QCOMPARE(m_window->currentTreeWidget, m_window->ui.prefetchTree);
+    QVERIFY(!QApplication::activeModalWidget());
+    // The window goes on working.
+    m_window->load_process_page();
+    QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 2);
+}
+
+QTEST_MAIN(TableReadingTest)
+#include "tst_tablereading.moc"
