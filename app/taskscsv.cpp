@@ -1,59 +1,100 @@
 #include "taskscsv.h"
 
+namespace {
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// schtasks writes inner quotes unescaped, so only a quote before a separator can close a field.
+bool closesField(QStringView text, qsizetype next)
+{
+    return next == text.size() || text[next] == u',' || isLineEnd(text[next]);
+}
+
+// One pass from the end, so that telling an unbalanced quote costs no look-ahead per field.
+qsizetype lastClosingQuote(QStringView text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text[i] == u'"' && closesField(text, i + 1))
+            return i;
+    }
+    return -1;
+}
+
+// Inside a quoted field `""` is one quote; every other quote is kept as it stands.
+QString withoutDoubledQuotes(QStringView raw)
+{
+    if (!raw.contains(u"\"\""))
+        return raw.toString();
+    QString field;
+    field.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        field.append(raw[i]);
+        if (raw[i] == u'"' && i + 1 < raw.size() && raw[i + 1] == u'"')
+            ++i;
+    }
+    return field;
+}
+
+// Reads the quoted field whose opening quote is at `i`; leaves `i` on what follows the field.
+// `closes` says whether a later quote can close it; if none can, the field ends with its line.
+QString readQuotedField(QStringView text, qsizetype &i, bool closes)
+{
+    const qsizetype contentStart = i + 1;
+    qsizetype contentEnd = contentStart;
+    if (closes) { // a quote that closes lies ahead, so the search always ends on one
+        contentEnd = text.indexOf(u'"', contentStart);
+        while (!closesField(text, contentEnd + 1))
+            contentEnd = text.indexOf(u'"', contentEnd + 1);
+        i = contentEnd + 1;
+    } else {
+        while (contentEnd < text.size() && !isLineEnd(text[contentEnd]))
+            ++contentEnd;
+        i = contentEnd;
+    }
+    return withoutDoubledQuotes(text.sliced(contentStart, contentEnd - contentStart));
+}
+
+QString readPlainField(QStringView text, qsizetype &i)
+{
+    const qsizetype start = i;
+    while (i < text.size() && text[i] != u',' && !isLineEnd(text[i]))
+        ++i;
+    return text.sliced(start, i - start).toString();
+}
+
+} // namespace
+
 QList<QStringList> parseCsvRecords(QStringView text)
 {
     if (text.startsWith(QChar(0xFEFF)))
         text = text.sliced(1);
 
+    const qsizetype lastClose = lastClosingQuote(text);
     QList<QStringList> records;
+    records.reserve(text.count(u'\n') + 1);
     QStringList record;
-    QString field;
-    bool quoted = false;
-    bool recordOpen = false; // something of the current record has been read
+    qsizetype i = 0;
+    bool fieldFollows = !text.isEmpty();
+    while (fieldFollows) {
+        if (i < text.size() && text[i] == u'"')
+            record.append(readQuotedField(text, i, lastClose > i));
+        else
+            record.append(readPlainField(text, i));
 
-    const auto endField = [&] {
-        record.append(field);
-        field.clear();
-    };
-    const auto endRecord = [&] {
-        endField();
-        records.append(record);
-        record.clear();
-        recordOpen = false;
-    };
-
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    field.append(u'"');
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field.append(c);
-            }
+        if (i < text.size() && text[i] == u',') {
+            ++i;
             continue;
         }
-        if (c == u'"') {
-            quoted = true;
-            recordOpen = true;
-        } else if (c == u',') {
-            endField();
-            recordOpen = true;
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            endRecord();
-        } else {
-            field.append(c);
-            recordOpen = true;
-        }
+        const qsizetype width = record.size();
+        records.append(std::exchange(record, {}));
+        record.reserve(width);
+        if (i < text.size())
+            i += text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+        fieldFollows = i < text.size();
     }
-    if (recordOpen)
-        endRecord();
     return records;
 }
 

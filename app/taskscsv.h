@@ -12,11 +12,14 @@ struct TaskList
     QList<QStringList> rows;   // the data records in file order, header lines left out
 };
 
-// Splits CSV text into records of fields. Quoted fields lose their quotes, a doubled quote inside
-// them is one quote, and commas and line breaks inside them stay in the field. A line feed, a
-// carriage return with a line feed, or a lone carriage return ends a record; the final line end
-// adds no record, while a blank line inside the text is a record of one empty field. A leading
-// byte-order mark is dropped.
+// Splits CSV text into records of fields, reading quotes the way schtasks writes them: it does not
+// escape quotes inside a field. A field that starts with a quote is quoted; inside it `""` is one
+// quote, and a quote closes the field only when a comma, a line end or the end of the text follows
+// it (`""` there is one quote and the close); any other quote is text. Commas and line breaks inside
+// a quoted field stay in it, except that a quoted field no later quote can close ends at the end of
+// its line. A quote inside an unquoted field is text. A line feed, a carriage return with a line
+// feed, or a lone carriage return ends a record; the final line end adds no record, while a blank
+// line inside the text is a record of one empty field. A leading byte-order mark is dropped.
 QList<QStringList> parseCsvRecords(QStringView text);
 
 // A header line is one whose first field contains "hostname" in any letter case.

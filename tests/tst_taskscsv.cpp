@@ -36,6 +36,32 @@ void TasksCsvTest::records_data()
     QTest::newRow("unquoted spaces kept") << " a , b " << Records{{" a ", " b "}};
     QTest::newRow("byte-order mark dropped") << QString(QChar(0xFEFF)) + "\"HostName\",x" << Records{{"HostName", "x"}};
     QTest::newRow("unterminated quote keeps the rest") << "\"open,end" << Records{{"open,end"}};
+
+    // schtasks leaves quotes inside a field unescaped.
+    QTest::newRow("inner quotes of a command stay")
+        << "\"PC01\",\"reg query \"HKLM\\SOFTWARE\\Tree\\X\" /v \"SD\"\",\"Ready\""
+        << Records{{"PC01", "reg query \"HKLM\\SOFTWARE\\Tree\\X\" /v \"SD\"", "Ready"}};
+    QTest::newRow("doubled quote before a comma is a quote and the close") << "\"SD\"\",x" << Records{{"SD\"", "x"}};
+    QTest::newRow("doubled quote before a line end is a quote and the close")
+        << "\"SD\"\"\r\nx" << Records{{"SD\""}, {"x"}};
+    QTest::newRow("doubled quote at the end is a quote and the close") << "a,\"SD\"\"" << Records{{"a", "SD\""}};
+    QTest::newRow("quote before other text is text") << "\"a \"b\" c\",d" << Records{{"a \"b\" c", "d"}};
+    QTest::newRow("field that is one quote") << "\"\"\"\",x" << Records{{"\"", "x"}};
+    QTest::newRow("quoted path then arguments with a comma")
+        << "\"\"C:\\Program Files\\t.exe\" -a, -b\",x" << Records{{"\"C:\\Program Files\\t.exe\" -a, -b", "x"}};
+    QTest::newRow("quote inside an unquoted field is text") << "PC01,5\" disk,x\n" << Records{{"PC01", "5\" disk", "x"}};
+
+    QTest::newRow("quote that never closes ends at its line end")
+        << "\"PC01\",\"say \"hi,there\r\nPC02,ok\r\nPC03,ok\r\n"
+        << Records{{"PC01", "say \"hi,there"}, {"PC02", "ok"}, {"PC03", "ok"}};
+    QTest::newRow("every line with a quote that never closes")
+        << "\"a\n\"b,c\r\"d\n" << Records{{"a"}, {"b,c"}, {"d"}};
+    QTest::newRow("stray quote runs to the next quote that can close")
+        << "\"a,\"b\nc\",d\n" << Records{{"a,\"b\nc", "d"}};
+    QTest::newRow("quote closing at the end of the text")
+        << "\"PC01\",\"first\r\nsecond, more\r\nlast\"" << Records{{"PC01", "first\r\nsecond, more\r\nlast"}};
+    QTest::newRow("quote closing at the last line end")
+        << "\"PC01\",\"first\nlast\"\n" << Records{{"PC01", "first\nlast"}};
     QTest::newRow("empty text") << "" << Records{};
 }
 
