@@ -1,6 +1,46 @@
 #include "taskscsv.h"
 
+#include <QStringDecoder>
+
+#include <optional>
+
 namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five undefined bytes keep their code point.
+constexpr char16_t windows1252From0x80[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const auto code = uchar(byte);
+        *out++ = QChar(code >= 0x80 && code < 0xA0 ? windows1252From0x80[code - 0x80] : char16_t(code));
+    }
+    return text;
+}
+
+// ConvertInitialBom: the byte-order mark that named the encoding is already off; a second one is text.
+constexpr auto literalDecoding = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+std::optional<QString> fromValidUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, literalDecoding);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// A bad sequence or an odd last byte becomes U+FFFD: the rest of the file still shows.
+QString fromUtf16(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    return QStringDecoder(encoding, literalDecoding)(bytes);
+}
 
 bool isLineEnd(QChar c)
 {
@@ -66,6 +106,19 @@ QString readPlainField(QStringView text, qsizetype &i)
 }
 
 } // namespace
+
+QString decodeTaskListText(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return fromUtf16(QStringConverter::Utf16LE, bytes.sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return fromUtf16(QStringConverter::Utf16BE, bytes.sliced(2));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    if (std::optional<QString> text = fromValidUtf8(bytes))
+        return *std::move(text);
+    return fromWindows1252(bytes);
+}
 
 QList<QStringList> parseCsvRecords(QStringView text)
 {

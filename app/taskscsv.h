@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,12 @@ struct TaskList
     int columnCount = 0;       // the widest record, header lines included
     QList<QStringList> rows;   // the data records in file order, header lines left out
 };
+
+// The text of Tasks.csv in whatever encoding Windows wrote it: UTF-8 with or without a byte-order
+// mark, UTF-16LE or UTF-16BE with one (PowerShell redirection), and otherwise, when the bytes are
+// not valid UTF-8, Windows-1252 (a Western console's code page). Every byte sequence gives text;
+// the byte-order mark is not part of it.
+QString decodeTaskListText(QByteArrayView bytes);
 
 // Splits CSV text into records of fields, reading quotes the way schtasks writes them: it does not
 // escape quotes inside a field. A field that starts with a quote is quoted; inside it `""` is one

@@ -10,11 +10,51 @@ class TasksCsvTest : public QObject
     Q_OBJECT
 
 private slots:
+    void decode_data();
+    void decode();
     void records_data();
     void records();
     void taskList_data();
     void taskList();
 };
+
+void TasksCsvTest::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QString name = QStringLiteral("\"Nom de l'hôte\",\"Tâche\"\r\n");
+    QTest::newRow("UTF-8") << name.toUtf8() << name;
+    QTest::newRow("UTF-8 with byte-order mark") << "\xEF\xBB\xBF" + name.toUtf8() << name;
+    QTest::newRow("UTF-16LE with byte-order mark")
+        << QByteArray("\xFF\xFE\"\0\xE9\0\xAC\x20\"\0\r\0\n\0", 14) << QStringLiteral("\"é€\"\r\n");
+    QTest::newRow("UTF-16BE with byte-order mark")
+        << QByteArray("\xFE\xFF\0\"\0\xE9\x20\xAC\0\"\0\r\0\n", 14) << QStringLiteral("\"é€\"\r\n");
+    QTest::newRow("UTF-16 beyond the basic plane") << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6)
+                                                   << QStringLiteral("\U0001F600");
+    QTest::newRow("UTF-16 odd last byte still gives the text before it")
+        << QByteArray("\xFF\xFE" "a\0b\0c", 7) << QStringLiteral("ab\uFFFD");
+    QTest::newRow("Windows-1252 letters and euro sign") << QByteArray("\"Caf\xE9\",\"5 \x80\"") << "\"Café\",\"5 €\"";
+    QTest::newRow("Windows-1252 0x80-0x9F, undefined bytes kept as their code points")
+        << QByteArray("\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F"
+                      "\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9D\x9E\x9F")
+        << QStringLiteral("€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ");
+    QTest::newRow("Windows-1252 0xA0-0xFF as Latin-1") << QByteArray("\xA0\xA9\xC0\xDF\xF4\xFF") << QStringLiteral("\u00A0©Àßôÿ");
+    QTest::newRow("UTF-8 overlong form is not UTF-8") << QByteArray("a\xC0\xAF" "b") << QStringLiteral("aÀ¯b");
+    QTest::newRow("UTF-8 cut at the end is not UTF-8") << QByteArray("ok \xC3") << QStringLiteral("ok Ã");
+    QTest::newRow("UTF-8 encoded surrogate is not UTF-8") << QByteArray("\xED\xA0\x80") << QStringLiteral("í\u00A0€");
+    QTest::newRow("byte-order mark then bytes that are not UTF-8") << QByteArray("\xEF\xBB\xBF" "caf\xE9")
+                                                                    << QStringLiteral("café");
+    QTest::newRow("byte-order mark alone") << QByteArray("\xFF\xFE") << QString();
+    QTest::newRow("no bytes") << QByteArray() << QString();
+}
+
+void TasksCsvTest::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(decodeTaskListText(bytes), text);
+}
 
 void TasksCsvTest::records_data()
 {
