@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -154,10 +155,25 @@ QList<QStringList> parseCsvRecords(QStringView text)
 TaskList taskListFromCsv(QStringView text)
 {
     TaskList list;
-    for (QStringList &record : parseCsvRecords(text)) {
+    list.rows = parseCsvRecords(text);
+    QList<QStringList> &records = list.rows;
+
+    // schtasks starts its output with an empty line.
+    const QStringList emptyLine{QString()};
+    const auto firstRecord = std::find_if(records.cbegin(), records.cend(),
+                                          [&](const QStringList &record) { return record != emptyLine; });
+    records.erase(records.cbegin(), firstRecord);
+    if (records.isEmpty())
+        return list;
+
+    for (const QStringList &record : std::as_const(records))
         list.columnCount = std::max(list.columnCount, int(record.size()));
-        if (!record.value(0).toLower().contains(QLatin1StringView("hostname")))
-            list.rows.append(std::move(record));
-    }
+
+    // schtasks repeats its header before every task folder, in the language of the machine.
+    const QStringList header = records.first();
+    const bool hasHeader = header.first().compare(QLatin1StringView("HostName"), Qt::CaseInsensitive) == 0
+                           || records.indexOf(header, 1) != -1;
+    if (hasHeader)
+        records.removeAll(header);
     return list;
 }

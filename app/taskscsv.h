@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// The collector's scheduled task list, as `schtasks /query /fo csv /v` writes it: every field in
-// double quotes, fields holding commas, and the header line repeated before each block of tasks.
+// The collector's scheduled task list, as `schtasks /query /fo csv /v` writes it: an empty first
+// line, every field in double quotes, fields holding commas, and an empty line and the header line
+// repeated before each task folder.
 struct TaskList
 {
     int columnCount = 0;       // the widest record, header lines included
@@ -29,5 +30,8 @@ QString decodeTaskListText(QByteArrayView bytes);
 // line inside the text is a record of one empty field. A leading byte-order mark is dropped.
 QList<QStringList> parseCsvRecords(QStringView text);
 
-// A header line is one whose first field contains "hostname" in any letter case.
+// The rows of the task list. Empty lines before the first record are skipped. The first record is
+// the header when its first field is "HostName" in any letter case, or when it occurs again later
+// (schtasks repeats its header, in the machine's language, before every task folder); then every
+// record identical to it is a header too. Header records are not rows; no other record is a header.
 TaskList taskListFromCsv(QStringView text);

@@ -122,14 +122,41 @@ void TasksCsvTest::taskList_data()
     QTest::newRow("header repeated before each block")
         << header + "\"PC01\",\"\\A\",\"N/A\"\r\n" + header + "\"PC01\",\"\\Microsoft\\B\",\"1/2/2026, 10:00\"\r\n"
         << 3 << Records{{"PC01", "\\A", "N/A"}, {"PC01", "\\Microsoft\\B", "1/2/2026, 10:00"}};
-    QTest::newRow("header in any letter case, after unquoting")
-        << "\"HOSTNAME\",x\nmyhostname.local,y\nPC02,z\n" << 2 << Records{{"PC02", "z"}};
+    QTest::newRow("header in any letter case, after unquoting; a host named like it stays")
+        << "\"HOSTNAME\",x\nmyhostname.local,y\nPC02,z\n" << 2 << Records{{"myhostname.local", "y"}, {"PC02", "z"}};
     QTest::newRow("longest line sets the column count, header included")
         << "\"HostName\",a\nPC,1,2,3\nPC,1\n" << 4 << Records{{"PC", "1", "2", "3"}, {"PC", "1"}};
     QTest::newRow("byte-order mark before the header") << QString(QChar(0xFEFF)) + header + "PC,t,n\r\n" << 3
                                                        << Records{{"PC", "t", "n"}};
     QTest::newRow("blank line is an empty row") << header + "\r\nPC,t,n" << 3 << Records{{""}, {"PC", "t", "n"}};
     QTest::newRow("only headers") << header + header << 3 << Records{};
+
+    QTest::newRow("empty lines before the first record skipped")
+        << "\r\n\r\n" + header + "PC,t,n\r\n" << 3 << Records{{"PC", "t", "n"}};
+    QTest::newRow("empty lines before the first record skipped without a header")
+        << "\n\nPC,t\n" << 2 << Records{{"PC", "t"}};
+    QTest::newRow("empty line before a repeated header stays")
+        << "\r\n" + header + "PC,a,n\r\n\r\n" + header + "PC,b,n\r\n" << 3 << Records{{"PC", "a", "n"}, {""}, {"PC", "b", "n"}};
+    QTest::newRow("machine named like the header")
+        << header + "\"HOSTNAME-7\",\"\\A\",\"N/A\"\r\n\"hostname\",\"\\B\",\"N/A\"\r\n" << 3
+        << Records{{"HOSTNAME-7", "\\A", "N/A"}, {"hostname", "\\B", "N/A"}};
+    QTest::newRow("machine named like the header, no header")
+        << "\"HOSTNAME-7\",\"\\A\"\r\n\"HOSTNAME-7\",\"\\B\"\r\n" << 2
+        << Records{{"HOSTNAME-7", "\\A"}, {"HOSTNAME-7", "\\B"}};
+    const QString french = QStringLiteral("\"Nom de l'hôte\",\"Nom de la tâche\",\"Prochaine exécution\"\r\n");
+    QTest::newRow("localised header repeated")
+        << "\r\n" + french + "\"PC\",\"\\A\",\"N/A\"\r\n\r\n" + french + "\"PC\",\"\\B\",\"N/A\"\r\n" << 3
+        << Records{{"PC", "\\A", "N/A"}, {""}, {"PC", "\\B", "N/A"}};
+    QTest::newRow("localised header once is a row")
+        << french + "\"PC\",\"\\A\",\"N/A\"\r\n" << 3
+        << Records{{"Nom de l'hôte", "Nom de la tâche", "Prochaine exécution"}, {"PC", "\\A", "N/A"}};
+    QTest::newRow("record like the header but for one field is a row")
+        << header + "\"HostName\",\"TaskName\",\"N/A\"\r\n" << 3 << Records{{"HostName", "TaskName", "N/A"}};
+    QTest::newRow("later HostName record without a header is a row")
+        << "PC,a\nHostName,b\n" << 2 << Records{{"PC", "a"}, {"HostName", "b"}};
+    QTest::newRow("first field containing HostName is no header")
+        << "\"HostName2\",a\nPC,b\n" << 2 << Records{{"HostName2", "a"}, {"PC", "b"}};
+    QTest::newRow("only empty lines") << "\r\n\r\n" << 0 << Records{};
 }
 
 void TasksCsvTest::taskList()
