@@ -5,6 +5,27 @@
 
 using Records = QList<QStringList>;
 
+struct Cell
+{
+    int row;
+    int column;
+    QString text;
+};
+using Cells = QList<Cell>;
+Q_DECLARE_METATYPE(Cells)
+
+namespace {
+
+QByteArray sampleBytes(const QString &name)
+{
+    QFile file(QStringLiteral(OSTREL_SOURCE_DIR "/tests/fixtures/tasks/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing sample %s", qPrintable(name));
+    return file.readAll();
+}
+
+} // namespace
+
 class TasksCsvTest : public QObject
 {
     Q_OBJECT
@@ -16,6 +37,8 @@ private slots:
     void records();
     void taskList_data();
     void taskList();
+    void sampleFiles_data();
+    void sampleFiles();
 };
 
 void TasksCsvTest::decode_data()
@@ -167,6 +190,62 @@ void TasksCsvTest::taskList()
     const TaskList list = taskListFromCsv(text);
     QCOMPARE(list.columnCount, columns);
     QCOMPARE(list.rows, rows);
+}
+
+// Whole files as Windows writes them, read the way the Task Scheduler view reads Tasks.csv.
+void TasksCsvTest::sampleFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("taskNames"); // column 1 of every row; "" for an empty row
+    QTest::addColumn<Cells>("cells");
+
+    QTest::newRow("schtasks, English")
+        << "schtasks_en.csv"
+        << QStringList{"\\BackupNightly", "\\PersistCheck", "", "\\Microsoft\\Windows\\Defrag\\ScheduledDefrag", "",
+                       "\\Microsoft\\Windows\\UpdateOrchestrator\\Schedule Scan",
+                       "\\Microsoft\\Windows\\UpdateOrchestrator\\Schedule Scan"}
+        << Cells{{0, 8, "\"C:\\Program Files\\Backup Tool\\backup.exe\" --full, --verify"},
+                 {0, 10, "Nightly copy of D:\\Finance, kept 30 days"},
+                 {0, 22, "MON, WED, FRI"},
+                 {1, 8, "reg query \"HKLM\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Schedule\\TaskCache\\Tree\\"
+                        "PersistCheck\" /v \"SD\""},
+                 {1, 9, "N/A"},
+                 {5, 10, "Scans for \"critical\" updates, then reports them"},
+                 {6, 18, "At system start up"},
+                 {6, 27, "Disabled"}};
+    QTest::newRow("schtasks, machine named HOSTNAME-7")
+        << "schtasks_hostname7.csv"
+        << QStringList{"\\OneDrive Standalone Update Task", "", "\\Microsoft\\Windows\\Time Synchronization\\SynchronizeTime"}
+        << Cells{{0, 0, "HOSTNAME-7"}, {2, 0, "HOSTNAME-7"}, {2, 14, "LOCAL SERVICE"}};
+
+    const QStringList frenchNames{"\\Relevé des dépenses", "", "\\Microsoft\\Windows\\Défragmenter\\ScheduledDefrag",
+                                  "\\Microsoft\\Windows\\Défragmenter\\Vérification « rapide »"};
+    const Cells frenchCells{{0, 8, "\"C:\\Program Files\\Compta\\relevé.exe\" /mois, /envoi"},
+                            {0, 10, "Rapport mensuel des dépenses (€), envoyé à la direction"},
+                            {3, 3, "Prêt"},
+                            {3, 8, "cmd /c \"echo ôté > %temp%\\x.txt\""}};
+    for (const char *file : {"schtasks_fr_utf8.csv", "schtasks_fr_utf8bom.csv", "schtasks_fr_utf16le.csv",
+                             "schtasks_fr_utf16be.csv", "schtasks_fr_cp1252.csv"})
+        QTest::newRow(file) << file << frenchNames << frenchCells;
+}
+
+void TasksCsvTest::sampleFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, taskNames);
+    QFETCH(Cells, cells);
+
+    const TaskList list = taskListFromCsv(decodeTaskListText(sampleBytes(file)));
+    QCOMPARE(list.columnCount, 28);
+    QStringList names;
+    for (const QStringList &row : list.rows) {
+        if (row != QStringList{QString()})
+            QCOMPARE(row.size(), 28);
+        names << row.value(1);
+    }
+    QCOMPARE(names, taskNames);
+    for (const Cell &cell : cells)
+        QCOMPARE(list.rows.at(cell.row).value(cell.column), cell.text);
 }
 
 QTEST_APPLESS_MAIN(TasksCsvTest)
