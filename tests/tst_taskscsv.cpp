@@ -1,4 +1,4 @@
-// Reading the collector's task list: CSV records and the rows the Task Scheduler view shows.
+// Reading the collector's task list: its encodings, CSV records and the rows the Task Scheduler view shows.
 #include "taskscsv.h"
 
 #include <QtTest>
@@ -46,9 +46,9 @@ void TasksCsvTest::decode_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
 
-    const QString name = QStringLiteral("\"Nom de l'hôte\",\"Tâche\"\r\n");
-    QTest::newRow("UTF-8") << name.toUtf8() << name;
-    QTest::newRow("UTF-8 with byte-order mark") << "\xEF\xBB\xBF" + name.toUtf8() << name;
+    const QString frenchHeader = QStringLiteral("\"Nom de l'hôte\",\"Tâche\"\r\n");
+    QTest::newRow("UTF-8") << frenchHeader.toUtf8() << frenchHeader;
+    QTest::newRow("UTF-8 with byte-order mark") << "\xEF\xBB\xBF" + frenchHeader.toUtf8() << frenchHeader;
     QTest::newRow("UTF-16LE with byte-order mark")
         << QByteArray("\xFF\xFE\"\0\xE9\0\xAC\x20\"\0\r\0\n\0", 14) << QStringLiteral("\"é€\"\r\n");
     QTest::newRow("UTF-16BE with byte-order mark")
