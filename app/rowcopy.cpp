@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QTreeWidget>
 
 namespace {
@@ -28,14 +29,17 @@ QString line(const QTreeWidgetItem &item, int columns)
 QString rowsAsText(const QTreeWidget &tree)
 {
     const int columns = tree.columnCount();
+    // By row number: asking an item for its own row searches the whole view.
+    const QModelIndex root;
+    const QItemSelectionModel *selection = tree.selectionModel();
     QList<const QTreeWidgetItem *> rows;
     for (int i = 0; i < tree.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = tree.topLevelItem(i);
-        if (item->isSelected() && !item->isHidden())
-            rows << item;
+        if (selection->isRowSelected(i, root) && !tree.isRowHidden(i, root))
+            rows << tree.topLevelItem(i);
     }
-    if (rows.isEmpty() && tree.currentItem() && !tree.currentItem()->isHidden() && !tree.currentItem()->parent())
-        rows << tree.currentItem();
+    const QModelIndex current = tree.currentIndex();
+    if (rows.isEmpty() && current.isValid() && !current.parent().isValid() && !tree.isRowHidden(current.row(), root))
+        rows << tree.topLevelItem(current.row());
     if (rows.isEmpty())
         return {};
 

@@ -30,6 +30,7 @@ public:
     int columns = -1;
     int rows = -1;
     const QTreeWidgetItem *firstItem = nullptr;
+    const TableStore *store = nullptr; // when one store holds all the rows, in order
     std::vector<bool> hidden;
     int hiddenCount = 0;
 };
@@ -71,6 +72,7 @@ void resetState(FilterState &state, const QTreeWidget &tree)
     state.rows = tree.topLevelItemCount();
     state.columns = tree.columnCount();
     state.firstItem = tree.topLevelItem(0);
+    state.store = sharedStore(tree);
     state.lowered.clear();
     state.hidden.assign(size_t(state.rows), false);
     state.hiddenCount = 0;
@@ -105,8 +107,12 @@ void applyRowFilter(QTreeWidget &tree, const QString &text)
     }
 
     const int rows = tree.topLevelItemCount();
+    const int candidateRows = candidates == Candidates::All      ? rows
+                              : candidates == Candidates::Shown ? rows - state->hiddenCount
+                                                                : state->hiddenCount;
+    // Many rows to test: one search over the whole store beats one per row.
     std::vector<bool> matched;
-    const TableStore *store = candidates == Candidates::All ? sharedStore(tree) : nullptr;
+    const TableStore *store = candidateRows > rows / 8 ? state->store : nullptr;
     if (store)
         store->matchAllRows(needle, columns, matched);
 

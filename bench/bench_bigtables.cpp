@@ -206,7 +206,7 @@ void benchTable(const QString &path, const TableUnderTest &subject)
     });
     int shown = 0;
     for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        shown += tree.topLevelItem(i)->isHidden() ? 0 : 1;
+        shown += tree.isRowHidden(i, QModelIndex()) ? 0 : 1;
     std::fprintf(stderr, "needle \"%s\" shows %d of %lld rows\n", qPrintable(fresh), shown, rows);
     print(subject.table, rows, "filter_fresh", filterFresh, filterFresh / floor.ms);
     const double filterMore = timed([&] {
