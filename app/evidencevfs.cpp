@@ -3,14 +3,18 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -111,6 +115,249 @@ private:
     std::vector<std::unique_ptr<std::byte[]>> m_regions;
 };
 
+// The rollback journal format, as SQLite's pager reads it back.
+constexpr std::array<unsigned char, 8> journalMagic{0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+// No page of a database holds the byte at PENDING_BYTE; a record naming that page ends the playback.
+constexpr sqlite3_int64 pendingByte = 0x40000000;
+constexpr std::uint32_t defaultPageSize = 4096;
+constexpr std::uint32_t maxPageSize = 65536;
+constexpr std::uint32_t maxSectorSize = 0x10000;
+constexpr std::uint32_t recordCountFromFileSize = 0xffffffff;
+
+int readBigEndian32(const ReadOnlyFile &file, sqlite3_int64 offset, std::uint32_t &value)
+{
+    std::array<unsigned char, 4> bytes{};
+    const int rc = file.read(bytes.data(), int(bytes.size()), offset);
+    if (rc == SQLITE_OK)
+        value = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
+    return rc;
+}
+
+bool isPowerOfTwoWithin(std::uint32_t value, std::uint32_t low, std::uint32_t high)
+{
+    return value >= low && value <= high && (value & (value - 1)) == 0;
+}
+
+// The page size SQLite assumes before it reads a journal header: the one in the database header.
+std::uint32_t pageSizeInDatabaseHeader(const ReadOnlyFile &database)
+{
+    std::array<unsigned char, 2> bytes{};
+    database.read(bytes.data(), int(bytes.size()), 16); // a short file reads as zeros
+    const std::uint32_t size = std::uint32_t(bytes[0]) << 8 | std::uint32_t(bytes[1]) << 16;
+    return isPowerOfTwoWithin(size, 512, maxPageSize) ? size : defaultPageSize;
+}
+
+// The sector size SQLite assumes before it reads a journal header (setSectorSize() in the pager).
+sqlite3_int64 sectorSizeOfReader(const ReadOnlyFile &database)
+{
+    if (database.deviceCharacteristics() & SQLITE_IOCAP_POWERSAFE_OVERWRITE)
+        return 512;
+    const int size = database.sectorSize();
+    return size < 32 ? 512 : std::min<sqlite3_int64>(size, maxSectorSize);
+}
+
+std::uint32_t pageChecksum(const std::vector<unsigned char> &page, std::uint32_t nonce)
+{
+    std::uint32_t sum = nonce;
+    for (auto i = std::ptrdiff_t(page.size()) - 200; i > 0; i -= 200)
+        sum += page[std::size_t(i)];
+    return sum;
+}
+
+// The super-journal a multi-database transaction names at the end of the journal; empty when
+// none is named or its checksum fails.
+int readSuperJournalName(const ReadOnlyFile &journal, sqlite3_int64 journalSize, std::uint32_t capacity,
+                         std::string &name)
+{
+    name.clear();
+    if (journalSize < 16)
+        return SQLITE_OK;
+    std::uint32_t length = 0;
+    int rc = readBigEndian32(journal, journalSize - 16, length);
+    if (rc != SQLITE_OK || length >= capacity || length > journalSize - 16 || length == 0)
+        return rc;
+    std::uint32_t checksum = 0;
+    std::array<unsigned char, 8> magic{};
+    if ((rc = readBigEndian32(journal, journalSize - 12, checksum)) != SQLITE_OK
+        || (rc = journal.read(magic.data(), int(magic.size()), journalSize - 8)) != SQLITE_OK || magic != journalMagic)
+        return rc;
+    std::string bytes(length, '\0');
+    if ((rc = journal.read(bytes.data(), int(length), journalSize - 16 - length)) != SQLITE_OK)
+        return rc;
+    // SQLite sums the name as plain chars, so do the same to agree with it on this platform.
+    for (const char c : bytes)
+        checksum -= std::uint32_t(c);
+    if (checksum == 0)
+        name = bytes.c_str();
+    return SQLITE_OK;
+}
+
+// The size pager_truncate() leaves the database file at before the original pages are written:
+// cut to the original size, or grown to it by writing its last page, but never grown by less
+// than a page.
+sqlite3_int64 sizeAfterTruncation(sqlite3_int64 current, sqlite3_int64 original, std::uint32_t pageSize)
+{
+    if (current > original || current + pageSize <= original)
+        return original;
+    return current;
+}
+
+// The database as SQLite leaves it once it has rolled back the hot journal beside it, presented
+// without writing: the size SQLite truncates to, and for each page the journal restores where its
+// original content lies in the journal, read from there when SQLite asks for the page.
+class RolledBackDatabase
+{
+public:
+    // Leaves view empty when the journal is not hot or SQLite would roll nothing back.
+    static int load(sqlite3_vfs *vfs, const std::string &journalPath, const ReadOnlyFile &database,
+                    std::unique_ptr<RolledBackDatabase> &view)
+    {
+        sqlite3_int64 databaseSize = 0;
+        int rc = database.size(databaseSize);
+        // SQLite deletes a journal beside an empty database; something that is no regular file is no journal.
+        if (rc != SQLITE_OK || databaseSize == 0 || kindOf(journalPath.c_str()) != FileKind::regular)
+            return rc;
+        auto rolledBack = std::make_unique<RolledBackDatabase>();
+        rolledBack->m_databaseSize = databaseSize;
+        // Opened as a super-journal so that the default VFS never takes the name for one SQLite built.
+        if ((rc = rolledBack->m_journal.open(vfs, journalPath.c_str(), SQLITE_OPEN_SUPER_JOURNAL)) != SQLITE_OK)
+            return rc;
+        bool rollsBack = false;
+        rc = rolledBack->replay(vfs, database, rollsBack);
+        if (rc == SQLITE_OK && rollsBack)
+            view = std::move(rolledBack);
+        return rc;
+    }
+
+    sqlite3_int64 size() const { return m_size; }
+
+    int read(const ReadOnlyFile &database, void *buffer, int amount, sqlite3_int64 offset) const
+    {
+        auto *out = static_cast<unsigned char *>(buffer);
+        const sqlite3_int64 end = offset + amount;
+        for (sqlite3_int64 position = offset; position < end;) {
+            unsigned char *target = out + (position - offset);
+            if (position >= m_size) {
+                std::memset(target, 0, std::size_t(end - position));
+                return SQLITE_IOERR_SHORT_READ;
+            }
+            const auto page = std::uint32_t(position / m_pageSize + 1);
+            const sqlite3_int64 pageStart = sqlite3_int64(page - 1) * m_pageSize;
+            sqlite3_int64 chunkEnd = std::min({end, pageStart + m_pageSize, m_size});
+            int rc = SQLITE_OK;
+            if (const auto original = m_originalPages.find(page); original != m_originalPages.end()) {
+                rc = m_journal.read(target, int(chunkEnd - position), original->second + (position - pageStart));
+            } else if (position < m_databaseSize) {
+                chunkEnd = std::min(chunkEnd, m_databaseSize);
+                rc = database.read(target, int(chunkEnd - position), position);
+            } else {
+                // Between the end of the file and the size SQLite grew it to.
+                std::memset(target, 0, std::size_t(chunkEnd - position));
+            }
+            // Both files were read to here when the database was opened: a short read means the evidence changed.
+            if (rc != SQLITE_OK)
+                return rc == SQLITE_IOERR_SHORT_READ ? SQLITE_IOERR_READ : rc;
+            position = chunkEnd;
+        }
+        return SQLITE_OK;
+    }
+
+private:
+    // Follows pager_playback() for a hot journal, noting each page it would write back.
+    int replay(sqlite3_vfs *vfs, const ReadOnlyFile &database, bool &rollsBack)
+    {
+        rollsBack = false;
+        sqlite3_int64 journalSize = 0;
+        int rc = m_journal.size(journalSize);
+        if (rc != SQLITE_OK)
+            return rc;
+        // SQLite ignores a journal whose first byte is 0; that byte belongs to the magic checked below.
+
+        // A super-journal that no longer exists means its transaction committed.
+        std::string superJournal;
+        if ((rc = readSuperJournalName(m_journal, journalSize, std::uint32_t(vfs->mxPathname) + 1, superJournal)))
+            return rc;
+        if (!superJournal.empty()) {
+            int exists = 0;
+            if ((rc = vfs->xAccess(vfs, superJournal.c_str(), SQLITE_ACCESS_EXISTS, &exists)) != SQLITE_OK || !exists)
+                return rc;
+        }
+
+        std::uint32_t pageSize = pageSizeInDatabaseHeader(database);
+        sqlite3_int64 sectorSize = sectorSizeOfReader(database);
+        std::uint32_t originalPageCount = 0;
+        std::vector<unsigned char> page;
+        sqlite3_int64 offset = 0;
+        for (;;) {
+            // Each segment starts with a header at a sector boundary.
+            const sqlite3_int64 header = offset == 0 ? 0 : ((offset - 1) / sectorSize + 1) * sectorSize;
+            if (header + sectorSize > journalSize)
+                return SQLITE_OK;
+            std::array<unsigned char, 8> magic{};
+            if ((rc = m_journal.read(magic.data(), int(magic.size()), header)) != SQLITE_OK)
+                return rc;
+            if (magic != journalMagic)
+                return SQLITE_OK;
+            std::uint32_t recordCount = 0, nonce = 0, pageCount = 0;
+            if ((rc = readBigEndian32(m_journal, header + 8, recordCount)) != SQLITE_OK
+                || (rc = readBigEndian32(m_journal, header + 12, nonce)) != SQLITE_OK
+                || (rc = readBigEndian32(m_journal, header + 16, pageCount)) != SQLITE_OK)
+                return rc;
+            if (!rollsBack) {
+                std::uint32_t headerSectorSize = 0, headerPageSize = 0;
+                if ((rc = readBigEndian32(m_journal, header + 20, headerSectorSize)) != SQLITE_OK
+                    || (rc = readBigEndian32(m_journal, header + 24, headerPageSize)) != SQLITE_OK)
+                    return rc;
+                if (headerPageSize == 0) // written before SQLite 3.5.8
+                    headerPageSize = pageSize;
+                if (!isPowerOfTwoWithin(headerPageSize, 512, maxPageSize)
+                    || !isPowerOfTwoWithin(headerSectorSize, 32, maxSectorSize))
+                    return SQLITE_OK;
+                pageSize = headerPageSize;
+                sectorSize = headerSectorSize;
+            }
+            offset = header + sectorSize;
+            const sqlite3_int64 recordSize = sqlite3_int64(pageSize) + 8;
+            if (recordCount == recordCountFromFileSize)
+                recordCount = std::uint32_t((journalSize - sectorSize) / recordSize);
+            if (!rollsBack) {
+                // The first header decides the size and the page size of what SQLite rolls back.
+                rollsBack = true;
+                m_pageSize = pageSize;
+                originalPageCount = pageCount;
+                m_size = sizeAfterTruncation(m_databaseSize, sqlite3_int64(pageCount) * pageSize, pageSize);
+                page.resize(pageSize);
+            }
+            for (std::uint32_t record = 0; record < recordCount; ++record) {
+                std::uint32_t pageNumber = 0;
+                if ((rc = readBigEndian32(m_journal, offset, pageNumber)) != SQLITE_OK
+                    || (rc = m_journal.read(page.data(), int(pageSize), offset + 4)) != SQLITE_OK)
+                    return rc == SQLITE_IOERR_SHORT_READ ? SQLITE_OK : rc; // a journal cut short ends the playback
+                const sqlite3_int64 content = offset + 4;
+                offset += recordSize;
+                if (pageNumber == 0 || pageNumber == pendingByte / pageSize + 1)
+                    return SQLITE_OK;
+                if (pageNumber > originalPageCount)
+                    continue;
+                std::uint32_t checksum = 0;
+                if ((rc = readBigEndian32(m_journal, offset - 4, checksum)) != SQLITE_OK)
+                    return rc == SQLITE_IOERR_SHORT_READ ? SQLITE_OK : rc;
+                if (checksum != pageChecksum(page, nonce))
+                    return SQLITE_OK; // a torn record ends the playback
+                // Without a set of pages already played back, a later record of a page wins, as it does in SQLite.
+                m_originalPages[pageNumber] = content;
+                m_size = std::max(m_size, sqlite3_int64(pageNumber) * pageSize);
+            }
+        }
+    }
+
+    ReadOnlyFile m_journal;
+    sqlite3_int64 m_databaseSize = 0;
+    sqlite3_int64 m_size = 0;
+    std::uint32_t m_pageSize = defaultPageSize;
+    std::unordered_map<std::uint32_t, sqlite3_int64> m_originalPages;
+};
+
 class DatabaseFile final : public EvidenceFile
 {
 public:
@@ -120,20 +367,32 @@ public:
         if (kindOf(name) != FileKind::regular)
             return SQLITE_CANTOPEN;
         auto database = std::make_unique<DatabaseFile>();
-        const int rc = database->m_file.open(vfs, name, SQLITE_OPEN_MAIN_DB | (flags & SQLITE_OPEN_URI));
+        int rc = database->m_file.open(vfs, name, SQLITE_OPEN_MAIN_DB | (flags & SQLITE_OPEN_URI));
+        if (rc == SQLITE_OK)
+            rc = RolledBackDatabase::load(vfs, std::string(name) + "-journal", database->m_file, database->m_rollback);
         if (rc == SQLITE_OK)
             opened = std::move(database);
         return rc;
     }
 
-    int read(void *buffer, int amount, sqlite3_int64 offset) override { return m_file.read(buffer, amount, offset); }
-    int size(sqlite3_int64 &size) override { return m_file.size(size); }
+    int read(void *buffer, int amount, sqlite3_int64 offset) override
+    {
+        return m_rollback ? m_rollback->read(m_file, buffer, amount, offset) : m_file.read(buffer, amount, offset);
+    }
+    int size(sqlite3_int64 &size) override
+    {
+        if (!m_rollback)
+            return m_file.size(size);
+        size = m_rollback->size();
+        return SQLITE_OK;
+    }
     int sectorSize() override { return m_file.sectorSize(); }
     int deviceCharacteristics() override { return m_file.deviceCharacteristics(); }
     WalIndexMemory &walIndex() { return m_walIndex; }
 
 private:
     ReadOnlyFile m_file;
+    std::unique_ptr<RolledBackDatabase> m_rollback; // set while a hot journal lies beside the file
     WalIndexMemory m_walIndex;
 };
 
@@ -386,8 +645,14 @@ int deleteNothing(sqlite3_vfs *, const char *, int) noexcept
     return SQLITE_OK;
 }
 
+// The database file already presents any hot journal rolled back, so SQLite must not see the
+// journal: it would try to roll it back itself, which a read-only connection refuses.
 int accessFile(sqlite3_vfs *vfs, const char *name, int flags, int *result) noexcept
 {
+    if (std::string_view(name).ends_with("-journal")) {
+        *result = 0;
+        return SQLITE_OK;
+    }
     sqlite3_vfs *base = defaultOf(vfs);
     return base->xAccess(base, name, flags, result);
 }

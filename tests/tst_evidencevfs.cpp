@@ -4,6 +4,7 @@
 #include "testsupport.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -159,9 +160,240 @@ void writeEmptyDatabaseBesideWal(const QString &path)
     QVERIFY(QFile::resize(path, 0));
 }
 
+// The evidence as a collector killed half-way through a transaction leaves it: the transaction has
+// spilled changed pages into the database file, and its journal holds their original content in
+// several segments (one per sync) followed by a segment that was never synced. Module's pages are
+// changed and restored by the rollback; Service's are never touched.
+void writeSpilledHotJournal(const QString &path, bool synchronous)
+{
+    QVERIFY(execSql(path, QStringLiteral(
+        "pragma journal_mode=delete; create table Process(name text); insert into Process values('a'),('b');"
+        "create table Module(name text); create table Service(name text);"
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50)"
+        " insert into Module select printf('%0200d', i) from n;"
+        "insert into Service select 's' || name from Module;")));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    if (!synchronous)
+        QCOMPARE(sqlite3_exec(db, "pragma synchronous=off;", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "pragma cache_size=1; begin;"
+                              "update Module set name = 'x' || name where rowid % 2 = 0;"
+                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+                              " insert into Process select printf('%0100d', i) from n;"
+                              "update Module set name = 'y' || name where rowid % 2 = 1;"
+                              "pragma schema_version=99;",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    // Copy both files while the transaction is open, as a crash would leave them.
+    const QString crashed = path + QStringLiteral(".crashed");
+    QVERIFY(QFile::copy(path, crashed));
+    QVERIFY(QFile::copy(path + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
+    sqlite3_exec(db, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(crashed, path));
+    QVERIFY(QFile::rename(crashed + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+}
+
+void writeSyncedHotJournal(const QString &path)
+{
+    writeSpilledHotJournal(path, true);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The database file as SQLite reads it through the VFS of an open connection.
+QByteArray presentedContent(sqlite3 *db)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file)
+        return QByteArray("no file");
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return QByteArray("no size");
+    QByteArray content(qsizetype(size), '\0');
+    if (size > 0 && file->pMethods->xRead(file, content.data(), int(size), 0) != SQLITE_OK)
+        return QByteArray("read failed");
+    return content;
+}
+
+quint32 bigEndian32(const QByteArray &bytes, qint64 offset)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + offset);
+}
+
+QByteArray bigEndianBytes(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+const QByteArray journalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+
+struct JournalHeader
+{
+    quint32 records = 0;
+    quint32 originalPages = 0;
+    quint32 sectorSize = 0;
+    quint32 pageSize = 0;
+};
+
+JournalHeader firstJournalHeader(const QByteArray &journal)
+{
+    return {bigEndian32(journal, 8), bigEndian32(journal, 16), bigEndian32(journal, 20), bigEndian32(journal, 24)};
+}
+
+// Where the second segment's header starts: the next sector that begins with the magic.
+qint64 secondSegment(const QByteArray &journal)
+{
+    const quint32 sector = firstJournalHeader(journal).sectorSize;
+    for (qint64 offset = sector; offset + 8 <= journal.size(); offset += sector)
+        if (journal.mid(offset, 8) == journalMagic)
+            return offset;
+    return -1;
+}
+
+// Each alteration turns the spilled journal into another state a crash or a collector can leave.
+using AlterJournal = void (*)(const QString &path, const QString &elsewhere);
+
+void leaveAsIs(const QString &, const QString &) {}
+
+void expectRecordCountFromFileSize(const QString &path, const QString &)
+{
+    QCOMPARE(firstJournalHeader(contentOf(path + QStringLiteral("-journal"))).records, 0xffffffffu);
+}
+
+void zeroFirstJournalByte(const QString &path, const QString &)
+{
+    patchFile(path + QStringLiteral("-journal"), 0, QByteArray(1, '\0'));
+}
+
+void breakChecksumOfSecondSegment(const QString &path, const QString &)
+{
+    const QString journalPath = path + QStringLiteral("-journal");
+    const QByteArray journal = contentOf(journalPath);
+    const JournalHeader header = firstJournalHeader(journal);
+    const qint64 second = secondSegment(journal);
+    QVERIFY(second > 0);
+    QVERIFY(bigEndian32(journal, second + 8) > 0);
+    const qint64 checksum = second + header.sectorSize + 4 + header.pageSize;
+    patchFile(journalPath, checksum, QByteArray(1, char(journal[checksum] ^ 0x5a)));
+}
+
+void cutJournalInsideSecondSegment(const QString &path, const QString &)
+{
+    const QString journalPath = path + QStringLiteral("-journal");
+    const QByteArray journal = contentOf(journalPath);
+    const qint64 second = secondSegment(journal);
+    QVERIFY(second > 0);
+    QVERIFY(QFile::resize(journalPath, second + firstJournalHeader(journal).sectorSize + 100));
+}
+
+// A multi-database transaction names its super-journal at the end of each journal; SQLite
+// deletes the super-journal once the transaction has committed.
+void nameSuperJournal(const QString &path, const QString &superJournal)
+{
+    const QString journalPath = path + QStringLiteral("-journal");
+    const JournalHeader header = firstJournalHeader(contentOf(journalPath));
+    const QByteArray name = QFile::encodeName(superJournal);
+    quint32 checksum = 0;
+    for (const char c : name)
+        checksum += quint32(c);
+    QFile journal(journalPath);
+    QVERIFY(journal.open(QIODevice::Append));
+    journal.write(bigEndianBytes(0x40000000 / header.pageSize + 1) + name + bigEndianBytes(quint32(name.size()))
+                  + bigEndianBytes(checksum) + journalMagic);
+}
+
+void nameGoneSuperJournal(const QString &path, const QString &elsewhere)
+{
+    nameSuperJournal(path, elsewhere + QStringLiteral("/evidence.db-mj0123ABCD"));
+}
+
+void nameExistingSuperJournal(const QString &path, const QString &elsewhere)
+{
+    // It lists the journals of its transaction; an empty file does not count as there for SQLite.
+    const QString superJournal = elsewhere + QStringLiteral("/evidence.db-mj0123ABCD");
+    writeFile(superJournal, QFile::encodeName(path + QStringLiteral("-journal")) + '\0');
+    nameSuperJournal(path, superJournal);
+}
+
+// Cut in the middle of a page below the original size, so that SQLite grows the file back with a
+// page of zeros at the original end and pages the journal does not hold read as zeros.
+void cutDatabaseBelowOriginalSize(const QString &path, const QString &)
+{
+    const JournalHeader header = firstJournalHeader(contentOf(path + QStringLiteral("-journal")));
+    QVERIFY(header.originalPages > 4);
+    QVERIFY(QFile::resize(path, qint64(header.originalPages - 3) * header.pageSize + 1000));
+}
+
+void cutDatabaseLessThanAPageBelowOriginalSize(const QString &path, const QString &)
+{
+    const JournalHeader header = firstJournalHeader(contentOf(path + QStringLiteral("-journal")));
+    QVERIFY(QFile::resize(path, qint64(header.originalPages) * header.pageSize - 1000));
+}
+
+// Appends records whose checksums hold to a journal never synced, where records run to its end.
+void appendRecords(const QString &path, const QList<QPair<quint32, char>> &pages)
+{
+    const QString journalPath = path + QStringLiteral("-journal");
+    const QByteArray journal = contentOf(journalPath);
+    const JournalHeader header = firstJournalHeader(journal);
+    QCOMPARE(header.records, 0xffffffffu);
+    const quint32 nonce = bigEndian32(journal, 12);
+    QFile file(journalPath);
+    QVERIFY(file.open(QIODevice::Append));
+    for (const auto &[pageNumber, fill] : pages) {
+        const QByteArray content(header.pageSize, fill);
+        quint32 checksum = nonce;
+        for (qint64 i = qint64(header.pageSize) - 200; i > 0; i -= 200)
+            checksum += quint8(content[i]);
+        file.write(bigEndianBytes(pageNumber) + content + bigEndianBytes(checksum));
+    }
+}
+
+void appendRecordBeyondOriginalSize(const QString &path, const QString &)
+{
+    const JournalHeader header = firstJournalHeader(contentOf(path + QStringLiteral("-journal")));
+    appendRecords(path, {{header.originalPages + 2, 'p'}});
+}
+
+// Writing the original last page back grows the file that truncation left short.
+void cutDatabaseWithLastPageInJournal(const QString &path, const QString &elsewhere)
+{
+    cutDatabaseLessThanAPageBelowOriginalSize(path, elsewhere);
+    const JournalHeader header = firstJournalHeader(contentOf(path + QStringLiteral("-journal")));
+    appendRecords(path, {{header.originalPages, 'w'}});
+}
+
+void appendPageTwice(const QString &path, const QString &)
+{
+    appendRecords(path, {{3, 'e'}, {3, 'l'}});
+}
+
+void appendRecordNumberedZeroBeforeAnother(const QString &path, const QString &)
+{
+    appendRecords(path, {{0, 'z'}, {3, 'n'}});
+}
+
+void emptyDatabase(const QString &path, const QString &)
+{
+    QVERIFY(QFile::resize(path, 0));
+}
+
+const QString everyName = QStringLiteral(
+    "select 'Process', name from Process union all select 'Module', name from Module"
+    " union all select 'Service', name from Service");
+
 } // namespace
 
 Q_DECLARE_METATYPE(BuildEvidence)
+Q_DECLARE_METATYPE(AlterJournal)
 
 class EvidenceVfsTest : public QObject
 {
@@ -170,6 +402,8 @@ class EvidenceVfsTest : public QObject
 private slots:
     void readsEvidenceWithoutChangingItsFolder_data();
     void readsEvidenceWithoutChangingItsFolder();
+    void hotJournalReadsAsSqliteRollsItBack_data();
+    void hotJournalReadsAsSqliteRollsItBack();
     void writingFailsAndChangesNothing_data();
     void writingFailsAndChangesNothing();
     void missingDatabaseIsNotCreated();
@@ -215,6 +449,78 @@ void EvidenceVfsTest::readsEvidenceWithoutChangingItsFolder()
         QCOMPARE(folderState(dir.path()), before);
     }
     QCOMPARE(folderState(dir.path()), before);
+}
+
+void EvidenceVfsTest::hotJournalReadsAsSqliteRollsItBack_data()
+{
+    QTest::addColumn<bool>("synchronous");
+    QTest::addColumn<AlterJournal>("alter");
+    QTest::addColumn<bool>("rollsBack");
+
+    QTest::newRow("spilled pages, synced segments") << true << &leaveAsIs << true;
+    QTest::newRow("spilled pages, journal never synced") << false << &expectRecordCountFromFileSize << true;
+    QTest::newRow("first journal byte zero") << true << &zeroFirstJournalByte << false;
+    QTest::newRow("bad checksum in the second segment") << true << &breakChecksumOfSecondSegment << true;
+    QTest::newRow("journal cut inside the second segment") << true << &cutJournalInsideSecondSegment << true;
+    QTest::newRow("super-journal gone") << true << &nameGoneSuperJournal << false;
+    QTest::newRow("super-journal still there") << true << &nameExistingSuperJournal << true;
+    QTest::newRow("database cut below its original size") << true << &cutDatabaseBelowOriginalSize << true;
+    QTest::newRow("database cut less than a page below its original size")
+        << true << &cutDatabaseLessThanAPageBelowOriginalSize << true;
+    QTest::newRow("database cut less than a page short, its last page in the journal")
+        << false << &cutDatabaseWithLastPageInJournal << true;
+    QTest::newRow("record for a page beyond the original size") << false << &appendRecordBeyondOriginalSize << true;
+    QTest::newRow("page recorded twice") << false << &appendPageTwice << true;
+    QTest::newRow("record numbered 0 before another") << false << &appendRecordNumberedZeroBeforeAnother << true;
+    QTest::newRow("empty database beside the journal") << true << &emptyDatabase << false;
+}
+
+void EvidenceVfsTest::hotJournalReadsAsSqliteRollsItBack()
+{
+    QFETCH(bool, synchronous);
+    QFETCH(AlterJournal, alter);
+    QFETCH(bool, rollsBack);
+
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString path = dir.filePath(QStringLiteral("evidence.db"));
+    writeSpilledHotJournal(path, synchronous);
+    if (QTest::currentTestFailed())
+        return;
+    alter(path, elsewhere.path());
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList before = folderState(dir.path());
+    const QByteArray crashed = contentOf(path);
+
+    QByteArray presented;
+    QStringList shown;
+    {
+        const Connection db = openThroughVfs(path);
+        presented = presentedContent(db.get());
+        shown = rowsOf(db.get(), everyName);
+        QCOMPARE(folderState(dir.path()), before);
+    }
+    QCOMPARE(folderState(dir.path()), before);
+
+    // What SQLite itself leaves in a copy it rolls back on an ordinary read-write connection.
+    QTemporaryDir copyDir;
+    const QString copy = copyDir.filePath(QStringLiteral("evidence.db"));
+    QVERIFY(QFile::copy(path, copy));
+    QVERIFY(QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+    QStringList expectedRows;
+    {
+        sqlite3 *raw = nullptr;
+        sqlite3_open(copy.toUtf8().constData(), &raw);
+        const Connection db(raw);
+        expectedRows = rowsOf(db.get(), everyName);
+    }
+    const QByteArray expected = contentOf(copy);
+
+    QCOMPARE(expected != crashed, rollsBack);
+    QCOMPARE(presented.size(), expected.size());
+    QVERIFY2(presented == expected, "the bytes read through the VFS differ from SQLite's rollback");
+    QCOMPARE(shown, expectedRows);
 }
 
 void EvidenceVfsTest::writingFailsAndChangesNothing_data()
@@ -315,6 +621,7 @@ void EvidenceVfsTest::sideFileThatIsNoRegularFileIsNotRead_data()
     QTest::addColumn<QString>("suffix");
 
     QTest::newRow("FIFO in place of the -wal") << "-wal";
+    QTest::newRow("FIFO in place of the -journal") << "-journal";
 }
 
 void EvidenceVfsTest::sideFileThatIsNoRegularFileIsNotRead()
