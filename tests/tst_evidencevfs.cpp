@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -30,8 +31,9 @@ Connection openThroughVfs(const QString &path, int flags = SQLITE_OPEN_READONLY,
     return Connection(db);
 }
 
-// Every row of every statement in sql, columns joined by '|'; a failure ends the list with SQLite's message.
-QStringList rowsOf(sqlite3 *db, const QString &sql)
+// Every row of every statement in sql, columns joined by '|'; a failure ends the list with SQLite's
+// message. onRow runs after each row is read.
+QStringList rowsOf(sqlite3 *db, const QString &sql, const std::function<void()> &onRow = {})
 {
     QStringList rows;
     const QByteArray text = sql.toUtf8();
@@ -48,6 +50,8 @@ QStringList rowsOf(sqlite3 *db, const QString &sql)
             for (int i = 0; i < sqlite3_column_count(statement); ++i)
                 columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)));
             rows << columns.join(u'|');
+            if (onRow)
+                onRow();
         }
         sqlite3_finalize(statement);
         if (rc != SQLITE_DONE)
@@ -386,6 +390,73 @@ void emptyDatabase(const QString &path, const QString &)
     QVERIFY(QFile::resize(path, 0));
 }
 
+// More than the 250 pages a sort keeps in memory, at the smallest cache, before it spills to a temporary file.
+void writeManyRows(const QString &path)
+{
+    QVERIFY(execSql(path, QStringLiteral("create table Process(name text);"
+                                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+                                         " insert into Process select printf('%0500d', i) from n;")));
+}
+
+QStringList manyRowsDescending()
+{
+    QStringList names;
+    for (int i = 3000; i > 0; --i)
+        names << QStringLiteral("%1").arg(i, 500, 10, QLatin1Char('0'));
+    return names;
+}
+
+const QString rolledBackModuleNames = QStringLiteral(
+    "select count(*) from Module where substr(name, 1, 1) in ('x', 'y')");
+
+// Makes files and their folder read-only while it lives.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder) : m_folder(folder)
+    {
+        for (const QString &name : entries())
+            ::chmod(QFile::encodeName(m_folder + u'/' + name).constData(), 0444);
+        ::chmod(QFile::encodeName(m_folder).constData(), 0555);
+    }
+    ~ReadOnlyFolder()
+    {
+        ::chmod(QFile::encodeName(m_folder).constData(), 0755);
+        for (const QString &name : entries())
+            ::chmod(QFile::encodeName(m_folder + u'/' + name).constData(), 0644);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+private:
+    QStringList entries() const { return QDir(m_folder).entryList(QDir::Files | QDir::Hidden); }
+    QString m_folder;
+};
+
+// Points SQLite's temporary files, and Qt's, at a folder of their own while it lives.
+class TemporaryFolder
+{
+public:
+    explicit TemporaryFolder(const QString &folder)
+        : m_savedSqlite(sqlite3_temp_directory), m_savedEnvironment(qgetenv("TMPDIR"))
+    {
+        sqlite3_temp_directory = sqlite3_mprintf("%s", folder.toUtf8().constData());
+        qputenv("TMPDIR", folder.toUtf8());
+    }
+    ~TemporaryFolder()
+    {
+        sqlite3_free(sqlite3_temp_directory);
+        sqlite3_temp_directory = m_savedSqlite;
+        qputenv("TMPDIR", m_savedEnvironment);
+    }
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+
+private:
+    char *m_savedSqlite;
+    QByteArray m_savedEnvironment;
+};
+
 const QString everyName = QStringLiteral(
     "select 'Process', name from Process union all select 'Module', name from Module"
     " union all select 'Service', name from Service");
@@ -404,6 +475,12 @@ private slots:
     void readsEvidenceWithoutChangingItsFolder();
     void hotJournalReadsAsSqliteRollsItBack_data();
     void hotJournalReadsAsSqliteRollsItBack();
+    void symlinkReadsTheSideFilesBesideItsTarget_data();
+    void symlinkReadsTheSideFilesBesideItsTarget();
+    void readOnlyFolderAndFilesStillRead_data();
+    void readOnlyFolderAndFilesStillRead();
+    void nothingIsWrittenToTheTemporaryFolder_data();
+    void nothingIsWrittenToTheTemporaryFolder();
     void writingFailsAndChangesNothing_data();
     void writingFailsAndChangesNothing();
     void missingDatabaseIsNotCreated();
@@ -521,6 +598,112 @@ void EvidenceVfsTest::hotJournalReadsAsSqliteRollsItBack()
     QCOMPARE(presented.size(), expected.size());
     QVERIFY2(presented == expected, "the bytes read through the VFS differ from SQLite's rollback");
     QCOMPARE(shown, expectedRows);
+}
+
+void EvidenceVfsTest::symlinkReadsTheSideFilesBesideItsTarget_data()
+{
+    QTest::addColumn<BuildEvidence>("build");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("row only in the -wal") << &writeRowOnlyInWal << processNames << QStringList{"a", "b", "c"};
+    QTest::newRow("hot journal") << &writeSyncedHotJournal << rolledBackModuleNames << QStringList{"0"};
+}
+
+void EvidenceVfsTest::symlinkReadsTheSideFilesBesideItsTarget()
+{
+    QFETCH(BuildEvidence, build);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, rows);
+
+    QTemporaryDir targetDir;
+    QTemporaryDir linkDir;
+    const QString target = targetDir.filePath(QStringLiteral("evidence.db"));
+    build(target);
+    if (QTest::currentTestFailed())
+        return;
+    const QString link = linkDir.filePath(QStringLiteral("evidence.db"));
+    QVERIFY(QFile::link(target, link));
+    const QStringList targetBefore = folderState(targetDir.path());
+    const QStringList linkBefore = folderState(linkDir.path());
+
+    {
+        const Connection db = openThroughVfs(link);
+        QCOMPARE(rowsOf(db.get(), sql), rows);
+    }
+    QCOMPARE(folderState(targetDir.path()), targetBefore);
+    QCOMPARE(folderState(linkDir.path()), linkBefore);
+}
+
+void EvidenceVfsTest::readOnlyFolderAndFilesStillRead_data()
+{
+    QTest::addColumn<BuildEvidence>("build");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("rollback journal mode, clean") << &writeRollbackDatabase << processNames << QStringList{"a", "b"};
+    QTest::newRow("row only in the -wal") << &writeRowOnlyInWal << processNames << QStringList{"a", "b", "c"};
+    QTest::newRow("hot journal") << &writeSyncedHotJournal << rolledBackModuleNames << QStringList{"0"};
+}
+
+void EvidenceVfsTest::readOnlyFolderAndFilesStillRead()
+{
+    QFETCH(BuildEvidence, build);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, rows);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("evidence.db"));
+    build(path);
+    if (QTest::currentTestFailed())
+        return;
+    const ReadOnlyFolder readOnly(dir.path());
+    const QStringList before = folderState(dir.path());
+
+    {
+        const Connection db = openThroughVfs(path);
+        QCOMPARE(rowsOf(db.get(), sql), rows);
+    }
+    QCOMPARE(folderState(dir.path()), before);
+}
+
+void EvidenceVfsTest::nothingIsWrittenToTheTemporaryFolder_data()
+{
+    QTest::addColumn<BuildEvidence>("build");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("select * over a row only in the -wal")
+        << &writeRowOnlyInWal << "select * from Process" << QStringList{"a", "b", "c"};
+    QTest::newRow("select * over a hot journal")
+        << &writeSyncedHotJournal << "select * from Process" << QStringList{"a", "b"};
+    // The sort outgrows its memory and spills to nameless files the default VFS unlinks at once.
+    QTest::newRow("sort larger than its memory")
+        << &writeManyRows << "pragma cache_size=1; select name from Process order by name desc"
+        << manyRowsDescending();
+}
+
+void EvidenceVfsTest::nothingIsWrittenToTheTemporaryFolder()
+{
+    QFETCH(BuildEvidence, build);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, rows);
+
+    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QString path = dir.filePath(QStringLiteral("evidence.db"));
+    build(path);
+    if (QTest::currentTestFailed())
+        return;
+    const TemporaryFolder redirected(temporary.path());
+
+    QStringList seenWhileReading;
+    {
+        const Connection db = openThroughVfs(path);
+        QCOMPARE(rowsOf(db.get(), sql, [&] { seenWhileReading << folderState(temporary.path()); }), rows);
+    }
+    QCOMPARE(seenWhileReading, QStringList());
+    QCOMPARE(folderState(temporary.path()), QStringList());
 }
 
 void EvidenceVfsTest::writingFailsAndChangesNothing_data()
