@@ -271,8 +271,6 @@ private:
         int rc = m_journal.size(journalSize);
         if (rc != SQLITE_OK)
             return rc;
-        // SQLite ignores a journal whose first byte is 0; that byte belongs to the magic checked below.
-
         // A super-journal that no longer exists means its transaction committed.
         std::string superJournal;
         if ((rc = readSuperJournalName(m_journal, journalSize, std::uint32_t(vfs->mxPathname) + 1, superJournal)))
@@ -296,7 +294,7 @@ private:
             std::array<unsigned char, 8> magic{};
             if ((rc = m_journal.read(magic.data(), int(magic.size()), header)) != SQLITE_OK)
                 return rc;
-            if (magic != journalMagic)
+            if (magic != journalMagic) // also where SQLite finds the first byte 0 and calls the journal cold
                 return SQLITE_OK;
             std::uint32_t recordCount = 0, nonce = 0, pageCount = 0;
             if ((rc = readBigEndian32(m_journal, header + 8, recordCount)) != SQLITE_OK

@@ -53,9 +53,10 @@ QStringList rowsOf(sqlite3 *db, const QString &sql, const std::function<void()> 
             if (onRow)
                 onRow();
         }
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(statement);
         if (rc != SQLITE_DONE)
-            return rows << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+            return rows << QStringLiteral("error: ") + error;
     }
     return rows;
 }
