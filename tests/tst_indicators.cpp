@@ -1,0 +1,382 @@
+// Indicator lists and the matcher the Database Scan runs over every cell of the case.
+#include "indicatorlist.h"
+#include "indicatormatcher.h"
+
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QtTest>
+
+#include <algorithm>
+
+using Indices = QList<int>;
+
+namespace {
+
+QByteArray utf16WithMark(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder(text);
+}
+
+Indices matchesOf(IndicatorMatcher &matcher, QByteArrayView cellUtf8)
+{
+    Indices found;
+    matcher.forEachMatch(cellUtf8, [&](int indicator) { found.append(indicator); });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The row filter's rule, one indicator at a time, on the cell text as the viewer decodes it.
+Indices plainMatchesOf(const QStringList &indicators, QByteArrayView cellUtf8)
+{
+    const QString cell = QString::fromUtf8(cellUtf8).toLower();
+    Indices found;
+    for (int i = 0; i < indicators.size(); ++i) {
+        if (cell.contains(indicators[i].toLower()))
+            found.append(i);
+    }
+    return found;
+}
+
+QStringList splitCodePoints(const QString &text)
+{
+    QStringList codePoints;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        codePoints.append(text.mid(i, length));
+        i += length - 1;
+    }
+    return codePoints;
+}
+
+// Random text over an alphabet of whole code points (some of them two UTF-16 units long).
+class TextSource
+{
+public:
+    TextSource(quint32 seed, QStringList alphabet) : m_random(seed), m_alphabet(std::move(alphabet)) {}
+
+    QString text(int minLength, int maxLength)
+    {
+        QString text;
+        for (int n = int(m_random.bounded(minLength, maxLength + 1)); n > 0; --n)
+            text += m_alphabet[int(m_random.bounded(qsizetype(m_alphabet.size())))];
+        return text;
+    }
+    int number(int below) { return int(m_random.bounded(below)); }
+    bool chance(int percent) { return number(100) < percent; }
+
+    // A piece of an indicator in a spelling that only matches after lower-casing, or as it is.
+    QString respelled(const QString &text)
+    {
+        switch (number(3)) {
+        case 0: return text.toUpper();
+        case 1: return text;
+        default: {
+            QString mixed;
+            for (QChar c : text)
+                mixed += chance(50) ? c.toUpper() : c;
+            // toUpper() of a lone surrogate is itself, so pairs stay whole.
+            return mixed;
+        }
+        }
+    }
+
+private:
+    QRandomGenerator m_random;
+    QStringList m_alphabet;
+};
+
+// Indicators over the alphabet, with some a prefix, suffix or infix of another, some in another
+// letter case, and cells made of random text around pieces of indicators, some repeated.
+struct RandomCase
+{
+    QStringList indicators;
+    QList<QByteArray> cells;
+};
+
+// Byte runs that are not well-formed UTF-8: a surrogate, overlong forms, a cut sequence, a stray
+// continuation byte, a code point beyond U+10FFFF, a byte UTF-8 never uses.
+const QList<QByteArray> malformedUtf8 = {"\xED\xA0\x80", "\xE0\x80\xAF", "\xC0\xAF", "\xC3", "\xE2\x82",
+                                         "\x80", "\xF4\x90\x80\x80", "\xFF"};
+
+RandomCase randomCase(quint32 seed, const QStringList &alphabet, int indicatorCount, int maxIndicatorLength,
+                      int cellCount, bool malformed)
+{
+    TextSource source(seed, alphabet);
+    RandomCase result;
+    // Cutting at a unit index could split a surrogate pair; cutting the code point list cannot.
+    const auto slice = [](const QString &text, qsizetype from, qsizetype length) {
+        return splitCodePoints(text).mid(from, length).join(QString());
+    };
+    while (result.indicators.size() < indicatorCount) {
+        if (result.indicators.isEmpty() || source.chance(60)) {
+            result.indicators.append(source.text(1, maxIndicatorLength));
+            continue;
+        }
+        const QString &other = result.indicators[source.number(int(result.indicators.size()))];
+        const qsizetype length = splitCodePoints(other).size();
+        const qsizetype from = source.number(int(length));
+        const QString piece = slice(other, from, 1 + source.number(int(length - from)));
+        result.indicators.append(source.chance(30) ? source.respelled(piece) : piece);
+    }
+    for (int i = 0; i < cellCount; ++i) {
+        QString cell = source.text(0, 12);
+        for (int pieces = source.number(4); pieces > 0; --pieces) {
+            const QString &indicator = result.indicators[source.number(int(result.indicators.size()))];
+            const qsizetype length = splitCodePoints(indicator).size();
+            const QString piece = source.chance(70) ? indicator : slice(indicator, 0, qMax<qsizetype>(1, length - 1));
+            cell += source.respelled(piece);
+            if (source.chance(20))
+                cell += source.respelled(piece);
+            cell += source.text(0, 6);
+        }
+        QByteArray bytes = cell.toUtf8();
+        if (malformed && source.chance(50)) {
+            const QByteArray &bad = malformedUtf8[source.number(int(malformedUtf8.size()))];
+            bytes.insert(source.number(int(bytes.size()) + 1), bad);
+        }
+        result.cells.append(bytes);
+    }
+    return result;
+}
+
+} // namespace
+
+class IndicatorsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void indicatorList_data();
+    void indicatorList();
+    void listToMatches();
+    void matchesLikeThePlainRule_data();
+    void matchesLikeThePlainRule();
+    void matcherEdges_data();
+    void matcherEdges();
+    void everyCodePointLowerCased();
+};
+
+void IndicatorsTest::indicatorList_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("indicators");
+    QTest::addColumn<int>("skipped");
+
+    QTest::newRow("UTF-8 byte-order mark dropped")
+        << QByteArray("\xEF\xBB\xBF" "evil.example\nabcd\n") << QStringList{"evil.example", "abcd"} << 0;
+    QTest::newRow("UTF-8 without mark, non-ASCII kept")
+        << QString("straße.example\n日本語の名前\n").toUtf8() << QStringList{"straße.example", "日本語の名前"} << 0;
+    QTest::newRow("CRLF line ends") << QByteArray("10.0.0.99\r\nevil.example\r\n")
+                                    << QStringList{"10.0.0.99", "evil.example"} << 0;
+    QTest::newRow("CR-only line ends") << QByteArray("abcd\refgh\r") << QStringList{"abcd", "efgh"} << 0;
+    QTest::newRow("last line without a line end") << QByteArray("abcd\nefgh") << QStringList{"abcd", "efgh"} << 0;
+    QTest::newRow("comments left out, also indented")
+        << QByteArray("# hashes from the report\n  # domains\nabcd\n") << QStringList{"abcd"} << 0;
+    QTest::newRow("hash sign inside an indicator kept") << QByteArray("run#1.exe\n") << QStringList{"run#1.exe"} << 0;
+    QTest::newRow("blank and whitespace-only lines left out uncounted")
+        << QByteArray("  abcd\t \n\n \t \r\n\tefgh\n") << QStringList{"abcd", "efgh"} << 0;
+    QTest::newRow("CSV line counts with its first field")
+        << QByteArray("\"evil.example\",domain\n10.0.0.99,ip,seen 2 May\n")
+        << QStringList{"evil.example", "10.0.0.99"} << 0;
+    QTest::newRow("CSV first field trimmed again") << QByteArray("evil.example , domain\n")
+                                                   << QStringList{"evil.example"} << 0;
+    QTest::newRow("CSV line with an empty first field is too short")
+        << QByteArray(",domain\nabcd\n") << QStringList{"abcd"} << 1;
+    QTest::newRow("duplicate in other case counted once, first spelling kept")
+        << QByteArray("Evil.Example\nabcd\nEVIL.EXAMPLE\nevil.example\n") << QStringList{"Evil.Example", "abcd"} << 0;
+    QTest::newRow("duplicate after non-ASCII lower-casing") << QString("ÉCOLE.example\nécole.EXAMPLE\n").toUtf8()
+                                                            << QStringList{"ÉCOLE.example"} << 0;
+    QTest::newRow("short lines skipped and counted")
+        << QByteArray("abc\nab\nabcd\n x \n") << QStringList{"abcd"} << 3;
+    QTest::newRow("length counted in code points, not UTF-16 units")
+        << QString("日本語\n😀😀😀\n😀😀😀😀\n").toUtf8() << QStringList{"😀😀😀😀"} << 2;
+    QTest::newRow("UTF-16LE with byte-order mark")
+        << utf16WithMark("évil.example\r\n# note\r\nabc\r\n10.0.0.99\r\n", QStringConverter::Utf16LE)
+        << QStringList{"évil.example", "10.0.0.99"} << 1;
+    QTest::newRow("UTF-16BE with byte-order mark")
+        << utf16WithMark("évil.example\n日本語の名前\n", QStringConverter::Utf16BE)
+        << QStringList{"évil.example", "日本語の名前"} << 0;
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << 0;
+}
+
+void IndicatorsTest::indicatorList()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, indicators);
+    QFETCH(int, skipped);
+
+    const IndicatorList list = parseIndicatorList(bytes);
+    QCOMPARE(list.indicators, indicators);
+    QCOMPARE(list.skipped, skipped);
+}
+
+void IndicatorsTest::listToMatches()
+{
+    const QByteArray file = "# case 2291\r\n"
+                            "5E884898DA28047151D0E56F8DC6292773603D0D6AABBDD62A11EF721D1542D8\r\n"
+                            "\"Evil-Updates.example\",domain\r\n"
+                            "203.0.113.7\r\n"
+                            "mimikatz.exe\r\n"
+                            "never-seen-anywhere.example\r\n";
+    IndicatorMatcher matcher(parseIndicatorList(file).indicators);
+    QCOMPARE(matcher.size(), 5);
+
+    QCOMPARE(matchesOf(matcher, "C:\\Users\\Public\\MIMIKATZ.EXE"), (Indices{3}));
+    QCOMPARE(matchesOf(matcher, "5e884898da28047151d0e56f8dc6292773603d0d6aabbdd62a11ef721d1542d8"), (Indices{0}));
+    QCOMPARE(matchesOf(matcher, "https://cdn.evil-updates.example/a?ip=203.0.113.7"), (Indices{1, 2}));
+    QCOMPARE(matchesOf(matcher, "203.0.113.70"), (Indices{2}));
+    QCOMPARE(matchesOf(matcher, "203.0.113."), (Indices{}));
+}
+
+void IndicatorsTest::matchesLikeThePlainRule_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<QStringList>("alphabet");
+    QTest::addColumn<int>("indicatorCount");
+    QTest::addColumn<int>("maxIndicatorLength");
+    QTest::addColumn<qsizetype>("denseStates");
+    QTest::addColumn<bool>("malformed");
+
+    const QStringList hexAndNames = splitCodePoints("0123456789abcdefABCDEF.-_\\:/ xyzXYZ");
+    const QStringList mixedCase = splitCodePoints("aAbBcC.");
+    const QStringList beyondAscii = splitCodePoints(
+        "aAiIkKsS. éÉßẞİ\u0307ΣσςΩω日本😀\u212A\uFEFF\u00A0\uFFFD");
+    const struct
+    {
+        const char *name;
+        QStringList alphabet;
+        int indicatorCount;
+        int maxIndicatorLength;
+        bool malformed;
+    } texts[] = {
+        {"ASCII", hexAndNames, 400, 40, false},
+        {"few letters in mixed case, much overlap", mixedCase, 300, 8, false},
+        {"beyond ASCII", beyondAscii, 400, 12, false},
+        // The viewer shows such bytes as U+FFFD; the cells must match as shown.
+        {"bytes that are not UTF-8", beyondAscii, 400, 12, true},
+    };
+    // Every state dense, only the root dense, and the size picked for real lists.
+    const struct
+    {
+        const char *name;
+        qsizetype denseStates;
+    } layouts[] = {
+        {"complete rows", std::numeric_limits<qsizetype>::max()},
+        {"sparse states", 1},
+        {"default", IndicatorMatcher::automaticDenseStates},
+    };
+    quint32 seed = 20240501;
+    for (const auto &text : texts) {
+        for (const auto &layout : layouts) {
+            QTest::addRow("%s, %s", text.name, layout.name)
+                << seed++ << text.alphabet << text.indicatorCount << text.maxIndicatorLength << layout.denseStates
+                << text.malformed;
+        }
+    }
+}
+
+void IndicatorsTest::matchesLikeThePlainRule()
+{
+    QFETCH(quint32, seed);
+    QFETCH(QStringList, alphabet);
+    QFETCH(int, indicatorCount);
+    QFETCH(int, maxIndicatorLength);
+    QFETCH(qsizetype, denseStates);
+    QFETCH(bool, malformed);
+
+    const RandomCase random = randomCase(seed, alphabet, indicatorCount, maxIndicatorLength, 3000, malformed);
+    // One matcher for all cells, as in a sweep: nothing may carry over from one cell to the next.
+    IndicatorMatcher matcher(random.indicators, denseStates);
+    int cellsWithMatches = 0;
+    for (const QByteArray &cell : random.cells) {
+        const Indices expected = plainMatchesOf(random.indicators, cell);
+        const Indices found = matchesOf(matcher, cell);
+        if (found != expected) {
+            qWarning() << "cell" << QString::fromUtf8(cell) << "found" << found << "expected" << expected;
+            QFAIL("matches differ from the plain rule");
+        }
+        cellsWithMatches += found.isEmpty() ? 0 : 1;
+    }
+    // A generator that never builds a match would leave the comparison above saying nothing.
+    QVERIFY(cellsWithMatches > int(random.cells.size()) / 2);
+}
+
+void IndicatorsTest::matcherEdges_data()
+{
+    QTest::addColumn<QStringList>("indicators");
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<Indices>("expected");
+
+    const QString bom(QChar(0xFEFF));
+    QTest::newRow("no indicators") << QStringList{} << QByteArray("evil.example") << Indices{};
+    QTest::newRow("indicator is the whole cell") << QStringList{"Evil.Example"} << QByteArray("EVIL.example")
+                                                 << Indices{0};
+    QTest::newRow("empty cell") << QStringList{"abcd"} << QByteArray() << Indices{};
+    QTest::newRow("empty indicator is in every cell, even an empty one")
+        << QStringList{"abcd", ""} << QByteArray() << Indices{1};
+    QTest::newRow("indicator longer than the cell") << QStringList{"abcdef"} << QByteArray("abcde") << Indices{};
+    QTest::newRow("match ends at the last byte") << QStringList{"xyz"} << QByteArray("abcxyz") << Indices{0};
+    QTest::newRow("repeated occurrence reported once") << QStringList{"abab"} << QByteArray("abababab x ABAB")
+                                                       << Indices{0};
+    QTest::newRow("same indicator twice in the list, both reported")
+        << QStringList{"abcd", "x", "ABCD"} << QByteArray("-aBcD-") << Indices{0, 2};
+    QTest::newRow("shorter indicators inside a longer match")
+        << QStringList{"bcd", "abcde", "cd", "abcdx"} << QByteArray("zabcde") << Indices{0, 1, 2};
+    QTest::newRow("Kelvin sign lower-cases to k") << QStringList{"kelvin"} << QString("\u212AELVIN").toUtf8()
+                                                  << Indices{0};
+    QTest::newRow("dotted capital I lower-cases to i and a combining dot")
+        << QStringList{"i\u0307stanbul", "istanbul"} << QString("İSTANBUL").toUtf8() << Indices{0};
+    QTest::newRow("capital sharp s lower-cases to ß") << QStringList{"straße"} << QString("STRAẞE").toUtf8()
+                                                      << Indices{0};
+    QTest::newRow("ASCII cell meets indicators beyond ASCII") << QStringList{"é.example", "e.example"}
+                                                             << QByteArray("E.EXAMPLE") << Indices{1};
+    QTest::newRow("match across the first byte beyond ASCII") << QStringList{"abcé", "éabc"}
+                                                             << QString("xABCÉABC").toUtf8() << Indices{0, 1};
+    QTest::newRow("byte-order mark at the start of a cell is not text")
+        << QStringList{bom + "abc"} << (bom + "abc").toUtf8() << Indices{};
+    QTest::newRow("byte-order mark inside a cell is text")
+        << QStringList{bom + "abc"} << ("x" + bom + "abc").toUtf8() << Indices{0};
+    QTest::newRow("lone surrogate in an indicator matches nothing")
+        << QStringList{QString(QChar(0xD800)) + "abc"} << QByteArray("?abc \xEF\xBF\xBD" "abc") << Indices{};
+}
+
+void IndicatorsTest::matcherEdges()
+{
+    QFETCH(QStringList, indicators);
+    QFETCH(QByteArray, cell);
+    QFETCH(Indices, expected);
+
+    for (const qsizetype denseStates : {qsizetype(1), std::numeric_limits<qsizetype>::max()}) {
+        IndicatorMatcher matcher(indicators, denseStates);
+        QCOMPARE(matcher.size(), indicators.size());
+        QCOMPARE(matchesOf(matcher, cell), expected);
+    }
+}
+
+void IndicatorsTest::everyCodePointLowerCased()
+{
+    // Each code point of the Basic Multilingual Plane between two brackets, as indicator and as cell:
+    // a cell matches exactly the indicators whose lower case equals its own.
+    QStringList indicators;
+    QHash<QString, Indices> indicatorsOfLowerCase;
+    for (char32_t codePoint = 0x80; codePoint <= 0xFFFF; ++codePoint) {
+        if (QChar::isSurrogate(codePoint))
+            continue;
+        const QString bracketed = u'<' + QChar(char16_t(codePoint)) + u'>';
+        indicatorsOfLowerCase[bracketed.toLower()].append(int(indicators.size()));
+        indicators.append(bracketed);
+    }
+    IndicatorMatcher matcher(indicators);
+    for (const QString &indicator : std::as_const(indicators)) {
+        const Indices found = matchesOf(matcher, indicator.toUpper().toUtf8());
+        const Indices expected = indicatorsOfLowerCase.value(indicator.toUpper().toLower());
+        if (found != expected) {
+            qWarning() << "cell" << indicator.toUpper() << "found" << found << "expected" << expected;
+            QFAIL("a code point lower-cases unlike QString::toLower()");
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(IndicatorsTest)
+#include "tst_indicators.moc"
