@@ -1,21 +1,17 @@
 #include "evidencedatabase.h"
 
 #include "celltext.h"
+#include "evidencevfs.h"
 #include "failure.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QUrl>
 
 #include <sqlite3.h>
 
 namespace {
 
 constexpr int busyTimeoutMs = 5000;
-// Side files through which SQLite keeps changes that are not yet in the database file itself.
-const QStringList journalSuffixes{QStringLiteral("-wal"), QStringLiteral("-journal")};
 // Reading the schema is the first thing SQLite does with a database file, so it tells at once
 // whether the file is one.
 constexpr char probeSql[] = "select count(*) from sqlite_master";
@@ -29,17 +25,6 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 QString errorOf(sqlite3 *db)
 {
     return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-// The database header records the journal mode: bytes 18 and 19 are 2 for WAL.
-bool isWalDatabase(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && header.startsWith(QByteArrayView("SQLite format 3\0", 16)) && header[18] == 2
-        && header[19] == 2;
 }
 
 // SQLite calls this every few hundred virtual machine steps of a running statement.
@@ -96,9 +81,18 @@ private:
 
 EvidenceDatabase::EvidenceDatabase(const QString &path)
 {
-    int flags = 0;
-    const QString target = openTarget(path, flags);
-    const int rc = sqlite3_open_v2(target.toUtf8().constData(), &m_db, flags, nullptr);
+    const QFileInfo file(path);
+    if (!file.isFile())
+        throw Failure(QStringLiteral("unable to open database file"));
+    // SQLite takes an empty file for an empty database; as evidence it is nothing.
+    if (file.size() == 0)
+        throw Failure(QStringLiteral("the file is empty"));
+
+    // One thread uses the connection, so SQLite's own mutex would only cost time on every value.
+    // An absolute path is never taken for a "file:" URI.
+    const QByteArray target = QDir::toNativeSeparators(file.absoluteFilePath()).toUtf8();
+    const int rc = sqlite3_open_v2(target.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   evidenceVfsName());
     if (rc != SQLITE_OK) {
         const QString reason = m_db ? errorOf(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
         close();
@@ -106,10 +100,10 @@ EvidenceDatabase::EvidenceDatabase(const QString &path)
     }
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     try {
-        EvidenceCursor(*this).fetchOne(QString::fromLatin1(probeSql));
-        // The private copy is opened for writing so that SQLite can recover it; nothing writes.
-        if (readsSnapshot())
-            EvidenceCursor(*this).fetchAll(QStringLiteral("PRAGMA query_only = 1;"));
+        EvidenceCursor cursor(*this);
+        // Sorts and temporary tables stay in memory rather than spill evidence to disk.
+        cursor.fetchAll(QStringLiteral("PRAGMA temp_store = MEMORY;"));
+        cursor.fetchOne(QString::fromLatin1(probeSql));
     } catch (...) {
         close();
         throw;
@@ -127,51 +121,6 @@ void EvidenceDatabase::close() noexcept
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
-}
-
-QString EvidenceDatabase::openTarget(const QString &path, int &flags)
-{
-    const QFileInfo file(path);
-    if (!file.isFile())
-        throw Failure(QStringLiteral("unable to open database file"));
-    // SQLite takes an empty file for an empty database; as evidence it is nothing.
-    if (file.size() == 0)
-        throw Failure(QStringLiteral("the file is empty"));
-
-    bool hasJournal = false;
-    for (const QString &suffix : journalSuffixes)
-        hasJournal = hasJournal || QFileInfo::exists(file.absoluteFilePath() + suffix);
-
-    if (!hasJournal) {
-        // A read-only connection to a rollback-journal database takes shared locks and creates
-        // nothing. One to a WAL database would create the shared-memory file beside it; with no
-        // WAL file there is nothing to replay, so that file is read as immutable instead.
-        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-        QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
-        uri.setQuery(isWalDatabase(file.absoluteFilePath()) ? QStringLiteral("mode=ro&immutable=1")
-                                                            : QStringLiteral("mode=ro"));
-        return QString::fromUtf8(uri.toEncoded());
-    }
-
-    m_snapshot = std::make_unique<QTemporaryDir>();
-    if (!m_snapshot->isValid())
-        throw Failure(QStringLiteral("cannot create a private copy of the evidence: %1")
-                                .arg(m_snapshot->errorString()));
-    const QString copy = m_snapshot->filePath(QStringLiteral("evidence.db"));
-    QStringList suffixes{QString()};
-    suffixes += journalSuffixes;
-    for (const QString &suffix : suffixes) {
-        const QString source = file.absoluteFilePath() + suffix;
-        if (!QFileInfo::exists(source))
-            continue;
-        QFile original(source);
-        if (!original.copy(copy + suffix))
-            throw Failure(QStringLiteral("cannot copy %1: %2").arg(source, original.errorString()));
-        // Copies keep the evidence's read-only permission bits; the copy must be writable for recovery.
-        QFile::setPermissions(copy + suffix, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    flags = SQLITE_OPEN_READWRITE;
-    return copy;
 }
 
 RowCells::RowCells(sqlite3_stmt *statement) : m_statement(statement), m_columns(sqlite3_column_count(statement)) {}

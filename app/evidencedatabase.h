@@ -14,7 +14,6 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-class QTemporaryDir;
 
 using Row = QStringList;
 
@@ -31,9 +30,9 @@ public:
 };
 
 // The connection to one evidence database, opened so that viewing can never change the evidence:
-// the file is read in place through a read-only connection or, when a rollback journal or WAL
-// file lies beside it, from a private copy of those files, so that SQLite may replay or roll back
-// in the copy while every byte in the evidence folder stays as it was.
+// the file is read where it lies, through a read-only VFS that creates nothing beside it and keeps
+// what recovery needs (the WAL index, a hot journal's rolled-back pages) in memory, so rows still
+// in a WAL file are shown and an interrupted write is rolled back in what is shown.
 class EvidenceDatabase
 {
 public:
@@ -44,14 +43,9 @@ public:
     EvidenceDatabase &operator=(const EvidenceDatabase &) = delete;
 
     sqlite3 *handle() const { return m_db; }
-    // True when the evidence is read from a private copy (a journal or WAL file was present).
-    bool readsSnapshot() const { return m_snapshot != nullptr; }
     void close() noexcept;
 
 private:
-    QString openTarget(const QString &path, int &flags);
-
-    std::unique_ptr<QTemporaryDir> m_snapshot;
     sqlite3 *m_db = nullptr;
 };
 

@@ -194,12 +194,18 @@ void EvidenceDatabaseTest::viewingLeavesTheEvidenceFolderUnchanged_data()
 {
     QTest::addColumn<QString>("journalMode");
     QTest::addColumn<bool>("leaveJournal");
+    QTest::addColumn<QString>("variant"); // "": as written; "crafted": header bytes 18 = 1, 19 = 2; "link"
     QTest::addColumn<QStringList>("expectedNames");
 
-    QTest::newRow("rollback journal mode, clean") << "delete" << false << QStringList{"a", "b"};
-    QTest::newRow("WAL mode, checkpointed") << "wal" << false << QStringList{"a", "b"};
-    QTest::newRow("WAL mode, rows only in the WAL") << "wal" << true << QStringList{"a", "b", "c"};
-    QTest::newRow("hot rollback journal") << "delete" << true << QStringList{"a", "b"};
+    QTest::newRow("rollback journal mode, clean") << "delete" << false << "" << QStringList{"a", "b"};
+    QTest::newRow("WAL mode, checkpointed") << "wal" << false << "" << QStringList{"a", "b"};
+    QTest::newRow("WAL mode, rows only in the WAL") << "wal" << true << "" << QStringList{"a", "b", "c"};
+    QTest::newRow("hot rollback journal") << "delete" << true << "" << QStringList{"a", "b"};
+    // A header that reads like a rollback database but makes SQLite open a WAL.
+    QTest::newRow("crafted header, no WAL") << "delete" << false << "crafted" << QStringList{"a", "b"};
+    QTest::newRow("crafted header, rows only in the WAL") << "wal" << true << "crafted" << QStringList{"a", "b", "c"};
+    // The WAL lies beside the file the link points to.
+    QTest::newRow("link to a WAL database") << "wal" << true << "link" << QStringList{"a", "b", "c"};
 }
 
 // The evidence as the collector left it: a database, possibly with a WAL file that still holds
@@ -246,17 +252,36 @@ void EvidenceDatabaseTest::viewingLeavesTheEvidenceFolderUnchanged()
 {
     QFETCH(QString, journalMode);
     QFETCH(bool, leaveJournal);
+    QFETCH(QString, variant);
     QFETCH(QStringList, expectedNames);
 
     QTemporaryDir dir;
+    QTemporaryDir linkDir;
     const QString path = dir.filePath(QStringLiteral("evidence.db"));
     writeEvidence(path, journalMode, leaveJournal);
     if (QTest::currentTestFailed())
         return;
+    if (variant == u"crafted") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(18));
+        QCOMPARE(file.write(QByteArray("\x01\x02", 2)), 2);
+    }
+    QString opened = path;
+    if (variant == u"link") {
+        opened = linkDir.filePath(QStringLiteral("evidence.db"));
+        QVERIFY(QFile::link(path, opened));
+    }
     const QStringList before = folderState(dir.path());
+    const QStringList linkFolderBefore = folderState(linkDir.path());
+    // A copy of the evidence would be made in the temporary folder.
+    QTemporaryDir temporary;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    const auto restoreTemp = qScopeGuard([&savedTemp] { qputenv("TMPDIR", savedTemp); });
 
     {
-        EvidenceDatabase database(path);
+        EvidenceDatabase database(opened);
         EvidenceCursor cursor(database);
         QStringList names;
         for (const Row &row : cursor.fetchAll(QStringLiteral("select name from Process order by name")))
@@ -264,8 +289,11 @@ void EvidenceDatabaseTest::viewingLeavesTheEvidenceFolderUnchanged()
         QCOMPARE(names, expectedNames);
         QCOMPARE(cursor.columnNames(QStringLiteral("Process")), QStringList{QStringLiteral("name")});
         QCOMPARE(folderState(dir.path()), before);
+        QCOMPARE(folderState(linkDir.path()), linkFolderBefore);
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
     QCOMPARE(folderState(dir.path()), before);
+    QCOMPARE(folderState(linkDir.path()), linkFolderBefore);
 }
 
 QTEST_GUILESS_MAIN(EvidenceDatabaseTest)
