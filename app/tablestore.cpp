@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
 #include <limits>
 
 namespace {
@@ -83,16 +82,59 @@ bool isAscii(QByteArrayView bytes)
 
 struct TableStore::Block
 {
-    explicit Block(qsizetype bytes)
-        : shown(std::make_unique_for_overwrite<char[]>(size_t(bytes))),
-          lowered(std::make_unique_for_overwrite<char[]>(size_t(bytes))), size(bytes)
-    {
-    }
+    explicit Block(qsizetype bytes) : shown(std::make_unique_for_overwrite<char[]>(size_t(bytes))), size(bytes) {}
 
     std::unique_ptr<char[]> shown;
-    std::unique_ptr<char[]> lowered;
     qsizetype size;
     qsizetype used = 0;
+};
+
+// Finds the needle in Latin-1 text as if the text were lower-cased: Horspool's skips over the text's
+// characters mapped to lower case, so no lower-cased copy of the rows is kept or made.
+class FoldedSearch
+{
+public:
+    explicit FoldedSearch(const QByteArray &loweredNeedle) : m_needle(loweredNeedle), m_lower(latin1Lowering().lower)
+    {
+        const qsizetype length = m_needle.size();
+        m_skip.fill(length);
+        for (qsizetype i = 0; i + 1 < length; ++i)
+            m_skip[static_cast<unsigned char>(m_needle[i])] = length - 1 - i;
+        // Upper-case text characters skip as their lower-case forms do.
+        for (int c = 0; c < 256; ++c)
+            m_skip[size_t(c)] = m_skip[static_cast<unsigned char>(m_lower[size_t(c)])];
+    }
+
+    qsizetype length() const { return m_needle.size(); }
+
+    // The first place at or after `from` where the needle starts, or `end`.
+    const char *find(const char *from, const char *end) const
+    {
+        const qsizetype length = m_needle.size();
+        const char *needle = m_needle.constData();
+        const unsigned char last = static_cast<unsigned char>(needle[length - 1]);
+        while (end - from >= length) {
+            const unsigned char tail = static_cast<unsigned char>(m_lower[static_cast<unsigned char>(from[length - 1])]);
+            if (tail == last && matchesAt(from, needle, length - 1))
+                return from;
+            from += m_skip[static_cast<unsigned char>(from[length - 1])];
+        }
+        return end;
+    }
+
+private:
+    bool matchesAt(const char *text, const char *needle, qsizetype count) const
+    {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (m_lower[static_cast<unsigned char>(text[i])] != needle[i])
+                return false;
+        }
+        return true;
+    }
+
+    QByteArray m_needle;
+    const std::array<char, 256> &m_lower;
+    std::array<qsizetype, 256> m_skip{};
 };
 
 FilterNeedle::FilterNeedle(const QString &text) : lowered(text.toLower())
@@ -126,7 +168,6 @@ char *TableStore::reserveInBlock(qsizetype bytes)
         auto fresh = std::make_unique<Block>(std::max(blockBytes, m_currentLength + bytes));
         if (block && m_currentLength > 0) {
             std::memcpy(fresh->shown.get(), block->shown.get() + m_current.offset, size_t(m_currentLength));
-            std::memcpy(fresh->lowered.get(), block->lowered.get() + m_current.offset, size_t(m_currentLength));
             block->used -= m_currentLength;
         }
         fresh->used = m_currentLength;
@@ -142,13 +183,13 @@ char *TableStore::reserveInBlock(qsizetype bytes)
 
 void TableStore::appendLatin1(const char *latin1, qsizetype size)
 {
-    char *shown = reserveInBlock(size);
-    Block &block = *m_blocks.back();
-    char *lowered = block.lowered.get() + (shown - block.shown.get());
+    Block *block = m_blocks.empty() ? nullptr : m_blocks.back().get();
+    char *shown = block && block->used + size <= block->size ? block->shown.get() + block->used : nullptr;
+    if (shown)
+        block->used += size;
+    else
+        shown = reserveInBlock(size);
     std::memcpy(shown, latin1, size_t(size));
-    const Latin1Lowering &lowering = latin1Lowering();
-    for (qsizetype i = 0; i < size; ++i)
-        lowered[i] = lowering.lower[static_cast<unsigned char>(latin1[i])];
     m_cellLengths.push_back(std::uint16_t(size));
     m_currentLength += size;
     ++m_current.cells;
@@ -290,12 +331,12 @@ bool TableStore::rowMatches(int row, const FilterNeedle &needle, int columns) co
     if (!needle.latin1Possible)
         return false;
 
-    const char *text = m_blocks[record.block]->lowered.get() + record.offset;
+    const char *text = m_blocks[record.block]->shown.get() + record.offset;
     const qsizetype size = record.length;
     const qsizetype length = needle.latin1.size();
-    const std::boyer_moore_horspool_searcher search(needle.latin1.cbegin(), needle.latin1.cend());
+    const FoldedSearch search(needle.latin1);
     for (qsizetype from = 0; from + length <= size;) {
-        const char *hit = std::search(text + from, text + size, search);
+        const char *hit = search.find(text + from, text + size);
         if (hit == text + size)
             return false;
         if (hitInOneCell(record, hit - text, length, columns))
@@ -321,14 +362,14 @@ void TableStore::matchAllRows(const FilterNeedle &needle, int columns, std::vect
 
     // One search over each block finds the few rows that hold the needle, instead of one per row.
     const qsizetype length = needle.latin1.size();
-    const std::boyer_moore_horspool_searcher search(needle.latin1.cbegin(), needle.latin1.cend());
+    const FoldedSearch search(needle.latin1);
     for (size_t b = 0; b < m_blocks.size() && b < m_blockFirstRow.size(); ++b) {
-        const char *text = m_blocks[b]->lowered.get();
+        const char *text = m_blocks[b]->shown.get();
         const char *end = text + m_blocks[b]->used;
         size_t r = size_t(m_blockFirstRow[b]);
         const size_t lastRow = b + 1 < m_blockFirstRow.size() ? size_t(m_blockFirstRow[b + 1]) : rows;
         for (const char *from = text; end - from >= length;) {
-            const char *hit = std::search(from, end, search);
+            const char *hit = search.find(from, end);
             if (hit == end)
                 break;
             const qsizetype at = hit - text;

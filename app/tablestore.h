@@ -23,8 +23,8 @@ struct FilterNeedle
 };
 
 // The rows of one filled view in one compact store shared by its row items: each row's cell texts
-// lie side by side in big blocks, once as shown and once lower-cased for the row filter, Latin-1
-// where the row allows it. A row holding other characters keeps its cells as QStrings.
+// lie side by side in big blocks, Latin-1 where the row allows it, and the row filter searches them
+// there ignoring case. A row holding other characters keeps its cells as QStrings.
 class TableStore
 {
 public:
