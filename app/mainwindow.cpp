@@ -101,6 +101,10 @@ void MainWindow::connectSignals()
         connect(tree, &QWidget::customContextMenuRequested, this, view.menuSlot);
     }
 
+    connect(ui.actionScan_hash, &QAction::triggered, this, &MainWindow::database_scan);
+    connect(ui.actionProcess_Tree, &QAction::triggered, this, &MainWindow::process_tree);
+    connect(ui.actionSituational_Awareness, &QAction::triggered, this, &MainWindow::situational_awareness);
+
     // The notes pane can be put away and brought back; before a database is open there is none.
     connect(ui.actionShowHideNotes, &QAction::triggered, this, [this] {
         if (conn)
@@ -187,6 +191,15 @@ QTreeWidgetItem *MainWindow::navigationEntryForTree(const QTreeWidget *tree) con
     for (const TableView &view : tableViews()) {
         if (ui.*view.tree == tree)
             return m_navigationEntries.value(QString::fromLatin1(view.entry));
+    }
+    return nullptr;
+}
+
+QTreeWidget *MainWindow::tableViewOf(const QString &table) const
+{
+    for (const TableView &view : tableViews()) {
+        if (QString::fromLatin1(view.table) == table)
+            return ui.*view.tree;
     }
     return nullptr;
 }

@@ -69,6 +69,17 @@ public:
     void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
     // The navigation entry that opens a table view (the Task Scheduler view included).
     QTreeWidgetItem *navigationEntryForTree(const QTreeWidget *tree) const;
+    // The navigation entry with this text, or nullptr.
+    QTreeWidgetItem *navigationEntry(const QString &text) const { return m_navigationEntries.value(text); }
+    // The table view that shows this table of the evidence database, or nullptr.
+    QTreeWidget *tableViewOf(const QString &table) const;
+    // Fills a table view from the database if it is still empty, without showing it; false when
+    // its read failed (the failure is reported).
+    bool fillTableViewOnce(QTreeWidget *view);
+    // Shows a table view with one of its cells current and in sight, as a mark-point jump does.
+    void showCell(QTreeWidget *view, int row, int column);
+    // Records a mark point on a cell of a table view, named after the view (which is filled first).
+    void addMarkPoint(QTreeWidget *view, int row, int column);
 
 public slots:
     // Opens the evidence database at path, as an accepted choice in the open dialog does; a file
@@ -140,6 +151,11 @@ public slots:
     void contextMenuIPInfo(const QString &ip);
     void contextMenuProcessModules(const QString &pid = QStringLiteral("0"), int table = 0);
     void contextMenuFileAttributes(const QString &attr);
+
+    // The Tools menu.
+    void database_scan();
+    void process_tree();
+    void situational_awareness();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

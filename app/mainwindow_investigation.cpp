@@ -53,18 +53,27 @@ void MainWindow::setMarkPoint()
 {
     if (!currentTreeWidget)
         return;
-    QTreeWidgetItem *item = currentTreeWidget->currentItem();
     const QModelIndex index = currentTreeWidget->currentIndex();
     if (index.row() == -1)
         return;
+    addMarkPoint(currentTreeWidget, index.row(), index.column());
+}
 
+void MainWindow::addMarkPoint(QTreeWidget *view, int row, int column)
+{
+    if (view != ui.schedulerTree)
+        fillTableViewOnce(view);
+    QTreeWidgetItem *item = view->topLevelItem(row);
+    if (!item)
+        return;
     // Named after the view that holds the cell, whatever entry was double-clicked last.
-    const QTreeWidgetItem *entry = navigationEntryForTree(currentTreeWidget);
+    const QTreeWidgetItem *entry = navigationEntryForTree(view);
     const QString name = entry ? entry->text(0) : QString();
-    auto *mark = new QTreeWidgetItem(ui.markTree, {QStringLiteral("%1(%2,%3)").arg(name).arg(index.row()).arg(index.column())});
+    auto *mark = new QTreeWidgetItem(ui.markTree, {QStringLiteral("%1(%2,%3)").arg(name).arg(row).arg(column)});
     if (entry)
         mark->setIcon(0, entry->icon(0));
-    mark_point_list.append({currentTreeWidget, ui.stackedWidget->currentWidget(), index.row(), index.column(), item});
+    // The page of a table view is the one that holds its tree.
+    mark_point_list.append({view, view->parentWidget(), row, column, item});
 }
 
 void MainWindow::selectMarkPoint()
@@ -77,6 +86,23 @@ void MainWindow::selectMarkPoint()
     mark.view->setCurrentIndex(cell);
     showOnScreen(mark.page, mark.view, navigationEntryForTree(mark.view));
     mark.view->scrollTo(cell);
+}
+
+void MainWindow::showCell(QTreeWidget *view, int row, int column)
+{
+    if (view == ui.schedulerTree) {
+        load_tasks();
+    } else {
+        for (const TableView &table : tableViews()) {
+            if (ui.*table.tree == view)
+                showTableView(table.tree);
+        }
+    }
+    const QModelIndex cell = view->model()->index(row, column);
+    if (!cell.isValid())
+        return;
+    view->setCurrentIndex(cell);
+    view->scrollTo(cell);
 }
 
 void MainWindow::removeSelectedMarkPoint()

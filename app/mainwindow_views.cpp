@@ -39,6 +39,18 @@ void MainWindow::fillTableView(const TableView &view, QTreeWidget &tree)
         showPageFailure(ui.*view.page, failure);
 }
 
+bool MainWindow::fillTableViewOnce(QTreeWidget *tree)
+{
+    for (const TableView &view : tableViews()) {
+        if (ui.*view.tree != tree)
+            continue;
+        if (tree->topLevelItemCount() == 0)
+            fillTableView(view, *tree);
+        return tree->topLevelItemCount() > 0;
+    }
+    return false;
+}
+
 void MainWindow::showTableView(QTreeWidget *Ui_MainWindow::*treeMember)
 {
     const TableView &view = tableViewForTree(treeMember);

@@ -12,10 +12,29 @@ ReadProgress::ReadProgress(QWidget *window) : m_window(window) {}
 
 ReadProgress::~ReadProgress() = default;
 
+void ReadProgress::startClock()
+{
+    m_running.start();
+}
+
 void ReadProgress::statementStarted()
 {
-    if (m_depth++ == 0)
-        m_running.start();
+    if (m_depth++ == 0 && m_batches == 0)
+        startClock();
+}
+
+void ReadProgress::beginBatch()
+{
+    if (m_batches++ == 0) {
+        m_batchCancelled = false;
+        startClock();
+    }
+}
+
+void ReadProgress::endBatch()
+{
+    if (--m_batches == 0 && m_depth == 0)
+        m_dialog.reset();
 }
 
 QString ReadProgress::labelText(qint64 rowsRead) const
@@ -26,6 +45,8 @@ QString ReadProgress::labelText(qint64 rowsRead) const
 
 bool ReadProgress::keepReading(qint64 rowsRead)
 {
+    if (m_batchCancelled)
+        return false;
     if (!m_dialog) {
         if (m_running.elapsed() < quietMs)
             return true;
@@ -46,11 +67,13 @@ bool ReadProgress::keepReading(qint64 rowsRead)
         QCoreApplication::processEvents();
         m_sinceUpdate.start();
     }
+    if (m_dialog->wasCanceled() && m_batches > 0)
+        m_batchCancelled = true;
     return !m_dialog->wasCanceled();
 }
 
 void ReadProgress::statementFinished()
 {
-    if (--m_depth == 0)
+    if (--m_depth == 0 && m_batches == 0)
         m_dialog.reset();
 }

@@ -30,8 +30,15 @@ public:
     bool keepReading(qint64 rowsRead) override;
     void statementFinished() override;
 
+    // A batch keeps one dialog and one clock over many statements, such as a sweep of every table:
+    // Cancel then stops the statement running and every later one of the batch.
+    void beginBatch();
+    void endBatch();
+    bool batchCancelled() const { return m_batchCancelled; }
+
 private:
     QString labelText(qint64 rowsRead) const;
+    void startClock();
 
     QPointer<QWidget> m_window;
     QString m_subject;
@@ -39,6 +46,23 @@ private:
     QElapsedTimer m_sinceUpdate;
     std::unique_ptr<QProgressDialog> m_dialog;
     int m_depth = 0;
+    int m_batches = 0;
+    bool m_batchCancelled = false;
+};
+
+// A batch of reads for as long as it lives.
+class ReadBatch
+{
+public:
+    explicit ReadBatch(ReadProgress &progress) : m_progress(progress) { m_progress.beginBatch(); }
+    ~ReadBatch() { m_progress.endBatch(); }
+    ReadBatch(const ReadBatch &) = delete;
+    ReadBatch &operator=(const ReadBatch &) = delete;
+
+    bool cancelled() const { return m_progress.batchCancelled(); }
+
+private:
+    ReadProgress &m_progress;
 };
 
 // Names what is being read for as long as it lives.
