@@ -189,7 +189,8 @@ void TableStore::appendLatin1(const char *latin1, qsizetype size)
         block->used += size;
     else
         shown = reserveInBlock(size);
-    std::memcpy(shown, latin1, size_t(size));
+    if (size > 0) // an empty cell may come without any text to copy from
+        std::memcpy(shown, latin1, size_t(size));
     m_cellLengths.push_back(std::uint16_t(size));
     m_currentLength += size;
     ++m_current.cells;

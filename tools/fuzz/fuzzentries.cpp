@@ -1,0 +1,146 @@
+#include "fuzzentries.h"
+
+#include "evidencedatabase.h"
+#include "failure.h"
+#include "iconset.h"
+#include "indicatorlist.h"
+#include "mainwindow.h"
+#include "taskscsv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Stops any statement after a short while, where the analyst would press Cancel: an endless
+// query in the input must not stall the fuzzer.
+class Deadline : public ReadWatcher
+{
+public:
+    void statementStarted() override { m_clock.start(); }
+    bool keepReading(qint64) override { return m_clock.elapsed() < 200; }
+    void statementFinished() override {}
+
+private:
+    QElapsedTimer m_clock;
+};
+
+struct FuzzState
+{
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<MainWindow> window;
+    Deadline deadline;
+};
+
+// Never destroyed: libFuzzer ends the process with exit(), when Qt's own statics may be gone
+// already, and widgets must not be torn down after them.
+FuzzState &state()
+{
+    static auto *fuzz = new FuzzState;
+    return *fuzz;
+}
+
+void writeFile(const QString &path, const char *data, qsizetype size)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(data, size);
+}
+
+// Every entry that opens a view from the database; the screenshot and the task list read side files
+// and would ask about missing ones in a message box.
+const char *const databaseEntries[] = {
+    "Case", "Process", "Services", "Modules", "Windows", "Drivers", "Office", "1158", "1149",
+    "Windows Defender", "4624", "4625", "4720", "4726", "4798", "1102", "4688", "7045", "4697", "4698",
+    "4699", "Users", "System Info", "IP", "ARP", "Firewall", "Shares", "Route", "TCP", "UDP", "DNS Cache",
+    "Firefox", "Chrome", "Edge", "Thunderbird", "Autorun", "Prefetch", "Disks", "USB Storage", "Run",
+};
+
+} // namespace
+
+void prepareFuzzing(int *argc, char ***argv)
+{
+    FuzzState &fuzz = state();
+    if (fuzz.window)
+        return;
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        registerIconSet();
+        fuzz.application = std::make_unique<QApplication>(*argc, *argv);
+    }
+    fuzz.folder = std::make_unique<QTemporaryDir>();
+    fuzz.window = std::make_unique<MainWindow>();
+    fuzz.window->setFailureSink([](const QString &) {});
+}
+
+void finishFuzzing()
+{
+    state().window.reset();
+}
+
+int fuzzOpenAndFill(const std::uint8_t *data, std::size_t size)
+{
+    FuzzState &fuzz = state();
+    const auto *bytes = reinterpret_cast<const char *>(data);
+    const QString path = fuzz.folder->filePath(QStringLiteral("evidence.db"));
+    for (const char *suffix : {"-wal", "-journal"})
+        QFile::remove(path + QLatin1StringView(suffix));
+
+    // The layout of the input: a kind byte and a length, or a database alone.
+    qsizetype databaseSize = qsizetype(size);
+    int kind = 0;
+    qsizetype offset = 0;
+    if (size >= 5 && data[0] <= 2) {
+        kind = data[0];
+        std::uint32_t length = 0;
+        std::memcpy(&length, data + 1, 4);
+        offset = 5;
+        databaseSize = std::min<qsizetype>(qsizetype(length), qsizetype(size) - offset);
+    }
+    writeFile(path, bytes + offset, databaseSize);
+    if (kind != 0) {
+        const char *suffix = kind == 1 ? "-wal" : "-journal";
+        writeFile(path + QLatin1StringView(suffix), bytes + offset + databaseSize,
+                  qsizetype(size) - offset - databaseSize);
+    }
+
+    // A file the open would refuse shows a warning box; it is refused here first.
+    try {
+        EvidenceDatabase probe(path);
+    } catch (const Failure &) {
+        return 0;
+    }
+    MainWindow &window = *fuzz.window;
+    if (!window.openEvidence(path))
+        return 0;
+    window.cur->setWatcher(&fuzz.deadline);
+    for (const char *entry : databaseEntries) {
+        if (QTreeWidgetItem *item = window.navigationEntry(QString::fromLatin1(entry)))
+            window.onTableItemClicked(item, 0);
+        if (window.currentTreeWidget) {
+            window.ui.filterLine->setText(QStringLiteral("a"));
+            window.ui.filterLine->setText(QStringLiteral("A1"));
+            window.ui.filterLine->clear();
+        }
+    }
+    return 0;
+}
+
+int fuzzTaskList(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const TaskList tasks = taskListFromCsv(decodeTaskListText(bytes));
+    for (const QStringList &row : tasks.rows) {
+        if (row.size() > tasks.columnCount)
+            __builtin_trap(); // the column count is the widest record
+    }
+    parseIndicatorList(bytes);
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What the fuzzers feed, kept apart from libFuzzer so that the test suite replays every input that
+// once crashed the viewer through the same code.
+
+// Once per process, before the first input: the application object and the icon set.
+void prepareFuzzing(int *argc, char ***argv);
+// Lets go of the window before an application object made elsewhere ends.
+void finishFuzzing();
+
+// The input becomes an evidence folder: a database, and after it optionally a -wal or -journal
+// file (first byte: 0 none, 1 WAL, 2 journal; then the database's length as four bytes, little
+// end first). It is opened through the program's own open, and every view that reads the
+// database is shown and filtered.
+int fuzzOpenAndFill(const std::uint8_t *data, std::size_t size);
+
+// The input is a Tasks.csv file, decoded and read as the Task Scheduler view reads it, and as an
+// indicator list.
+int fuzzTaskList(const std::uint8_t *data, std::size_t size);
