@@ -4,6 +4,8 @@
 
 #include "demoarguments.h"
 #include "demoevidence.h"
+#include "demotables.h"
+#include "evidencelayout.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,6 +24,8 @@
 #include <sqlite3.h>
 
 namespace {
+
+namespace C = evidence::column;
 
 struct SqliteCloser {
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
@@ -171,19 +175,7 @@ QByteArray databaseDump(const QString &path)
     return dump;
 }
 
-const QStringList kViewerTables = {
-    QStringLiteral("Case"), QStringLiteral("Process"), QStringLiteral("Services"), QStringLiteral("Modules"),
-    QStringLiteral("Windows"), QStringLiteral("Drivers"), QStringLiteral("Office"), QStringLiteral("Evt_RDP_Connection_1158"),
-    QStringLiteral("Evt_RDP_Connection_1149"), QStringLiteral("Evt_Defender1116"), QStringLiteral("Evt_UsrLogon_4624"),
-    QStringLiteral("Evt_UsrLogonFailure_4625"), QStringLiteral("Evt_AccountManagment_4720"), QStringLiteral("Evt_AccountManagment_4726"),
-    QStringLiteral("Evt_AccountManagment_4798"), QStringLiteral("Evt_Clean_1102"), QStringLiteral("Evt_NewProcess_4688"),
-    QStringLiteral("Evt_Service_7045"), QStringLiteral("Evt_Service_4697"), QStringLiteral("Evt_TaskScheduler_4698"),
-    QStringLiteral("Evt_TaskScheduler_4699"), QStringLiteral("Users"), QStringLiteral("SystemInfo"), QStringLiteral("IPConfig"),
-    QStringLiteral("ARPTable"), QStringLiteral("Firewall"), QStringLiteral("Shares"), QStringLiteral("IPRoute"),
-    QStringLiteral("TCPTable"), QStringLiteral("UDPTable"), QStringLiteral("DNSCache"), QStringLiteral("Firefox"),
-    QStringLiteral("Chrome"), QStringLiteral("Edge"), QStringLiteral("Thunderbird"), QStringLiteral("Autorun"),
-    QStringLiteral("Prefetch"), QStringLiteral("Disks"), QStringLiteral("USBStor"), QStringLiteral("RunMRU"),
-};
+const QStringList kViewerTables = demo::names(evidence::tables);
 
 enum class Shape { Sha256, Integer, Ipv4 };
 
@@ -246,12 +238,14 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("position"); // -1: anywhere in the table
         QTest::addColumn<QString>("name");
-        QTest::newRow("Process pid") << "Process" << 1 << "pid";
+        QTest::newRow("Process pid") << "Process" << C::processPid << "pid";
         QTest::newRow("Process name") << "Process" << -1 << "name";
         QTest::newRow("Process file") << "Process" << -1 << "file";
         QTest::newRow("Process cmd") << "Process" << -1 << "cmd";
-        QTest::newRow("Modules pid") << "Modules" << 0 << "pid";
-        QTest::newRow("TCPTable pid") << "TCPTable" << 0 << "pid";
+        QTest::newRow("Modules pid") << "Modules" << C::modulesPid << "pid";
+        QTest::newRow("TCPTable pid") << "TCPTable" << C::tcpPid << "pid";
+        QTest::newRow("4698 task content") << "Evt_TaskScheduler_4698" << C::scheduledTaskContent << "task_content";
+        QTest::newRow("4699 task content") << "Evt_TaskScheduler_4699" << C::scheduledTaskContent << "task_content";
     }
 
     void namedColumnSitsAtItsPosition()
@@ -271,16 +265,16 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("column");
         QTest::addColumn<Shape>("shape");
-        QTest::newRow("Process pid") << "Process" << 1 << Shape::Integer;
-        QTest::newRow("Process hash") << "Process" << 13 << Shape::Sha256;
-        QTest::newRow("Process attributes") << "Process" << 17 << Shape::Integer;
-        QTest::newRow("Modules pid") << "Modules" << 0 << Shape::Integer;
-        QTest::newRow("Modules hash") << "Modules" << 5 << Shape::Sha256;
-        QTest::newRow("Modules attributes") << "Modules" << 10 << Shape::Integer;
-        QTest::newRow("TCPTable pid") << "TCPTable" << 0 << Shape::Integer;
-        QTest::newRow("TCPTable remote address") << "TCPTable" << 3 << Shape::Ipv4;
-        QTest::newRow("UDPTable pid") << "UDPTable" << 0 << Shape::Integer;
-        QTest::newRow("Windows pid") << "Windows" << 0 << Shape::Integer;
+        QTest::newRow("Process pid") << "Process" << C::processPid << Shape::Integer;
+        QTest::newRow("Process hash") << "Process" << C::processHash << Shape::Sha256;
+        QTest::newRow("Process attributes") << "Process" << C::processAttributes << Shape::Integer;
+        QTest::newRow("Modules pid") << "Modules" << C::modulesPid << Shape::Integer;
+        QTest::newRow("Modules hash") << "Modules" << C::modulesHash << Shape::Sha256;
+        QTest::newRow("Modules attributes") << "Modules" << C::modulesAttributes << Shape::Integer;
+        QTest::newRow("TCPTable pid") << "TCPTable" << C::tcpPid << Shape::Integer;
+        QTest::newRow("TCPTable remote address") << "TCPTable" << C::tcpRemoteAddress << Shape::Ipv4;
+        QTest::newRow("UDPTable pid") << "UDPTable" << C::udpPid << Shape::Integer;
+        QTest::newRow("Windows pid") << "Windows" << C::windowsPid << Shape::Integer;
     }
 
     void columnValuesHaveTheirShape()
@@ -300,9 +294,9 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("column");
-        QTest::newRow("Process") << "Process" << 9;
-        QTest::newRow("Services") << "Services" << 6;
-        QTest::newRow("Drivers") << "Drivers" << 3;
+        QTest::newRow("Process") << "Process" << C::processStatus;
+        QTest::newRow("Services") << "Services" << C::servicesStatus;
+        QTest::newRow("Drivers") << "Drivers" << C::driversStatus;
     }
 
     void statusFlagsGiveEveryIcon()
@@ -321,18 +315,20 @@ private slots:
     void processIdsResolve_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::newRow("Modules") << "Modules";
-        QTest::newRow("TCPTable") << "TCPTable";
-        QTest::newRow("UDPTable") << "UDPTable";
-        QTest::newRow("Windows") << "Windows";
+        QTest::addColumn<int>("column");
+        QTest::newRow("Modules") << "Modules" << C::modulesPid;
+        QTest::newRow("TCPTable") << "TCPTable" << C::tcpPid;
+        QTest::newRow("UDPTable") << "UDPTable" << C::udpPid;
+        QTest::newRow("Windows") << "Windows" << C::windowsPid;
     }
 
     void processIdsResolve()
     {
         QFETCH(QString, table);
-        const QStringList processIds = columnValues(db(), QStringLiteral("Process"), 1);
+        QFETCH(int, column);
+        const QStringList processIds = columnValues(db(), QStringLiteral("Process"), C::processPid);
         const QSet<QString> known(processIds.begin(), processIds.end());
-        for (const QString &pid : columnValues(db(), table, 0))
+        for (const QString &pid : columnValues(db(), table, column))
             QVERIFY2(known.contains(pid), qPrintable(pid));
     }
 

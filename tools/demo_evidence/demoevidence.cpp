@@ -45,20 +45,7 @@ void writeDatabase(const QString &path, int rows)
 
 QStringList demo::demoEvidenceTables()
 {
-    return {
-        QStringLiteral("Case"), QStringLiteral("Process"), QStringLiteral("Services"), QStringLiteral("Modules"),
-        QStringLiteral("Windows"), QStringLiteral("Drivers"), QStringLiteral("Office"),
-        QStringLiteral("Evt_RDP_Connection_1158"), QStringLiteral("Evt_RDP_Connection_1149"), QStringLiteral("Evt_Defender1116"),
-        QStringLiteral("Evt_UsrLogon_4624"), QStringLiteral("Evt_UsrLogonFailure_4625"), QStringLiteral("Evt_AccountManagment_4720"),
-        QStringLiteral("Evt_AccountManagment_4726"), QStringLiteral("Evt_AccountManagment_4798"), QStringLiteral("Evt_Clean_1102"),
-        QStringLiteral("Evt_NewProcess_4688"), QStringLiteral("Evt_Service_7045"), QStringLiteral("Evt_Service_4697"),
-        QStringLiteral("Evt_TaskScheduler_4698"), QStringLiteral("Evt_TaskScheduler_4699"), QStringLiteral("Users"),
-        QStringLiteral("SystemInfo"), QStringLiteral("IPConfig"), QStringLiteral("ARPTable"), QStringLiteral("Firewall"),
-        QStringLiteral("Shares"), QStringLiteral("IPRoute"), QStringLiteral("TCPTable"), QStringLiteral("UDPTable"),
-        QStringLiteral("DNSCache"), QStringLiteral("Firefox"), QStringLiteral("Chrome"), QStringLiteral("Edge"),
-        QStringLiteral("Thunderbird"), QStringLiteral("Autorun"), QStringLiteral("Prefetch"), QStringLiteral("Disks"),
-        QStringLiteral("USBStor"), QStringLiteral("RunMRU"),
-    };
+    return names(evidence::tables);
 }
 
 bool writeDemoEvidence(const QString &folder, int rowsPerTable, QString *error, ExistingEvidence existing)

@@ -3,7 +3,12 @@
 #include "demomachine.h"
 #include "demosqlite.h"
 
+#include "evidencelayout.h"
+
 #include <QStringList>
+
+#include <array>
+#include <string_view>
 
 namespace demo {
 
@@ -23,6 +28,22 @@ inline QStringList names(std::initializer_list<const char *> columns)
     for (const char *column : columns)
         list << QString::fromUtf8(column);
     return list;
+}
+
+template <std::size_t N>
+QStringList names(const std::array<std::string_view, N> &columns)
+{
+    QStringList list;
+    for (std::string_view column : columns)
+        list << QString::fromUtf8(column.data(), qsizetype(column.size()));
+    return list;
+}
+
+// Whether a column list holds `name` at a position the viewer reads: checked at compile time.
+template <std::size_t N>
+constexpr bool holds(const std::array<std::string_view, N> &columns, int position, std::string_view name)
+{
+    return position >= 0 && std::size_t(position) < N && columns[std::size_t(position)] == name;
 }
 
 

@@ -6,8 +6,10 @@ namespace {
 
 void writeOffice(DemoDatabase &db, DemoMachine &machine)
 {
-    DemoTableWriter table(db, QStringLiteral("Office"),
-                      names({"path", "file_name", "size", "created", "modified", "accessed", "owner", "sha256"}));
+    static constexpr std::array<std::string_view, 8> columns{"path", "file_name", "size", "created",
+                                                             "modified", "accessed", "owner", "sha256"};
+    static_assert(holds(columns, evidence::column::officeFileName, "file_name"));
+    DemoTableWriter table(db, QStringLiteral("Office"), names(columns));
     // Names the viewer's extension rules must cope with come first: upper case, two dots, none, a trailing dot.
     static const char *const kFixed[] = {"Report.DOCX", "budget.xlsx", "data.csv", "deck.pptm", "notes.rtf", "backup.tar.gz",
                                          "README", "draft.", "old.doc", "slides.ppt", "Invoice_0423.docm", "forecast.xls",

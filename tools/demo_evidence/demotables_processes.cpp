@@ -9,22 +9,49 @@ namespace {
 
 using demo::sha256Of;
 
-const QStringList kProcessColumns = {
-    QStringLiteral("name"),        QStringLiteral("pid"),          QStringLiteral("ppid"),
-    QStringLiteral("file"),        QStringLiteral("cmd"),          QStringLiteral("user"),
-    QStringLiteral("session_id"),  QStringLiteral("threads"),      QStringLiteral("start_time"),
-    QStringLiteral("signed"),      QStringLiteral("signer"),       QStringLiteral("company"),
-    QStringLiteral("description"), QStringLiteral("sha256"),       QStringLiteral("file_version"),
-    QStringLiteral("file_size"),   QStringLiteral("file_created"), QStringLiteral("file_attributes"),
-    QStringLiteral("file_modified"), QStringLiteral("working_set"), QStringLiteral("integrity_level"),
-};
+namespace C = evidence::column;
 
-const QStringList kModuleColumns = {
-    QStringLiteral("pid"),     QStringLiteral("process_name"), QStringLiteral("module_name"),
-    QStringLiteral("path"),    QStringLiteral("base_address"), QStringLiteral("sha256"),
-    QStringLiteral("size"),    QStringLiteral("signed"),       QStringLiteral("company"),
-    QStringLiteral("file_version"), QStringLiteral("file_attributes"), QStringLiteral("description"),
+constexpr std::array<std::string_view, 21> kProcessColumns{
+    "name", "pid", "ppid", "file", "cmd", "user", "session_id", "threads", "start_time", "signed", "signer",
+    "company", "description", "sha256", "file_version", "file_size", "file_created", "file_attributes",
+    "file_modified", "working_set", "integrity_level",
 };
+static_assert(holds(kProcessColumns, C::processPid, "pid"));
+static_assert(holds(kProcessColumns, C::processStatus, "signed"));
+static_assert(holds(kProcessColumns, C::processHash, "sha256"));
+static_assert(holds(kProcessColumns, C::processAttributes, "file_attributes"));
+
+constexpr std::array<std::string_view, 12> kModuleColumns{
+    "pid", "process_name", "module_name", "path", "base_address", "sha256", "size", "signed", "company",
+    "file_version", "file_attributes", "description",
+};
+static_assert(holds(kModuleColumns, C::modulesPid, "pid"));
+static_assert(holds(kModuleColumns, C::modulesHash, "sha256"));
+static_assert(holds(kModuleColumns, C::modulesAttributes, "file_attributes"));
+
+constexpr std::array<std::string_view, 8> kWindowColumns{
+    "pid", "process_name", "hwnd", "title", "class_name", "visible", "thread_id", "rect",
+};
+static_assert(holds(kWindowColumns, C::windowsPid, "pid"));
+
+constexpr std::array<std::string_view, 8> kTcpColumns{
+    "pid", "local_address", "local_port", "remote_address", "remote_port", "state", "process_name", "created",
+};
+static_assert(holds(kTcpColumns, C::tcpPid, "pid"));
+static_assert(holds(kTcpColumns, C::tcpRemoteAddress, "remote_address"));
+
+constexpr std::array<std::string_view, 5> kUdpColumns{"pid", "local_address", "local_port", "process_name", "created"};
+static_assert(holds(kUdpColumns, C::udpPid, "pid"));
+
+constexpr std::array<std::string_view, 10> kServiceColumns{
+    "name", "display_name", "state", "start_mode", "path_name", "start_name", "signed", "sha256", "pid", "description",
+};
+static_assert(holds(kServiceColumns, C::servicesStatus, "signed"));
+
+constexpr std::array<std::string_view, 9> kDriverColumns{
+    "name", "display_name", "path", "signed", "state", "start_mode", "service_type", "sha256", "company",
+};
+static_assert(holds(kDriverColumns, C::driversStatus, "signed"));
 
 quint32 pathBits(const QString &path)
 {
@@ -54,7 +81,7 @@ QString integrityOf(const DemoProcess &process)
 
 void writeProcessTable(DemoDatabase &db, DemoMachine &machine)
 {
-    DemoTableWriter table(db, QStringLiteral("Process"), kProcessColumns);
+    DemoTableWriter table(db, QStringLiteral("Process"), names(kProcessColumns));
     for (const DemoProcess &process : machine.processes) {
         const bool unsignedFile = process.company.isEmpty();
         table.add({
@@ -146,7 +173,7 @@ QString baseAddress(const QString &path, bool image)
 
 void writeModulesTable(DemoDatabase &db, DemoMachine &machine)
 {
-    DemoTableWriter table(db, QStringLiteral("Modules"), kModuleColumns);
+    DemoTableWriter table(db, QStringLiteral("Modules"), names(kModuleColumns));
     int remaining = machine.rows;
     auto addModule = [&](const DemoProcess &process, const QString &path, const QString &company,
                          const QString &description, bool image) {
@@ -220,9 +247,7 @@ QString windowTitle(const DemoProcess &process, DemoRandom &random, QString *win
 
 void writeWindowsTable(DemoDatabase &db, DemoMachine &machine)
 {
-    DemoTableWriter table(db, QStringLiteral("Windows"),
-                      {QStringLiteral("pid"), QStringLiteral("process_name"), QStringLiteral("hwnd"), QStringLiteral("title"),
-                       QStringLiteral("class_name"), QStringLiteral("visible"), QStringLiteral("thread_id"), QStringLiteral("rect")});
+    DemoTableWriter table(db, QStringLiteral("Windows"), names(kWindowColumns));
     quint32 handle = 0x10010;
     for (int i = 0; i < machine.rows; ++i) {
         // Every GUI thread owns hidden IME windows, so most rows are those.
@@ -258,10 +283,7 @@ const DemoProcess &bootProcess(DemoMachine &machine, std::size_t index)
 
 void writeTcpTable(DemoDatabase &db, DemoMachine &machine)
 {
-    DemoTableWriter table(db, QStringLiteral("TCPTable"),
-                      {QStringLiteral("pid"), QStringLiteral("local_address"), QStringLiteral("local_port"),
-                       QStringLiteral("remote_address"), QStringLiteral("remote_port"), QStringLiteral("state"),
-                       QStringLiteral("process_name"), QStringLiteral("created")});
+    DemoTableWriter table(db, QStringLiteral("TCPTable"), names(kTcpColumns));
     int written = 0;
     auto add = [&](const DemoProcess &process, const QString &local, int localPort, const QString &remote, int remotePort,
                    const char *state) {
@@ -318,9 +340,7 @@ void writeTcpTable(DemoDatabase &db, DemoMachine &machine)
 
 void writeUdpTable(DemoDatabase &db, DemoMachine &machine)
 {
-    DemoTableWriter table(db, QStringLiteral("UDPTable"),
-                      {QStringLiteral("pid"), QStringLiteral("local_address"), QStringLiteral("local_port"),
-                       QStringLiteral("process_name"), QStringLiteral("created")});
+    DemoTableWriter table(db, QStringLiteral("UDPTable"), names(kUdpColumns));
     int written = 0;
     auto add = [&](const DemoProcess &process, const QString &local, int port) {
         if (written == machine.rows)
@@ -402,10 +422,7 @@ QString executableOf(const QString &pathName)
 
 void writeServicesTable(DemoDatabase &db, DemoMachine &machine)
 {
-    DemoTableWriter table(db, QStringLiteral("Services"),
-                      {QStringLiteral("name"), QStringLiteral("display_name"), QStringLiteral("state"), QStringLiteral("start_mode"),
-                       QStringLiteral("path_name"), QStringLiteral("start_name"), QStringLiteral("signed"), QStringLiteral("sha256"),
-                       QStringLiteral("pid"), QStringLiteral("description")});
+    DemoTableWriter table(db, QStringLiteral("Services"), names(kServiceColumns));
     for (int i = 0; i < machine.rows; ++i) {
         if (std::size_t(i) < std::size(kServices)) {
             const ServiceEntry &service = kServices[i];
@@ -467,10 +484,7 @@ const DriverEntry kDrivers[] = {
 
 void writeDriversTable(DemoDatabase &db, DemoMachine &machine)
 {
-    DemoTableWriter table(db, QStringLiteral("Drivers"),
-                      {QStringLiteral("name"), QStringLiteral("display_name"), QStringLiteral("path"), QStringLiteral("signed"),
-                       QStringLiteral("state"), QStringLiteral("start_mode"), QStringLiteral("service_type"), QStringLiteral("sha256"),
-                       QStringLiteral("company")});
+    DemoTableWriter table(db, QStringLiteral("Drivers"), names(kDriverColumns));
     const auto known = int(std::size(kDrivers));
     for (int i = 0; i < machine.rows; ++i) {
         // A vulnerable driver dropped next to the malware and a leftover whose file is gone.
