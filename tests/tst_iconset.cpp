@@ -311,9 +311,16 @@ void IconSetTest::generatorReproducesCommittedFiles()
     const QStringList files = committed.entryList(QDir::Files);
     QCOMPARE(QSet<QString>(files.cbegin(), files.cend()),
              QSet<QString>(drawn.keyBegin(), drawn.keyEnd()));
-    for (auto it = drawn.cbegin(); it != drawn.cend(); ++it)
-        QVERIFY2(readAll(committed.filePath(it.key())) == it.value(),
+    // Pictures, not bytes: another zlib may pack the same pixels differently.
+    const auto decoded = [](const QByteArray &bytes) {
+        return QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32);
+    };
+    for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
+        const QImage drawnImage = decoded(it.value());
+        QVERIFY2(!drawnImage.isNull(), qPrintable(it.key()));
+        QVERIFY2(decoded(readAll(committed.filePath(it.key()))) == drawnImage,
                  qPrintable(it.key() + " differs from the drawing; run the regenerate_icons target"));
+    }
 #else
     QSKIP("the icon generator library is not linked into this build");
 #endif
