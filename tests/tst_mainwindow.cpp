@@ -286,12 +286,15 @@ void MainWindowTest::doubleClickCopiesCellToNotes_data()
     QTest::addColumn<QString>("tree");
     QTest::addColumn<bool>("copies");
 
-    QTest::newRow("case") << "caseTree" << true;
-    QTest::newRow("process") << "processTree" << true;
-    QTest::newRow("task list") << "schedulerTree" << true;
-    QTest::newRow("thunderbird") << "thunderbirdTree" << true;
-    QTest::newRow("usb storage") << "usbTree" << true;
-    QTest::newRow("mark points") << "markTree" << false;
+    // Every tree of the window: all the views copy their cells, the navigation tree and the mark
+    // points have double-clicks of their own.
+    const MainWindow window;
+    const QList<QTreeWidget *> trees = window.findChildren<QTreeWidget *>();
+    QCOMPARE(trees.size(), 41);
+    for (const QTreeWidget *tree : trees) {
+        const QString name = tree->objectName();
+        QTest::newRow(qPrintable(name)) << name << (name != u"markTree" && name != u"treeWidget_tables");
+    }
 }
 
 void MainWindowTest::doubleClickCopiesCellToNotes()
