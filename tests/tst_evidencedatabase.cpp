@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace testsupport;
 
 class EvidenceDatabaseTest : public QObject

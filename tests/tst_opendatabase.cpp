@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>

@@ -1,0 +1,154 @@
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace testsupport {
+
+bool execSql(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
+        qWarning("cannot open %s", qPrintable(path));
+        sqlite3_close(db);
+        return false;
+    }
+    char *error = nullptr;
+    const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok)
+        qWarning("SQL failed: %s", error);
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return ok;
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+QStringList folderState(const QString &folder)
+{
+    QStringList state;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                              QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        state << QStringLiteral("%1 %2 %3 %4")
+                     .arg(entry.fileName())
+                     .arg(entry.size())
+                     .arg(entry.lastModified().toMSecsSinceEpoch())
+                     .arg(QString::fromLatin1(sha256Of(entry.absoluteFilePath())));
+    }
+    return state;
+}
+
+QString fixtureSql(const QString &name)
+{
+    QFile file(QStringLiteral(OSTREL_SOURCE_DIR "/tests/fixtures/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+bool showsIcon(const QIcon &icon, const QString &path)
+{
+    const QImage expected = QIcon(path).pixmap(QSize(24, 24)).toImage();
+    return !expected.isNull() && icon.pixmap(QSize(24, 24)).toImage() == expected;
+}
+
+ModalAnswerer::ModalAnswerer(QList<Handler> handlers) : m_handlers(std::move(handlers))
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+    m_timer.start(5);
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget *window = QApplication::activePopupWidget();
+    if (!window)
+        window = QApplication::activeModalWidget();
+    if (!window || window == m_last || m_handlers.isEmpty())
+        return;
+    m_last = window;
+    // Run from a timer of its own, so that a window the answer opens is answered in turn.
+    QTimer::singleShot(0, window, [window, handler = m_handlers.takeFirst()] { handler(window); });
+}
+
+ModalAnswerer::Handler chooseFile(const QString &path)
+{
+    return [path](QWidget *window) {
+        auto *dialog = qobject_cast<QFileDialog *>(window);
+        QVERIFY2(dialog, "expected a file dialog");
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+}
+
+ModalAnswerer::Handler cancelDialog(QString *title)
+{
+    return [title](QWidget *window) {
+        if (title)
+            *title = window->windowTitle();
+        static_cast<QDialog *>(window)->reject();
+    };
+}
+
+ModalAnswerer::Handler chooseMenuEntry(const QString &text, QStringList *entries)
+{
+    return [text, entries](QWidget *window) {
+        auto *menu = qobject_cast<QMenu *>(window);
+        QVERIFY2(menu, "expected a popup menu");
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (entries)
+                *entries << action->text();
+            if (action->text() == text)
+                chosen = action;
+        }
+        if (!chosen) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+}
+
+ModalAnswerer::Handler closeMessageBox(SeenBox *seen)
+{
+    return [seen](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        QVERIFY2(box, "expected a message box");
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        box->accept();
+    };
+}
+
+} // namespace testsupport
