@@ -17,19 +17,30 @@ class FilterState : public QObject
 public:
     static constexpr char name[] = "rowFilterState";
 
-    explicit FilterState(QTreeWidget &tree) : QObject(&tree) { setObjectName(QString::fromLatin1(name)); }
+    explicit FilterState(QTreeWidget &tree) : QObject(&tree)
+    {
+        setObjectName(QString::fromLatin1(name));
+        // Rows that come or go make the state stale: a view emptied and filled again may even
+        // reuse the memory of its old items.
+        const QAbstractItemModel *model = tree.model();
+        const auto stale = [this] { current = false; };
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, stale);
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, stale);
+        connect(model, &QAbstractItemModel::rowsInserted, this, stale);
+        connect(model, &QAbstractItemModel::rowsMoved, this, stale);
+        connect(model, &QAbstractItemModel::layoutChanged, this, stale);
+    }
 
     // The rows the state was taken for: a view refilled or given other columns starts afresh.
     bool describes(const QTreeWidget &tree) const
     {
-        return rows == tree.topLevelItemCount() && columns == tree.columnCount()
-            && (rows == 0 || firstItem == tree.topLevelItem(0));
+        return current && rows == tree.topLevelItemCount() && columns == tree.columnCount();
     }
 
+    bool current = false;
     QString lowered;
     int columns = -1;
     int rows = -1;
-    const QTreeWidgetItem *firstItem = nullptr;
     const TableStore *store = nullptr; // when one store holds all the rows, in order
     std::vector<bool> hidden;
     int hiddenCount = 0;
@@ -69,9 +80,9 @@ bool itemMatches(const QTreeWidgetItem &item, const FilterNeedle &needle, int co
 
 void resetState(FilterState &state, const QTreeWidget &tree)
 {
+    state.current = true;
     state.rows = tree.topLevelItemCount();
     state.columns = tree.columnCount();
-    state.firstItem = tree.topLevelItem(0);
     state.store = sharedStore(tree);
     state.lowered.clear();
     state.hidden.assign(size_t(state.rows), false);

@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr qsizetype blockBytes = qsizetype(1) << 20;
+// Blocks grow from small, for the many views of a few rows, to big, for the few of a million.
+constexpr qsizetype firstBlockBytes = qsizetype(16) << 10;
+constexpr qsizetype biggestBlockBytes = qsizetype(1) << 20;
 
 // Latin-1 lower-cased with QString::toLower's own mapping, taken once per character, so the filter
 // on Latin-1 rows gives exactly what lower-casing their QStrings would.
@@ -165,7 +167,8 @@ char *TableStore::reserveInBlock(qsizetype bytes)
     Block *block = m_blocks.empty() ? nullptr : m_blocks.back().get();
     if (!block || block->used + bytes > block->size) {
         // A row never spans two blocks: what it has so far moves with it into the new one.
-        auto fresh = std::make_unique<Block>(std::max(blockBytes, m_currentLength + bytes));
+        const qsizetype grown = block ? std::min(biggestBlockBytes, block->size * 2) : firstBlockBytes;
+        auto fresh = std::make_unique<Block>(std::max(grown, m_currentLength + bytes));
         if (block && m_currentLength > 0) {
             std::memcpy(fresh->shown.get(), block->shown.get() + m_current.offset, size_t(m_currentLength));
             block->used -= m_currentLength;
@@ -268,7 +271,7 @@ void TableStore::endRow(int iconColumn, const QIcon *icon)
     } else {
         m_current.length = std::uint32_t(m_currentLength);
         if (m_blocks.empty())
-            m_blocks.push_back(std::make_unique<Block>(blockBytes));
+            m_blocks.push_back(std::make_unique<Block>(firstBlockBytes));
         while (m_blockFirstRow.size() <= m_current.block)
             m_blockFirstRow.push_back(rowCount());
     }

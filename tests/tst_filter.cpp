@@ -21,6 +21,7 @@ private slots:
     void actsOnCurrentTableViewOnly();
     void nothingWithoutCurrentTableView();
     void storedRowsFollowThePlainRule();
+    void changedRowsAreFilteredAfresh();
 
 private:
     QStringList visibleFirstCells(QTreeWidget *tree) const;
@@ -172,6 +173,34 @@ void FilterTest::storedRowsFollowThePlainRule()
         for (int length = piece.size(); length >= 0; --length)
             check(piece.left(length));
     }
+}
+
+void FilterTest::changedRowsAreFilteredAfresh()
+{
+    // Rows replaced while a text is typed, with as many rows as before and the same first row:
+    // what the filter knew of the old rows must not be taken for the new ones.
+    QTreeWidget *tree = m_window->ui.processTree;
+    tree->clear();
+    tree->setHeaderLabels({QStringLiteral("name")});
+    appendRows(*tree, {{"evil.exe"}, {"calc.exe"}, {"notepad.exe"}});
+    m_window->ui.filterLine->setText(QStringLiteral("evil"));
+    QCOMPARE(filteredOutRows(*tree), 2);
+
+    delete tree->takeTopLevelItem(2);
+    tree->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("evil.dll")}));
+    m_window->ui.filterLine->setText(QStringLiteral("evi"));
+    QVERIFY(!tree->topLevelItem(0)->isHidden());
+    QVERIFY(tree->topLevelItem(1)->isHidden());
+    QVERIFY(!tree->topLevelItem(2)->isHidden());
+    QCOMPARE(filteredOutRows(*tree), 1);
+
+    // Emptied and filled again with as many rows, which may reuse the old items' memory.
+    tree->clear();
+    appendRows(*tree, {{"calc.exe"}, {"evil.exe"}, {"evil.sys"}});
+    m_window->ui.filterLine->setText(QStringLiteral("ev"));
+    QVERIFY(tree->topLevelItem(0)->isHidden());
+    QVERIFY(!tree->topLevelItem(1)->isHidden());
+    QVERIFY(!tree->topLevelItem(2)->isHidden());
 }
 
 QTEST_MAIN(FilterTest)

@@ -78,6 +78,9 @@ void prepareFuzzing(int *argc, char ***argv)
     fuzz.folder = std::make_unique<QTemporaryDir>();
     fuzz.window = std::make_unique<MainWindow>();
     fuzz.window->setFailureSink([](const QString &) {});
+    // The clear button fades in and out with an animation that only an event loop ever ends;
+    // without one each typed text would leave one behind.
+    fuzz.window->ui.filterLine->setClearButtonEnabled(false);
 }
 
 void finishFuzzing()
