@@ -3,6 +3,8 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QStatusBar>
+
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +23,7 @@ private slots:
     void aboutBox_data();
     void aboutBox();
     void supportOpensMailToSupportAddress();
+    void failedMailHandOverIsReported();
 };
 
 void HelpTest::aboutBox_data()
@@ -93,6 +96,18 @@ void HelpTest::supportOpensMailToSupportAddress()
     QCOMPARE(recorder.urls, (QList<QUrl>{expected, expected}));
     QCOMPARE(recorder.urls.first().toString(), QStringLiteral("mailto:support@vemo.example"));
     QCOMPARE(window.ui.stackedWidget->currentWidget(), window.ui.MAINPAGE);
+}
+
+void HelpTest::failedMailHandOverIsReported()
+{
+    MainWindow window;
+    QStringList reported;
+    window.setFailureSink([&reported](const QString &message) { reported << message; });
+    window.setUrlOpener([](const QUrl &) { return false; });
+    window.ui.actionSupport->trigger();
+    const QString expected = QStringLiteral("Support: no mail program could be started for mailto:support@vemo.example");
+    QCOMPARE(reported, QStringList{expected});
+    QCOMPARE(window.statusBar()->currentMessage(), expected);
 }
 
 QTEST_MAIN(HelpTest)

@@ -46,6 +46,7 @@ private slots:
     void hugeValueShownCutEverywhere();
     void endlessReadCanBeStopped_data();
     void endlessReadCanBeStopped();
+    void busyCursorWhileReading();
 
 private:
     void open(const QString &extraSql = {});
@@ -240,6 +241,39 @@ void TableReadingTest::endlessReadCanBeStopped()
     // The window goes on working.
     m_window->load_process_page();
     QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 2);
+}
+
+namespace {
+
+// Sees whether the busy cursor is up while statements run.
+class CursorWatcher : public ReadWatcher
+{
+public:
+    QList<bool> busy;
+
+    void statementStarted() override
+    {
+        busy << (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    }
+    bool keepReading(qint64) override { return true; }
+    void statementFinished() override {}
+};
+
+} // namespace
+
+void TableReadingTest::busyCursorWhileReading()
+{
+    open();
+    CursorWatcher watcher;
+    m_window->cur->setWatcher(&watcher);
+    m_window->load_process_page();
+    ModalAnswerer answers({cancelDialog()});
+    m_window->contextMenuProcessModules(QStringLiteral("612"), 0);
+    QVERIFY(answers.allAnswered());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!watcher.busy.isEmpty());
+    QVERIFY2(!watcher.busy.contains(false), "a read ran without the busy cursor");
+    m_window->cur->setWatcher(nullptr);
 }
 
 QTEST_MAIN(TableReadingTest)

@@ -306,6 +306,13 @@ void TableViewsTest::missingTableLeavesViewEmpty()
     // The view on screen is the current one, even empty: the filter acts on nothing else.
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.sharesTree);
 
+    // The message stays until the next navigation.
+    const QList<QTreeWidgetItem *> entries =
+        m_window->ui.treeWidget_tables->findItems(QStringLiteral("Process"), Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(entries.size(), 1);
+    emit m_window->ui.treeWidget_tables->itemDoubleClicked(entries.first(), 0);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QString());
+
     // Other views go on working, and the next visit tries again.
     QVERIFY(execSql(m_path, QStringLiteral("create table Shares(name text); insert into Shares values ('C$');")));
     m_window->load_shares();
