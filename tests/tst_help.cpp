@@ -41,9 +41,7 @@ void HelpTest::aboutBox()
     if (withDatabase) {
         const QString path = dir.filePath(QStringLiteral("a.db"));
         QVERIFY(execSql(path, QStringLiteral("create table \"Case\"(a text);")));
-        ModalAnswerer answers({chooseFile(path)});
-        window.ui.actionAdd_database->trigger();
-        QVERIFY(answers.allAnswered());
+        QVERIFY(window.openEvidence(path));
     }
     QWidget *pageBefore = window.ui.stackedWidget->currentWidget();
 

@@ -324,9 +324,7 @@ void MainWindowTest::notesActionShowsAndHidesNotesOnceDatabaseIsOpen()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("n.db"));
     QVERIFY(testsupport::execSql(path, QStringLiteral("create table \"Case\"(a text);")));
-    testsupport::ModalAnswerer answers({testsupport::chooseFile(path)});
-    window.ui.actionAdd_database->trigger();
-    QVERIFY(answers.allAnswered());
+    QVERIFY(window.openEvidence(path));
     QVERIFY(!window.ui.dockWidget_notes->isHidden());
 
     window.ui.notesTextEdit->setPlainText(QStringLiteral("kept"));

@@ -74,9 +74,7 @@ void NavigationTest::initTestCase()
     m_window = std::make_unique<MainWindow>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    ModalAnswerer answers({chooseFile(path)});
-    m_window->ui.actionAdd_database->trigger();
-    QVERIFY(answers.allAnswered());
+    QVERIFY(m_window->openEvidence(path));
 }
 
 void NavigationTest::treeShape()

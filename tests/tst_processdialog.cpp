@@ -109,8 +109,7 @@ void ProcessDialogTest::openDatabase(const QString &sql)
 {
     const QString path = m_dir->filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, sql));
-    m_window->conn = std::make_unique<EvidenceDatabase>(path);
-    m_window->cur = std::make_unique<EvidenceCursor>(*m_window->conn);
+    QVERIFY(m_window->openEvidence(path));
 }
 
 void ProcessDialogTest::formAsBuilt()
