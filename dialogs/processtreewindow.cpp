@@ -12,9 +12,13 @@
 #include "tableviews.h"
 
 #include <QHash>
+#include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
 #include <QScreen>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +38,40 @@ QSize comfortableSize(const QWidget &window)
     const QScreen *screen = window.screen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
     return QSize(qBound(800, available.width() * 4 / 5, 1600), qBound(500, available.height() * 4 / 5, 1000));
+}
+
+// The fit measures top-level rows alone, and most processes are nested: each column is widened to
+// the widest of the first rows in tree order, indentation included, within the fit's own limit.
+void fitNestedRows(QTreeWidget &tree)
+{
+    const int columns = tree.columnCount();
+    const QFontMetrics metrics(tree.font());
+    std::vector<std::pair<int, QTreeWidgetItem *>> widest(size_t(columns), {0, nullptr});
+    std::vector<int> indentOfWidest(size_t(columns), 0);
+    int measured = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it && measured < fitSampleRows; ++it, ++measured) {
+        int depth = tree.rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem *up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        for (int column = 0; column + 1 < columns; ++column) {
+            const int indent = column == 0 ? depth * tree.indentation() : 0;
+            const int estimate = indent + metrics.horizontalAdvance((*it)->text(column));
+            if (estimate > widest[size_t(column)].first) {
+                widest[size_t(column)] = {estimate, *it};
+                indentOfWidest[size_t(column)] = indent;
+            }
+        }
+    }
+    QHeaderView &header = *tree.header();
+    const int limit = fittedColumnLimit(tree);
+    for (int column = 0; column + 1 < columns; ++column) {
+        QTreeWidgetItem *item = widest[size_t(column)].second;
+        if (!item)
+            continue;
+        const int needed = indentOfWidest[size_t(column)] + tree.sizeHintForIndex(tree.indexFromItem(item, column)).width();
+        if (needed > header.sectionSize(column))
+            header.resizeSection(column, std::min(needed, limit));
+    }
 }
 
 } // namespace
@@ -117,6 +155,7 @@ bool ProcessTreeWindow::fill()
     tree.addTopLevelItems(topLevel);
     tree.expandAll();
     fitColumns(tree);
+    fitNestedRows(tree);
     m_hidden.assign(rows, false);
     m_dimmed.assign(rows, false);
     return true;
