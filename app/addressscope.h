@@ -13,7 +13,7 @@ enum class AddressScope {
     Malformed,    // text that is no IPv4 or IPv6 address
 };
 
-// Reads dotted-quad IPv4 (each part decimal 0-255, no leading zeros, which some readers take for
+// Reads dotted-quad IPv4 (four decimal numbers 0-255, no leading zeros, which some readers take for
 // octal) and IPv6 in any of its text forms (groups of up to four hex digits, one "::", a trailing
 // dotted quad, a "%zone" suffix, optionally in brackets); white space around the text is ignored.
 // An IPv4-mapped IPv6 address (::ffff:a.b.c.d) has the scope of its IPv4 address.

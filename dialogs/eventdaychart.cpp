@@ -24,10 +24,10 @@ constexpr int margin = 8;
 constexpr int legendMark = 12;
 constexpr int legendSpacing = 18;
 
-// A round number of records per grid line, for about five lines.
+// A round number of records per grid line, for at most six lines.
 qint64 tickStepFor(qint64 busiest)
 {
-    const double raw = std::max<double>(1.0, double(busiest) / 5.0);
+    const double raw = std::max<double>(1.0, double(busiest) / 6.0);
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
         if (factor * power >= raw)
@@ -312,6 +312,9 @@ void EventDayChart::paintDayLabels(QPainter &painter, const Layout &geometry) co
     int lastLabelRight = std::numeric_limits<int>::min();
     for (size_t slot = 0; slot < m_axis.size(); ++slot) {
         const ChartSlot &place = m_axis[slot];
+        // A break in the axis has its days in its tooltip: a date under it would read as one day.
+        if (place.isStretch())
+            continue;
         const bool newYear = place.first.year() != lastYear;
         if (slot % size_t(every) != 0 && !newYear)
             continue;
