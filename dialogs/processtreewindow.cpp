@@ -7,7 +7,6 @@
 #include "mainwindow.h"
 #include "processforest.h"
 #include "rowitem.h"
-#include "tablefill.h"
 #include "tablestore.h"
 #include "tableviews.h"
 
