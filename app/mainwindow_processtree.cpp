@@ -1,7 +1,33 @@
 // The Tools menu's "Process Tree".
 #include "mainwindow.h"
 
+#include "busycursor.h"
+#include "processforest.h"
+#include "processtreewindow.h"
+#include "readprogress.h"
+
+#include <QMessageBox>
+
 void MainWindow::process_tree()
 {
-    guarded(m_reporter, tr("Process Tree"), [this] { cursor(); });
+    const QString what = tr("Process Tree");
+    guarded(m_reporter, what, [this, &what] {
+        cursor();
+        ProcessTreeWindow dialog(*this);
+        bool nested = false;
+        {
+            const BusyCursor busy;
+            const ReadSubject subject(*m_readProgress, what);
+            nested = dialog.fill();
+        }
+        if (!nested) {
+            const QStringList names = parentColumnNames();
+            QMessageBox::information(nullptr, what,
+                                     tr("The Process table has no parent process id column: none of its columns is "
+                                        "named %1 or %2, ignoring letter case and underscores.")
+                                         .arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.last()));
+            return;
+        }
+        dialog.exec();
+    });
 }

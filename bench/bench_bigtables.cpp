@@ -2,6 +2,7 @@
 // memory, and opening the case with and without a WAL file, for the Process and Modules tables.
 // Prints one line per figure: bench <table> <rows> <figure> <milliseconds or MB> <ratio>.
 // See bench/README.md for the command.
+#include "awareness_figures.h"
 #include "columnfit.h"
 #include "demoevidence.h"
 #include "iconset.h"
@@ -313,6 +314,7 @@ int main(int argc, char *argv[])
             child.waitForFinished(-1);
         }
         benchOpen(path, scratch.path());
+        benchAwareness(path);
     }
     return 0;
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "eventdays.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <span>
+
+class EvidenceCursor;
+class ReadProgress;
+
+// What a first look at a case needs, read from the tables whose layout gives their rows a meaning.
+
+struct CaseLine
+{
+    QString name;
+    QString value;
+};
+
+// One line of the findings: what is counted, the count, and the view whose rows they are.
+struct Finding
+{
+    QString text;
+    QString view;                 // text of the navigation entry that opens the view
+    std::optional<qint64> count;  // none when the table was not collected or could not be read
+    QString problem;              // then why: "not collected", or the read's failure
+};
+
+// The table of the evidence that an event view shows, and where its records go.
+struct EventSource
+{
+    const char *table;
+    const char *view;
+    EventGroup group;
+    const char *finding;  // the findings line of its records; nullptr for none
+};
+
+// The fourteen event views, in the order their findings are listed.
+std::span<const EventSource> eventSources();
+
+struct CaseOverview
+{
+    QList<CaseLine> caseLines;  // the Case table's column names with its first row's values
+    QString caseProblem;        // why there are none: not collected, no row, or the read's failure
+    QList<Finding> findings;
+    EventDays eventDays;
+    QStringList eventViewsNotCollected;
+    QList<std::pair<QString, qint64>> recordsWithoutTime;  // by event view, for views that have some
+};
+
+// Reads the overview in one batch of reads, so a long read shows one progress dialog whose Cancel
+// stops it all. A missing table gives its lines "not collected"; another failing read gives them
+// its reason; both leave the rest as read. Throws Failure "the read was stopped" after Cancel.
+CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadProgress &progress);
+
+// The text shown for a table that is not in the evidence.
+QString notCollectedText();

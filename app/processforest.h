@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+#include <vector>
+
+// The process hierarchy of the Process table: which row is the parent of which.
+
+// The names a parent process id column goes by, lower-cased and without underscores.
+const QStringList &parentColumnNames();
+
+// The first column whose name, ignoring letter case and underscores, is one of parentColumnNames();
+// -1 when there is none.
+int parentProcessColumn(const QStringList &columnNames);
+
+// For every row, the row it nests under, or -1 for a top-level row. A row's parent is the first
+// row in table order whose process id is the text of the row's parent process id. A row stays
+// top-level when no row has that id, when the id is its own (the System Idle Process), or when
+// nesting it would close a loop, as reused process ids can make: rows are nested in table order,
+// so of two processes naming each other the later one stays top-level and the earlier one nests
+// under it. Every row appears exactly once in the result.
+std::vector<int> processParents(const QStringList &pids, const QStringList &parentPids);
+
+// The rows a filter keeps: every row in `matching` and every ancestor of one.
+std::vector<bool> withAncestors(const std::vector<int> &parents, const std::vector<bool> &matching);

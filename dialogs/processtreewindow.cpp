@@ -1,0 +1,205 @@
+#include "processtreewindow.h"
+
+#include "celltipdelegate.h"
+#include "columnfit.h"
+#include "decorations.h"
+#include "failure.h"
+#include "mainwindow.h"
+#include "processforest.h"
+#include "rowitem.h"
+#include "tablestore.h"
+#include "tableviews.h"
+
+#include <QHash>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMenu>
+#include <QScreen>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+
+namespace {
+
+const QString processTable = QStringLiteral("Process");
+constexpr char processRowsSql[] = "select * from \"Process\"";
+constexpr int processIdColumn = 1;
+const QString filterIconPath = QStringLiteral(":/Icons/Icons/icons8-filter-50.png");
+
+const TableView &processView()
+{
+    return tableViewForTree(&Ui_MainWindow::processTree);
+}
+
+// Most of the screen, within reason: a tree is read in depth and in width.
+QSize comfortableSize(const QWidget &window)
+{
+    const QScreen *screen = window.screen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
+    return QSize(qBound(800, available.width() * 4 / 5, 1600), qBound(500, available.height() * 4 / 5, 1000));
+}
+
+// The fit measures top-level rows alone, and most processes are nested: each column is widened to
+// the widest of the first rows in tree order, indentation included, within the fit's own limit.
+void fitNestedRows(QTreeWidget &tree)
+{
+    const int columns = tree.columnCount();
+    const QFontMetrics metrics(tree.font());
+    std::vector<std::pair<int, QTreeWidgetItem *>> widest(size_t(columns), {0, nullptr});
+    std::vector<int> indentOfWidest(size_t(columns), 0);
+    int measured = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it && measured < fitSampleRows; ++it, ++measured) {
+        int depth = tree.rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem *up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        for (int column = 0; column + 1 < columns; ++column) {
+            const int indent = column == 0 ? depth * tree.indentation() : 0;
+            const int estimate = indent + metrics.horizontalAdvance((*it)->text(column));
+            if (estimate > widest[size_t(column)].first) {
+                widest[size_t(column)] = {estimate, *it};
+                indentOfWidest[size_t(column)] = indent;
+            }
+        }
+    }
+    QHeaderView &header = *tree.header();
+    const int limit = fittedColumnLimit(tree);
+    for (int column = 0; column + 1 < columns; ++column) {
+        QTreeWidgetItem *item = widest[size_t(column)].second;
+        if (!item)
+            continue;
+        const int needed = indentOfWidest[size_t(column)] + tree.sizeHintForIndex(tree.indexFromItem(item, column)).width();
+        if (needed > header.sectionSize(column))
+            header.resizeSection(column, std::min(needed, limit));
+    }
+}
+
+} // namespace
+
+ProcessTreeWindow::ProcessTreeWindow(MainWindow &window) : m_window(window)
+{
+    ui.setupUi(this);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(comfortableSize(window));
+    ui.filterLine->addAction(QIcon(filterIconPath), QLineEdit::LeadingPosition);
+
+    QTreeWidget *tree = ui.treeWidget;
+    tree->setItemDelegate(new CellTipDelegate(tree));
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this, &ProcessTreeWindow::showRowMenu);
+    connect(tree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item, int column) { m_window.copy_to_notes(item, column); });
+    connect(ui.filterLine, &QLineEdit::textChanged, this, &ProcessTreeWindow::applyFilter);
+}
+
+ProcessTreeWindow::~ProcessTreeWindow() = default;
+
+bool ProcessTreeWindow::fill()
+{
+    EvidenceCursor &cursor = m_window.cursor();
+    const QStringList columns = cursor.columnNames(processTable);
+    if (columns.isEmpty())
+        throw Failure(QStringLiteral("no such table: Process"));
+    const int parentColumn = parentProcessColumn(columns);
+    if (parentColumn < 0)
+        return false;
+
+    const Decoration &decoration = processView().decoration;
+    QHash<QString, QIcon> icons;
+    auto store = std::make_shared<TableStore>();
+    QStringList pids;
+    QStringList parentPids;
+    cursor.forEachRow(QString::fromLatin1(processRowsSql), {}, [&](RowCells &cells) {
+        const auto cellText = [&cells](int column) { return column < cells.size() ? cells.text(column) : QString(); };
+        pids.append(cellText(processIdColumn));
+        parentPids.append(cellText(parentColumn));
+        const std::optional<CellIcon> icon = decorationIcon(decoration, cellText(decoration.column));
+        store->beginRow();
+        for (int column = 0; column < cells.size(); ++column)
+            store->appendCell(cells.utf8(column));
+        if (icon) {
+            auto cached = icons.find(icon->path);
+            if (cached == icons.end())
+                cached = icons.insert(icon->path, QIcon(icon->path));
+            store->endRow(icon->column, &*cached);
+        } else {
+            store->endRow();
+        }
+        return true;
+    });
+
+    QTreeWidget &tree = *ui.treeWidget;
+    tree.setHeaderLabels(columns);
+    m_store = store;
+    m_parents = processParents(pids, parentPids);
+    const size_t rows = m_parents.size();
+
+    // Children are given to their parents before anything enters the tree: no model updates then.
+    std::vector<std::unique_ptr<QTreeWidgetItem>> owned;
+    owned.reserve(rows);
+    m_items.clear();
+    m_items.reserve(rows);
+    for (size_t row = 0; row < rows; ++row) {
+        owned.push_back(std::make_unique<RowItem>(store, int(row)));
+        m_items.push_back(owned.back().get());
+    }
+    QList<QTreeWidgetItem *> topLevel;
+    for (size_t row = 0; row < rows; ++row) {
+        if (const int parent = m_parents[row]; parent >= 0)
+            m_items[size_t(parent)]->addChild(owned[row].release());
+    }
+    for (size_t row = 0; row < rows; ++row) {
+        if (m_parents[row] < 0)
+            topLevel.append(owned[row].release());
+    }
+    tree.addTopLevelItems(topLevel);
+    tree.expandAll();
+    fitColumns(tree);
+    fitNestedRows(tree);
+    m_hidden.assign(rows, false);
+    m_dimmed.assign(rows, false);
+    return true;
+}
+
+void ProcessTreeWindow::applyFilter(const QString &text)
+{
+    if (!m_store)
+        return;
+    std::vector<bool> matching;
+    m_store->matchAllRows(FilterNeedle(text), ui.treeWidget->columnCount(), matching);
+    const std::vector<bool> kept = withAncestors(m_parents, matching);
+    // Only rows whose state changes are touched: each change costs the view some work.
+    for (size_t row = 0; row < m_items.size(); ++row) {
+        const bool dimmed = kept[row] && !matching[row];
+        if (m_dimmed[row] != dimmed) {
+            setDimmed(*m_items[row], dimmed);
+            m_dimmed[row] = dimmed;
+        }
+        if (m_hidden[row] == kept[row]) {
+            m_items[row]->setHidden(!kept[row]);
+            m_hidden[row] = !kept[row];
+        }
+    }
+}
+
+void ProcessTreeWindow::setDimmed(QTreeWidgetItem &item, bool dimmed)
+{
+    const QVariant brush = dimmed ? QVariant(palette().brush(QPalette::Disabled, QPalette::Text)) : QVariant();
+    for (int column = 0; column < ui.treeWidget->columnCount(); ++column)
+        item.setData(column, Qt::ForegroundRole, brush);
+}
+
+void ProcessTreeWindow::showRowMenu(const QPoint &point)
+{
+    QTreeWidget *tree = ui.treeWidget;
+    if (!tree->indexAt(point).isValid())
+        return;
+    const QTreeWidgetItem *item = tree->itemAt(point);
+    QMenu menu;
+    // The Process view's own entries, reading the same columns of the row under the pointer.
+    for (const RowMenuEntry &entry : processView().menu) {
+        const QString cell = item->text(entry.column);
+        connect(menu.addAction(MainWindow::tr(entry.text)), &QAction::triggered, this,
+                [this, run = entry.run, cell] { run(m_window, cell); });
+    }
+    menu.exec(tree->viewport()->mapToGlobal(point));
+}

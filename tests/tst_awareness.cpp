@@ -1,0 +1,547 @@
+// Situational Awareness: the address and date-time rules it counts by, the per-day counts behind
+// its picture, the dialog's lines on cases whose counts are known, and a double-click on a line.
+#include "addressscope.h"
+#include "awarenesswindow.h"
+#include "casefindings.h"
+#include "eventdaychart.h"
+#include "eventdays.h"
+#include "iconset.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QHelpEvent>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtTest>
+
+using namespace testsupport;
+
+Q_DECLARE_METATYPE(AddressScope)
+
+namespace {
+
+// Counts known by construction. Process flags: 3 False and 3 neither True nor False ('' , 'true',
+// NULL). Event times: offsets move a record to its UTC day, a record whose first time column is
+// no date-time takes its second, 1158 has no time column at all, one 4624 record lies months
+// before the others, 4697 and RunMRU are missing. TCP: 3 public remote addresses, 2 malformed.
+const QString knownCase = QStringLiteral(R"(
+create table "Case"(case_id text, host_name text, collected_at text);
+insert into "Case" values ('IR-1', 'WS-7', '2024-03-14 10:42:17'), ('IR-2', 'WS-8', 'later');
+create table Process(name, pid, ppid, file, cmd, c5, c6, c7, c8, signed, c10);
+insert into Process(name, signed) values ('a', 'True'), ('b', 'True'), ('c', 'False'), ('d', 'False'), ('e', 'False'),
+  ('f', ''), ('g', 'true'), ('h', NULL);
+create table Evt_Defender1116(time_created, event_id, threat);
+insert into Evt_Defender1116 values ('2024-03-10 08:00:00', '1116', 'x'), ('2024-03-12T09:00:00Z', '1116', 'y');
+create table Evt_Clean_1102(time_created, event_id);
+insert into Evt_Clean_1102 values ('2024-03-12 23:30:00', '1102');
+create table Evt_Service_7045(time_created, event_id, service_name);
+create table Evt_TaskScheduler_4698(time_created, event_id, task_name);
+insert into Evt_TaskScheduler_4698 values ('2024-03-10 10:00:00', '4698', 'a'), ('2024-03-11 10:00:00', '4698', 'b');
+create table Evt_TaskScheduler_4699(time_created, event_id, task_name);
+insert into Evt_TaskScheduler_4699 values ('2024-03-11 11:00:00', '4699', 'a');
+create table Evt_AccountManagment_4720(event_id, TimeCreated, target);
+insert into Evt_AccountManagment_4720 values ('4720', '2024-03-11T01:00:00+02:00', 'eve');
+create table Evt_AccountManagment_4726(time_created, event_id);
+create table Evt_AccountManagment_4798(time_created, event_id, logged_date);
+insert into Evt_AccountManagment_4798 values ('2024-03-11 12:00:00', '4798', ''), ('garbage', '4798', '2024-03-12 12:00:00'),
+  ('', '4798', ''), ('2024-03-11 13:00:00', '4798', '');
+create table Evt_UsrLogonFailure_4625(time_created, event_id, user);
+insert into Evt_UsrLogonFailure_4625 values ('2024-03-10 01:00:00', '4625', 'a'), ('2024-03-10 02:00:00', '4625', 'b'),
+  ('2024-03-10 03:00:00', '4625', 'c'), ('2024-03-12 01:00:00', '4625', 'd'), ('2024-03-12 02:00:00', '4625', 'e');
+create table Evt_RDP_Connection_1149(time_created, event_id);
+insert into Evt_RDP_Connection_1149 values ('2024-03-12 05:00:00', '1149'), ('2024-03-12 06:00:00', '1149');
+create table Evt_RDP_Connection_1158(source_ip, session_id);
+insert into Evt_RDP_Connection_1158 values ('198.51.100.77', 2), ('198.51.100.77', 3), ('10.0.0.9', 4);
+create table Evt_UsrLogon_4624(time_created, event_id);
+insert into Evt_UsrLogon_4624 values ('2024-03-10 07:00:00', '4624'), ('2024-03-10 08:00:00', '4624'),
+  ('2024-03-11 07:00:00', '4624'), ('2023-12-01 07:00:00', '4624'), ('2024-03-12 07:00:00', '4624'),
+  ('133548912345678901', '4624');
+create table Evt_NewProcess_4688(time_created, event_id);
+insert into Evt_NewProcess_4688 values ('2024-03-12 08:00:00', '4688'), ('2024-03-12 09:00:00', '4688');
+create table TCPTable(pid, local_address, local_port, remote_address, remote_port);
+insert into TCPTable(pid, remote_address) values (1, '203.0.113.7'), (2, '10.0.0.5'), (3, '::1'), (4, 'fe80::1%3'),
+  (5, '2001:db8::5'), (6, '::ffff:8.8.8.8'), (7, '::ffff:192.168.0.1'), (8, '0.0.0.0'), (9, '[::]'),
+  (10, 'not-an-ip'), (11, '1.2.3.4:80'), (12, NULL);
+create table Autorun(location, entry_name);
+insert into Autorun values ('HKLM', 'a'), ('HKCU', 'b'), ('HKCU', 'c');
+create table USBStor(device_class, serial_number);
+insert into USBStor values ('DiskDrive', 'S1');
+)");
+
+// Tables narrower than the columns read by position: a Process table without a status flag column
+// and a TCP table without a remote address column; the Case table has no row.
+const QString narrowCase = QStringLiteral(R"(
+create table "Case"(case_id text);
+create table Process(name, pid);
+insert into Process values ('a', 1), ('b', 2);
+create table TCPTable(pid, local_address);
+insert into TCPTable values (1, '10.0.0.5');
+)");
+
+QStringList findingLines(const QStringList &counts)
+{
+    static const QStringList texts{
+        "Processes whose status flag is False | Process",
+        "Processes whose status flag is neither True nor False | Process",
+        "Windows Defender detections (1116) | Windows Defender",
+        "Security log cleared (1102) | 1102",
+        "Services installed (7045) | 7045",
+        "Services installed (4697) | 4697",
+        "Scheduled tasks created (4698) | 4698",
+        "Scheduled tasks deleted (4699) | 4699",
+        "User accounts created (4720) | 4720",
+        "User accounts deleted (4726) | 4726",
+        "Group membership enumerated (4798) | 4798",
+        "Failed logons (4625) | 4625",
+        "RDP user authentications succeeded (1149) | 1149",
+        "RDP connections accepted (1158) | 1158",
+        "TCP connections to public addresses | TCP",
+        "TCP connections whose remote address is no IP address | TCP",
+        "Autorun entries | Autorun",
+        "Run dialog commands | Run",
+        "USB storage devices | USB Storage",
+    };
+    // The counts, in the order of the texts; an empty count leaves its line out.
+    QStringList lines;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (counts.value(i).isEmpty())
+            continue;
+        const QStringList parts = texts[i].split(QStringLiteral(" | "));
+        lines << QStringLiteral("%1 | %2 | %3").arg(parts[0], counts[i], parts[1]);
+    }
+    return lines;
+}
+
+QStringList linesOf(const QTreeWidget &tree)
+{
+    QStringList lines;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int column = 0; column < tree.columnCount(); ++column)
+            cells << tree.topLevelItem(i)->text(column);
+        lines << cells.join(QStringLiteral(" | "));
+    }
+    return lines;
+}
+
+// A day as "yyyy-MM-dd" and its records by group: logons, accounts, services and tasks, Defender
+// and log clearing, RDP, processes started.
+QString dayLine(const DayCount &day)
+{
+    QStringList parts{day.day.toString(Qt::ISODate)};
+    for (const qint64 records : day.records)
+        parts << QString::number(records);
+    return parts.join(u' ');
+}
+
+QStringList dayLines(const EventDays &days)
+{
+    QStringList lines;
+    for (const DayCount &day : days.days)
+        lines << dayLine(day);
+    return lines;
+}
+
+QTreeWidgetItem *findingItem(QTreeWidget &tree, const QString &text)
+{
+    return tree.findItems(text, Qt::MatchExactly, 0).value(0);
+}
+
+} // namespace
+
+class AwarenessTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerIconSet(); }
+    void init();
+    void cleanup() { m_window.reset(); }
+
+    void addressScopes_data();
+    void addressScopes();
+    void eventDays_data();
+    void eventDays();
+    void timeColumnsByName();
+    void firstReadableTimeColumnCounts();
+    void countsPerDay();
+    void dayAxis_data();
+    void dayAxis();
+
+    void linesOfTheCase_data();
+    void linesOfTheCase();
+    void pictureOfTheCase();
+    void hoverTellsDayAndCounts();
+    void doubleClickOpensView_data();
+    void doubleClickOpensView();
+    void withoutDatabaseOpensNothing();
+    void cancelStopsEverything();
+
+private:
+    void open(const QString &sql);
+    // Runs the Tools action, hands its dialog to `look`, then closes it unless `look` did.
+    void inDialog(const std::function<void(AwarenessWindow &)> &look);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    QStringList m_reported;
+};
+
+void AwarenessTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_window = std::make_unique<MainWindow>();
+    m_reported.clear();
+    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
+    m_window->resize(1050, 724);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void AwarenessTest::open(const QString &sql)
+{
+    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    QVERIFY(execSql(path, sql.isEmpty() ? QStringLiteral("create table Unrelated(x);") : sql));
+    QVERIFY(m_window->openEvidence(path));
+    m_reported.clear();
+}
+
+void AwarenessTest::inDialog(const std::function<void(AwarenessWindow &)> &look)
+{
+    bool seen = false;
+    ModalAnswerer answers({[&](QWidget *window) {
+        auto *dialog = qobject_cast<AwarenessWindow *>(window);
+        QVERIFY2(dialog, "expected the Situational Awareness dialog");
+        seen = true;
+        look(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    }});
+    m_window->situational_awareness();
+    QVERIFY(seen);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void AwarenessTest::addressScopes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<AddressScope>("scope");
+    using S = AddressScope;
+
+    const std::pair<const char *, S> cases[] = {
+        {"203.0.113.7", S::Public}, {"8.8.8.8", S::Public}, {" 8.8.8.8\t", S::Public},
+        {"10.1.2.3", S::Private}, {"172.16.0.1", S::Private}, {"172.31.255.255", S::Private},
+        {"172.15.255.255", S::Public}, {"172.32.0.1", S::Public}, {"192.168.1.1", S::Private},
+        {"192.169.0.1", S::Public}, {"127.0.0.1", S::Loopback}, {"127.255.0.9", S::Loopback},
+        {"169.254.10.1", S::LinkLocal}, {"169.253.0.1", S::Public}, {"0.0.0.0", S::Unspecified},
+        {"255.255.255.255", S::Public},
+        {"::", S::Unspecified}, {"[::]", S::Unspecified}, {"0:0:0:0:0:0:0:0", S::Unspecified},
+        {"::1", S::Loopback}, {"[::1]", S::Loopback}, {"0:0:0:0:0:0:0:1", S::Loopback},
+        {"fe80::1%12", S::LinkLocal}, {"FE80::ABCD", S::LinkLocal}, {"febf::1", S::LinkLocal},
+        {"fec0::1", S::Private}, {"fc00::1", S::Private}, {"fd12:3456::1", S::Private}, {"fe00::1", S::Public},
+        {"2001:db8::1", S::Public}, {"2606:4700:4700::1111", S::Public}, {"1:2:3:4:5:6:7:8", S::Public},
+        {"1:2:3:4:5:6:7::", S::Public}, {"::2", S::Public},
+        {"::ffff:10.0.0.5", S::Private}, {"::ffff:8.8.8.8", S::Public}, {"::FFFF:127.0.0.1", S::Loopback},
+        {"::ffff:a00:5", S::Private}, {"0:0:0:0:0:ffff:c0a8:101", S::Private}, {"::ffff:169.254.1.1", S::LinkLocal},
+        {"::ffff:0.0.0.0", S::Unspecified}, {"[::ffff:203.0.113.9]", S::Public},
+        {"", S::Empty}, {"   ", S::Empty},
+        {"256.1.1.1", S::Malformed}, {"1.2.3", S::Malformed}, {"1.2.3.4.5", S::Malformed},
+        {"01.2.3.4", S::Malformed}, {"1..2.3", S::Malformed}, {"1.2.3.4.", S::Malformed},
+        {"1.2.3.4:443", S::Malformed}, {"a.b.c.d", S::Malformed}, {"localhost", S::Malformed},
+        {"*", S::Malformed}, {"[10.0.0.1]", S::Malformed}, {"10.0.0.1%3", S::Malformed},
+        {"::1::", S::Malformed}, {":::", S::Malformed}, {"1:2:3:4:5:6:7:8:9", S::Malformed},
+        {"1:2:3:4:5:6:7", S::Malformed}, {"1:2:3:4:5:6:7:8::", S::Malformed}, {"12345::", S::Malformed},
+        {"g::1", S::Malformed}, {"fe80::%", S::Malformed}, {":1:2:3:4:5:6:7", S::Malformed},
+        {"::ffff:999.0.0.1", S::Malformed}, {"1.2.3.4::", S::Malformed}, {"[::1", S::Malformed},
+        {"\xd9\xa1.2.3.4", S::Malformed},
+    };
+    for (const auto &[text, scope] : cases)
+        QTest::addRow("\"%s\"", text) << QString::fromUtf8(text) << scope;
+}
+
+void AwarenessTest::addressScopes()
+{
+    QFETCH(QString, text);
+    QFETCH(AddressScope, scope);
+    QCOMPARE(addressScope(text), scope);
+}
+
+void AwarenessTest::eventDays_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QDate>("day"); // invalid: no date-time
+
+    const QDate march14(2024, 3, 14);
+    QTest::newRow("collector's form") << QByteArray("2024-03-14 10:42:17") << march14;
+    QTest::newRow("ISO 8601") << QByteArray("2024-03-14T10:42:17") << march14;
+    QTest::newRow("without seconds") << QByteArray("2024-03-14T10:42") << march14;
+    QTest::newRow("fraction and Z") << QByteArray("2024-03-14T10:42:17.1234567Z") << march14;
+    QTest::newRow("comma fraction") << QByteArray("2024-03-14T10:42:17,5") << march14;
+    QTest::newRow("small letters") << QByteArray("2024-03-14t10:42:17z") << march14;
+    QTest::newRow("leap second") << QByteArray("2024-03-14T23:59:60Z") << march14;
+    QTest::newRow("offset ahead of UTC, day before") << QByteArray("2024-03-14T01:00:00+02:00") << QDate(2024, 3, 13);
+    QTest::newRow("offset without colon") << QByteArray("2024-03-14T01:00:00+0200") << QDate(2024, 3, 13);
+    QTest::newRow("offset in hours") << QByteArray("2024-03-14T01:00+02") << QDate(2024, 3, 13);
+    QTest::newRow("offset behind UTC, day after") << QByteArray("2024-03-14T23:30:00-02:00") << QDate(2024, 3, 15);
+    QTest::newRow("offset into the next year") << QByteArray("2024-12-31 23:59:59-01:00") << QDate(2025, 1, 1);
+    QTest::newRow("zero offset") << QByteArray("2024-03-14T00:00:00+00:00") << march14;
+    QTest::newRow("leap day") << QByteArray("2024-02-29 00:00:00") << QDate(2024, 2, 29);
+    QTest::newRow("no such leap day") << QByteArray("2023-02-29 00:00:00") << QDate();
+    QTest::newRow("month 13") << QByteArray("2024-13-01 00:00:00") << QDate();
+    QTest::newRow("hour 24") << QByteArray("2024-03-14 24:00:00") << QDate();
+    QTest::newRow("minute 60") << QByteArray("2024-03-14T10:60") << QDate();
+    QTest::newRow("date alone") << QByteArray("2024-03-14") << QDate();
+    QTest::newRow("trailing space") << QByteArray("2024-03-14 10:42:17 ") << QDate();
+    QTest::newRow("fraction without digits") << QByteArray("2024-03-14T10:42:17.") << QDate();
+    QTest::newRow("bad offset") << QByteArray("2024-03-14T10:42:17+2") << QDate();
+    QTest::newRow("offset hour 24") << QByteArray("2024-03-14T10:42:17+24:00") << QDate();
+    QTest::newRow("other order") << QByteArray("14.03.2024 10:42") << QDate();
+    QTest::newRow("FILETIME") << QByteArray("133548912345678901") << QDate();
+    QTest::newRow("short year") << QByteArray("24-03-14 10:42:17") << QDate();
+    QTest::newRow("empty") << QByteArray() << QDate();
+}
+
+void AwarenessTest::eventDays()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QDate, day);
+    const std::optional<QDate> read = eventDay(text);
+    QCOMPARE(read.value_or(QDate()), day);
+    QCOMPARE(read.has_value(), day.isValid());
+}
+
+void AwarenessTest::timeColumnsByName()
+{
+    const QStringList names{"time_created", "event_id", "TimeGenerated", "DATE", "user", "updated", "Datum"};
+    // "updated" holds "date": its text decides, record by record, whether it gives the time.
+    QCOMPARE(timeColumns(names), (QList<int>{0, 2, 3, 5}));
+    QCOMPARE(timeColumns({"user", "id"}), QList<int>{});
+}
+
+void AwarenessTest::firstReadableTimeColumnCounts()
+{
+    const QList<QByteArray> texts{"", "yesterday", "2024-03-14 10:00:00", "2024-01-01 00:00:00"};
+    QStringList asked;
+    const std::optional<QDate> day = recordDay(int(texts.size()), [&](int i) {
+        asked << QString::fromLatin1(texts[i]);
+        return QByteArrayView(texts[i]);
+    });
+    QCOMPARE(day.value_or(QDate()), QDate(2024, 3, 14));
+    QCOMPARE(asked.size(), 3);
+    QVERIFY(!recordDay(2, [&](int i) { return QByteArrayView(texts[i]); }));
+}
+
+void AwarenessTest::countsPerDay()
+{
+    EventDayCounter counter;
+    using G = EventGroup;
+    const QDate tenth(2024, 3, 10);
+    const QDate eleventh(2024, 3, 11);
+    // Days out of order and groups mixed, as rows of several tables come.
+    counter.add(G::Logons, eleventh);
+    counter.add(G::Logons, eleventh);
+    counter.add(G::Rdp, tenth);
+    counter.add(G::Logons, std::nullopt);
+    counter.add(G::Logons, eleventh);
+    counter.add(G::ProcessesStarted, QDate(2023, 1, 1));
+    counter.add(G::Rdp, eleventh);
+    counter.add(G::Accounts, tenth);
+    counter.addWithoutTime(G::Rdp, 4);
+    const EventDays days = counter.result();
+    QCOMPARE(dayLines(days), (QStringList{"2023-01-01 0 0 0 0 0 1", "2024-03-10 0 1 0 0 1 0", "2024-03-11 3 0 0 0 1 0"}));
+    QCOMPARE(days.days[2].total(), 4);
+    QCOMPARE(days.withoutTime[size_t(G::Logons)], 1);
+    QCOMPARE(days.withoutTime[size_t(G::Rdp)], 4);
+    QCOMPARE(days.recordsWithoutTime(), 5);
+    QVERIFY(EventDayCounter().result().days.empty());
+}
+
+void AwarenessTest::dayAxis_data()
+{
+    QTest::addColumn<QList<QDate>>("days");
+    QTest::addColumn<QStringList>("axis"); // a day with records as "d<index>", an empty day as "-", a stretch as "first..last"
+
+    const QDate first(2024, 3, 1);
+    QTest::newRow("none") << QList<QDate>{} << QStringList{};
+    QTest::newRow("one day") << QList<QDate>{first} << QStringList{"d0"};
+    QTest::newRow("next days") << QList<QDate>{first, first.addDays(1)} << QStringList{"d0", "d1"};
+    QTest::newRow("short gap drawn day by day") << QList<QDate>{first, first.addDays(3)} << QStringList{"d0", "-", "-", "d1"};
+    QTest::newRow("longest gap drawn day by day") << QList<QDate>{first, first.addDays(15)}
+                                                  << (QStringList{"d0"} << QList<QString>(14, "-") << "d1");
+    QTest::newRow("longer gap is one stretch") << QList<QDate>{first, first.addDays(16), first.addDays(17)}
+                                               << QStringList{"d0", "2024-03-02..2024-03-16", "d1", "d2"};
+    QTest::newRow("stray year") << QList<QDate>{QDate(2019, 5, 1), first}
+                                << QStringList{"d0", "2019-05-02..2024-02-29", "d1"};
+}
+
+void AwarenessTest::dayAxis()
+{
+    QFETCH(QList<QDate>, days);
+    QFETCH(QStringList, axis);
+    std::vector<DayCount> counted;
+    for (const QDate &day : days)
+        counted.push_back(DayCount{day, {}});
+    QStringList seen;
+    for (const ChartSlot &slot : chartSlots(counted, 14)) {
+        if (slot.isStretch())
+            seen << slot.first.toString(Qt::ISODate) + QStringLiteral("..") + slot.last.toString(Qt::ISODate);
+        else if (slot.dayIndex < 0)
+            seen << QStringLiteral("-");
+        else
+            seen << QStringLiteral("d%1").arg(slot.dayIndex);
+    }
+    QCOMPARE(seen, axis);
+}
+
+void AwarenessTest::linesOfTheCase_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("caseLines");
+    QTest::addColumn<QStringList>("findings");
+
+    const QString no = QStringLiteral("not collected");
+    QTest::newRow("known counts")
+        << knownCase << QStringList{"case_id | IR-1", "host_name | WS-7", "collected_at | 2024-03-14 10:42:17"}
+        << findingLines({"3", "3", "2", "1", "0", no, "2", "1", "1", "0", "4", "5", "2", "3", "3", "2", "3", no, "1"});
+    QTest::newRow("nothing collected")
+        << "" << QStringList{"Case | not collected"}
+        << findingLines({no, no, no, no, no, no, no, no, no, no, no, no, no, no, no, "", no, no, no});
+    QTest::newRow("tables narrower than the columns read")
+        << narrowCase << QStringList{"Case | the Case table holds no row"}
+        << findingLines({"0", "2", no, no, no, no, no, no, no, no, no, no, no, no, "0", "", no, no, no});
+}
+
+void AwarenessTest::linesOfTheCase()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, caseLines);
+    QFETCH(QStringList, findings);
+    open(sql);
+    inDialog([&](AwarenessWindow &dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Situational Awareness"));
+        QVERIFY(showsIcon(dialog.windowIcon(), QStringLiteral(":/Icons/Icons/F35-JSF.png")));
+        QVERIFY(!dialog.parentWidget());
+        QVERIFY(dialog.isModal());
+        QCOMPARE(linesOf(*dialog.ui.caseTree), caseLines);
+        QCOMPARE(linesOf(*dialog.ui.findingsTree), findings);
+    });
+    QVERIFY(m_reported.isEmpty());
+}
+
+void AwarenessTest::pictureOfTheCase()
+{
+    open(knownCase);
+    inDialog([](AwarenessWindow &dialog) {
+        const EventDays &days = dialog.chart().days();
+        // By group: logons, accounts, services and tasks, Defender and log clearing, RDP, processes started.
+        QCOMPARE(dayLines(days), (QStringList{"2023-12-01 1 0 0 0 0 0", "2024-03-10 5 1 1 1 0 0",
+                                              "2024-03-11 1 2 2 0 0 0", "2024-03-12 3 1 0 2 2 2"}));
+        QCOMPARE(days.recordsWithoutTime(), 5);
+        // The stray December record is one break in the axis, not a hundred empty days.
+        QCOMPARE(dialog.chart().axis().size(), size_t(5));
+        QVERIFY(dialog.chart().axis()[1].isStretch());
+        QCOMPARE(dialog.ui.undatedLabel->text(),
+                 QStringLiteral("5 event records without a time (4798: 1, 1158: 3, 4624: 1). Not collected: 4697."));
+    });
+}
+
+void AwarenessTest::hoverTellsDayAndCounts()
+{
+    open(knownCase);
+    inDialog([](AwarenessWindow &dialog) {
+        EventDayChart &chart = dialog.chart();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // The last bar: 2024-03-12, the right end of the plot.
+        const QPoint bar(chart.width() - 12, chart.height() / 2);
+        const int slot = chart.slotAt(bar);
+        QCOMPARE(slot, 4);
+        // Top of the bar first; a group without records is left out.
+        const QString expected = QStringLiteral("2024-03-12 (Tue)\nProcesses started: 2\nLogons: 3\nRDP: 2\n"
+                                                "Accounts: 1\nDefender and log clearing: 2\nTotal: 10");
+        QCOMPARE(chart.slotDescription(slot), expected);
+        QHelpEvent help(QEvent::ToolTip, bar, chart.mapToGlobal(bar));
+        QApplication::sendEvent(&chart, &help);
+        QCOMPARE(QToolTip::text(), expected);
+        QCOMPARE(chart.slotDescription(1), QStringLiteral("2023-12-02 (Sat) to 2024-03-09 (Sat)\n"
+                                                          "no event records in these 99 days"));
+        QCOMPARE(chart.slotAt(QPoint(2, chart.height() / 2)), -1);
+        QToolTip::hideText();
+    });
+}
+
+void AwarenessTest::doubleClickOpensView_data()
+{
+    QTest::addColumn<QString>("finding");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("pageFailure");
+
+    QTest::newRow("failed logons") << "Failed logons (4625)" << "4625" << "account4625Tree" << "";
+    QTest::newRow("public connections") << "TCP connections to public addresses" << "TCP" << "tcpTree" << "";
+    QTest::newRow("processes") << "Processes whose status flag is False" << "Process" << "processTree" << "";
+    QTest::newRow("not collected shows why") << "Services installed (4697)" << "4697" << "service4697Tree"
+                                             << "4697: no such table: Evt_Service_4697";
+}
+
+void AwarenessTest::doubleClickOpensView()
+{
+    QFETCH(QString, finding);
+    QFETCH(QString, entry);
+    QFETCH(QString, tree);
+    QFETCH(QString, pageFailure);
+    open(knownCase);
+    inDialog([&](AwarenessWindow &dialog) {
+        QTreeWidget &findings = *dialog.ui.findingsTree;
+        QTreeWidgetItem *item = findingItem(findings, finding);
+        QVERIFY(item);
+        const QPoint point = findings.visualItemRect(item).center();
+        QTest::mouseClick(findings.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(findings.viewport(), Qt::LeftButton, {}, point);
+        QVERIFY(!dialog.isVisible());
+    });
+    QTreeWidget *view = m_window->findChild<QTreeWidget *>(tree);
+    QCOMPARE(m_window->currentTreeWidget, view);
+    QCOMPARE(m_window->ui.stackedWidget->currentWidget(), view->parentWidget());
+    QCOMPARE(m_window->ui.treeWidget_tables->currentItem(), m_window->navigationEntry(entry));
+    QCOMPARE(m_window->currentMenuText.value_or(QString()), entry);
+    QCOMPARE(m_window->pageFailureText(view->parentWidget()), pageFailure);
+}
+
+void AwarenessTest::withoutDatabaseOpensNothing()
+{
+    ModalAnswerer answers({cancelDialog()});
+    m_window->situational_awareness();
+    QVERIFY(!answers.allAnswered());
+    QCOMPARE(m_reported, QStringList{"Situational Awareness: no database is open"});
+    QCOMPARE(m_window->statusBar()->currentMessage(), m_reported.value(0));
+}
+
+void AwarenessTest::cancelStopsEverything()
+{
+    // 4624 never ends: Cancel stops the whole overview, so no dialog opens with what was read.
+    open(knownCase + QStringLiteral("drop table Evt_UsrLogon_4624; create view Evt_UsrLogon_4624 as "
+                                    "with recursive n(i) as (select 1 union all select i + 1 from n) "
+                                    "select '2024-03-10 07:00:00' as time_created from n;"));
+    QString label;
+    bool dialogShown = false;
+    ModalAnswerer answers({[&](QWidget *window) {
+                               auto *progress = qobject_cast<QProgressDialog *>(window);
+                               QVERIFY2(progress, "expected the progress dialog");
+                               label = progress->labelText();
+                               progress->cancel();
+                           },
+                           [&](QWidget *window) {
+                               dialogShown = true;
+                               static_cast<QDialog *>(window)->reject();
+                           }});
+    m_window->situational_awareness();
+    QVERIFY(!dialogShown);
+    QVERIFY2(label.startsWith(QStringLiteral("Reading Evt_UsrLogon_4624…")), qPrintable(label));
+    QCOMPARE(m_reported, QStringList{"Situational Awareness: the read was stopped"});
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+QTEST_MAIN(AwarenessTest)
+#include "tst_awareness.moc"

@@ -1,0 +1,433 @@
+// The Process Tree: which row nests under which, the dialog that shows them, its row menu, its
+// double-click to the notes and its filter that keeps the processes above a match.
+#include "decorations.h"
+#include "iconset.h"
+#include "mainwindow.h"
+#include "processforest.h"
+#include "processtreewindow.h"
+#include "testsupport.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace testsupport;
+
+namespace {
+
+struct ProcessRow
+{
+    const char *name;
+    const char *pid;
+    const char *ppid;
+    const char *flag;
+};
+
+// Idle names itself as parent; System, smss and csrss make a chain; two orphans; a pair naming
+// each other; pid 1000 twice with a child; a child listed before its parent.
+const ProcessRow caseProcesses[] = {
+    {"Idle", "0", "0", "True"},
+    {"System", "4", "0", "True"},
+    {"smss.exe", "300", "4", "True"},
+    {"csrss.exe", "400", "300", "False"},
+    {"orphan-a.exe", "700", "9999", ""},
+    {"orphan-b.exe", "800", "8888", "True"},
+    {"loop-a.exe", "900", "901", "True"},
+    {"loop-b.exe", "901", "900", "True"},
+    {"dup-first.exe", "1000", "4", "True"},
+    {"dup-second.exe", "1000", "4", "odd"},
+    {"dup-child.exe", "1100", "1000", "True"},
+    {"early-child.exe", "1200", "1300", "True"},
+    {"late-parent.exe", "1300", "4", "True"},
+};
+
+// Each level of nesting is one leading space.
+const QString expectedForest = QStringLiteral(
+    "Idle\n"
+    " System\n"
+    "  smss.exe\n"
+    "   csrss.exe\n"
+    "  dup-first.exe\n"
+    "   dup-child.exe\n"
+    "  dup-second.exe\n"
+    "  late-parent.exe\n"
+    "   early-child.exe\n"
+    "orphan-a.exe\n"
+    "orphan-b.exe\n"
+    "loop-b.exe\n"
+    " loop-a.exe\n");
+
+// The Process view's column layout: status flag in column 9, hash in 13, attribute mask in 17;
+// the parent column is named as one collector writes it.
+QString processTableSql(const QString &parentColumn)
+{
+    QString sql = QStringLiteral("create table Process(name text, pid text, %1 text, file text, cmd text, c5, c6, c7, "
+                                 "c8, signed text, c10, c11, c12, sha256 text, c14, c15, c16, attributes text);")
+                      .arg(parentColumn);
+    for (const ProcessRow &row : caseProcesses) {
+        sql += QStringLiteral("insert into Process values ('%1','%2','%3','C:\\%1','%1 -x','','','','','%4','','','',"
+                              "'hash-%1','','','','%2');")
+                   .arg(QLatin1StringView(row.name), QLatin1StringView(row.pid), QLatin1StringView(row.ppid),
+                        QLatin1StringView(row.flag));
+    }
+    return sql;
+}
+
+QString forestText(const QTreeWidgetItem *item, int depth)
+{
+    QString text = QString(depth, u' ') + item->text(0) + u'\n';
+    for (int i = 0; i < item->childCount(); ++i)
+        text += forestText(item->child(i), depth + 1);
+    return text;
+}
+
+QString forestText(const QTreeWidget &tree)
+{
+    QString text;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        text += forestText(tree.topLevelItem(i), 0);
+    return text;
+}
+
+// The process names of the rows the tree shows, in table order, and which of them are dimmed.
+QStringList shownRows(const ProcessTreeWindow &dialog, QStringList *dimmed)
+{
+    QStringList shown;
+    for (int row = 0; row < int(std::size(caseProcesses)); ++row) {
+        const QTreeWidgetItem *item = dialog.itemOfRow(row);
+        if (item->isHidden())
+            continue;
+        shown << item->text(0);
+        if (item->data(0, Qt::ForegroundRole).isValid())
+            *dimmed << item->text(0);
+    }
+    return shown;
+}
+
+QTreeWidgetItem *itemNamed(QTreeWidget &tree, const QString &name)
+{
+    const QList<QTreeWidgetItem *> found = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 0);
+    return found.value(0);
+}
+
+QPoint cellPoint(QTreeWidget &tree, QTreeWidgetItem *item, int column)
+{
+    return tree.visualRect(tree.indexFromItem(item, column)).center();
+}
+
+void rightClick(QTreeWidget &tree, const QPoint &point)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, tree.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(tree.viewport(), &event);
+}
+
+} // namespace
+
+class ProcessTreeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerIconSet(); }
+    void init();
+    void cleanup() { m_window.reset(); }
+
+    void parents_data();
+    void parents();
+    void parentColumn_data();
+    void parentColumn();
+    void ancestorsOfMatches();
+
+    void treeOfTheCase();
+    void withoutParentColumnSaysSo();
+    void failuresOpenNothing_data();
+    void failuresOpenNothing();
+    void rowMenuReadsRowUnderPointer_data();
+    void rowMenuReadsRowUnderPointer();
+    void doubleClickCopiesCellToNotes();
+    void filterKeepsAncestors_data();
+    void filterKeepsAncestors();
+
+private:
+    void open(const QString &sql);
+    // Runs the Tools action, hands its dialog to `look` and closes it; `more` answers what `look` opens.
+    void inDialog(const std::function<void(ProcessTreeWindow &)> &look, QList<ModalAnswerer::Handler> more = {});
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    QStringList m_reported;
+};
+
+void ProcessTreeTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_window = std::make_unique<MainWindow>();
+    m_reported.clear();
+    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void ProcessTreeTest::open(const QString &sql)
+{
+    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    QVERIFY(execSql(path, sql));
+    QVERIFY(m_window->openEvidence(path));
+    // The Case view shown on opening has no table in these fixtures.
+    m_reported.clear();
+}
+
+void ProcessTreeTest::inDialog(const std::function<void(ProcessTreeWindow &)> &look,
+                               QList<ModalAnswerer::Handler> more)
+{
+    bool seen = false;
+    more.prepend([&](QWidget *window) {
+        auto *dialog = qobject_cast<ProcessTreeWindow *>(window);
+        QVERIFY2(dialog, "expected the Process Tree dialog");
+        seen = true;
+        look(*dialog);
+        dialog->reject();
+    });
+    ModalAnswerer answers(more);
+    m_window->process_tree();
+    QVERIFY(seen);
+    QVERIFY(answers.allAnswered());
+}
+
+void ProcessTreeTest::parents_data()
+{
+    QTest::addColumn<QStringList>("pids");
+    QTest::addColumn<QStringList>("parentPids");
+    QTest::addColumn<QList<int>>("parents");
+
+    QTest::newRow("chain") << QStringList{"1", "2", "3"} << QStringList{"", "1", "2"} << QList<int>{-1, 0, 1};
+    QTest::newRow("child before its parent") << QStringList{"3", "2", "1"} << QStringList{"2", "1", "0"}
+                                             << QList<int>{1, 2, -1};
+    QTest::newRow("unknown parent is top-level") << QStringList{"5", "6"} << QStringList{"77", "88"}
+                                                 << QList<int>{-1, -1};
+    QTest::newRow("own id is top-level") << QStringList{"0", "4"} << QStringList{"0", "0"} << QList<int>{-1, 0};
+    QTest::newRow("two naming each other: the later stays top-level")
+        << QStringList{"900", "901"} << QStringList{"901", "900"} << QList<int>{1, -1};
+    QTest::newRow("loop of three") << QStringList{"1", "2", "3"} << QStringList{"3", "1", "2"} << QList<int>{2, 0, -1};
+    QTest::newRow("loop below a sound row")
+        << QStringList{"1", "2", "3", "4"} << QStringList{"", "3", "2", "2"} << QList<int>{-1, 2, -1, 1};
+    QTest::newRow("shared id: the first row is the parent")
+        << QStringList{"10", "10", "11"} << QStringList{"", "", "10"} << QList<int>{-1, -1, 0};
+    QTest::newRow("shared id whose first row descends from the child")
+        << QStringList{"20", "21", "20"} << QStringList{"21", "20", "5"} << QList<int>{1, -1, -1};
+    QTest::newRow("ids compare as text") << QStringList{"7", "07"} << QStringList{"", "7"} << QList<int>{-1, 0};
+    QTest::newRow("missing parent id text") << QStringList{"1", "2"} << QStringList{"2"} << QList<int>{1, -1};
+}
+
+void ProcessTreeTest::parents()
+{
+    QFETCH(QStringList, pids);
+    QFETCH(QStringList, parentPids);
+    QFETCH(QList<int>, parents);
+    const std::vector<int> found = processParents(pids, parentPids);
+    QCOMPARE(QList<int>(found.begin(), found.end()), parents);
+}
+
+void ProcessTreeTest::parentColumn_data()
+{
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("ppid") << QStringList{"name", "pid", "ppid"} << 2;
+    QTest::newRow("ParentProcessId") << QStringList{"pid", "ParentProcessId"} << 1;
+    QTest::newRow("parent_pid") << QStringList{"parent_pid"} << 0;
+    QTest::newRow("PARENT_PROCESS_ID") << QStringList{"x", "PARENT_PROCESS_ID"} << 1;
+    QTest::newRow("underscores anywhere") << QStringList{"_P_pid_"} << 0;
+    QTest::newRow("the first of two") << QStringList{"ParentPid", "ppid"} << 0;
+    QTest::newRow("a longer name is another column") << QStringList{"ppid2", "parent_pid_hash", "parent"} << -1;
+    QTest::newRow("none") << QStringList{"name", "pid"} << -1;
+}
+
+void ProcessTreeTest::parentColumn()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(int, column);
+    QCOMPARE(parentProcessColumn(columns), column);
+}
+
+void ProcessTreeTest::ancestorsOfMatches()
+{
+    // 0 <- 1 <- 2, 0 <- 3, 4 alone; a match deep down keeps its chain, a sibling stays out.
+    const std::vector<int> parents{-1, 0, 1, 0, -1};
+    const std::vector<bool> kept = withAncestors(parents, {false, false, true, false, false});
+    QCOMPARE(QList<bool>(kept.begin(), kept.end()), (QList<bool>{true, true, true, false, false}));
+    const std::vector<bool> none = withAncestors(parents, {false, false, false, false, false});
+    QCOMPARE(QList<bool>(none.begin(), none.end()), (QList<bool>{false, false, false, false, false}));
+}
+
+void ProcessTreeTest::treeOfTheCase()
+{
+    open(processTableSql(QStringLiteral("ppid")));
+    inDialog([](ProcessTreeWindow &dialog) {
+        QTreeWidget &tree = *dialog.ui.treeWidget;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Process Tree"));
+        QVERIFY(showsIcon(dialog.windowIcon(), QStringLiteral(":/Icons/Icons/icons8-tree-48.png")));
+        QVERIFY(!dialog.parentWidget());
+        QVERIFY(dialog.isModal());
+        QVERIFY(dialog.width() >= 800 && dialog.height() >= 500);
+        QVERIFY(dialog.maximumSize().width() > 10000);
+
+        QCOMPARE(forestText(tree), expectedForest);
+        QStringList header;
+        for (int column = 0; column < tree.columnCount(); ++column)
+            header << tree.headerItem()->text(column);
+        QCOMPARE(header.size(), 18);
+        QCOMPARE(header.mid(0, 4), (QStringList{"name", "pid", "ppid", "file"}));
+        QCOMPARE(header.value(17), QStringLiteral("attributes"));
+        QVERIFY(tree.rootIsDecorated());
+
+        for (int row = 0; row < int(std::size(caseProcesses)); ++row) {
+            const QTreeWidgetItem *item = dialog.itemOfRow(row);
+            QCOMPARE(item->text(0), QLatin1StringView(caseProcesses[row].name));
+            QCOMPARE(item->text(13), QStringLiteral("hash-") + item->text(0));
+            QVERIFY2(showsIcon(item->icon(0), statusIconPath(QLatin1StringView(caseProcesses[row].flag))),
+                     caseProcesses[row].name);
+            QVERIFY2(item->childCount() == 0 || item->isExpanded(), caseProcesses[row].name);
+        }
+        // Columns are fitted: the name column is not the default width when names are short.
+        QVERIFY(tree.header()->sectionSize(1) < tree.header()->defaultSectionSize());
+    });
+    QVERIFY(m_reported.isEmpty());
+}
+
+void ProcessTreeTest::withoutParentColumnSaysSo()
+{
+    open(processTableSql(QStringLiteral("parent")));
+    SeenBox box;
+    bool dialogShown = false;
+    ModalAnswerer answers({[&](QWidget *window) {
+        dialogShown = qobject_cast<ProcessTreeWindow *>(window);
+        closeMessageBox(&box)(window);
+    }});
+    m_window->process_tree();
+    QVERIFY(answers.allAnswered());
+    QVERIFY(!dialogShown);
+    QCOMPARE(box.title, QStringLiteral("Process Tree"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.text, QStringLiteral("The Process table has no parent process id column: none of its columns is "
+                                      "named ppid, parentpid or parentprocessid, ignoring letter case and underscores."));
+    QVERIFY(m_reported.isEmpty());
+}
+
+void ProcessTreeTest::failuresOpenNothing_data()
+{
+    QTest::addColumn<QString>("sql"); // empty: no database is opened
+    QTest::addColumn<QString>("reported");
+
+    QTest::newRow("no database") << "" << "Process Tree: no database is open";
+    QTest::newRow("no Process table") << "create table Modules(pid text);" << "Process Tree: no such table: Process";
+}
+
+void ProcessTreeTest::failuresOpenNothing()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, reported);
+    if (!sql.isEmpty())
+        open(sql);
+    ModalAnswerer answers({cancelDialog()});
+    m_window->process_tree();
+    QVERIFY(!answers.allAnswered());
+    QCOMPARE(m_reported, QStringList{reported});
+    QCOMPARE(m_window->statusBar()->currentMessage(), reported);
+}
+
+void ProcessTreeTest::rowMenuReadsRowUnderPointer_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("title"); // of the dialog the entry opens
+
+    QTest::newRow("loaded modules") << "Loaded modules" << "Process (400): Modules";
+    QTest::newRow("tcp connections") << "TCP connections" << "Process (400): TCP4 Connections";
+    QTest::newRow("file attributes") << "File attributes" << "File Attributes: 400";
+}
+
+void ProcessTreeTest::rowMenuReadsRowUnderPointer()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, title);
+    open(processTableSql(QStringLiteral("ppid")) + QStringLiteral("create table Modules(pid text, name text);"
+                                                                  "create table TCPTable(pid text, remote text);"));
+    QStringList entries;
+    QString seenTitle;
+    inDialog(
+        [](ProcessTreeWindow &dialog) {
+            QTreeWidget &tree = *dialog.ui.treeWidget;
+            // A nested row under the pointer, another row current.
+            tree.setCurrentItem(itemNamed(tree, QStringLiteral("orphan-a.exe")));
+            rightClick(tree, cellPoint(tree, itemNamed(tree, QStringLiteral("csrss.exe")), 0));
+        },
+        {chooseMenuEntry(entry, &entries), cancelDialog(&seenTitle)});
+    QCOMPARE(entries, (QStringList{"Loaded modules", "TCP connections", "File attributes", "Scan in Virustotal"}));
+    QCOMPARE(seenTitle, title);
+    QVERIFY(m_reported.isEmpty());
+}
+
+void ProcessTreeTest::doubleClickCopiesCellToNotes()
+{
+    open(processTableSql(QStringLiteral("ppid")));
+    inDialog([](ProcessTreeWindow &dialog) {
+        QTreeWidget &tree = *dialog.ui.treeWidget;
+        QTreeWidgetItem *item = itemNamed(tree, QStringLiteral("dup-child.exe"));
+        const QPoint point = cellPoint(tree, item, 3);
+        // A real double-click: the first click's press, then the double-click event.
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, point);
+    });
+    QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("C:\\dup-child.exe"));
+}
+
+void ProcessTreeTest::filterKeepsAncestors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("dimmed"); // shown only for what they started
+
+    QStringList all;
+    for (const ProcessRow &row : caseProcesses)
+        all << QLatin1StringView(row.name);
+    QTest::newRow("empty text shows all") << "" << all << QStringList{};
+    QTest::newRow("deep match keeps its chain")
+        << "CSRSS" << QStringList{"Idle", "System", "smss.exe", "csrss.exe"} << QStringList{"Idle", "System", "smss.exe"};
+    QTest::newRow("children of a match are not kept") << "smss" << QStringList{"Idle", "System", "smss.exe"}
+                                                      << QStringList{"Idle", "System"};
+    QTest::newRow("child of a shared id") << "dup-child" << QStringList{"Idle", "System", "dup-first.exe", "dup-child.exe"}
+                                          << QStringList{"Idle", "System", "dup-first.exe"};
+    QTest::newRow("a match and its matching ancestor")
+        << "dup-" << QStringList{"Idle", "System", "dup-first.exe", "dup-second.exe", "dup-child.exe"}
+        << QStringList{"Idle", "System"};
+    QTest::newRow("top-level rows") << "orphan" << QStringList{"orphan-a.exe", "orphan-b.exe"} << QStringList{};
+    QTest::newRow("the loop's top-level row") << "loop-a" << QStringList{"loop-a.exe", "loop-b.exe"}
+                                              << QStringList{"loop-b.exe"};
+    QTest::newRow("any column") << "hash-early" << QStringList{"Idle", "System", "early-child.exe", "late-parent.exe"}
+                                << QStringList{"Idle", "System", "late-parent.exe"};
+    QTest::newRow("never across cells") << "csrss.exe400" << QStringList{} << QStringList{};
+    QTest::newRow("nothing") << "no row holds this" << QStringList{} << QStringList{};
+}
+
+void ProcessTreeTest::filterKeepsAncestors()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, dimmed);
+    open(processTableSql(QStringLiteral("ppid")));
+    inDialog([&](ProcessTreeWindow &dialog) {
+        QLineEdit &filter = *dialog.ui.filterLine;
+        // From another text first: rows hidden or dimmed by it come back as this text asks.
+        filter.setText(QStringLiteral("csrss"));
+        filter.setText(text);
+        QStringList seenDimmed;
+        QCOMPARE(shownRows(dialog, &seenDimmed), shown);
+        QCOMPARE(seenDimmed, dimmed);
+        QCOMPARE(forestText(*dialog.ui.treeWidget), expectedForest);
+    });
+}
+
+QTEST_MAIN(ProcessTreeTest)
+#include "tst_processtree.moc"
