@@ -48,8 +48,27 @@ QString singleLine(QString text)
     return text;
 }
 
+// Matched cells often hold the same text (one image path in thousands of rows, one hash in every
+// module of a file): the results share one copy of each text.
+class ValuePool
+{
+public:
+    QByteArray value(QByteArrayView utf8)
+    {
+        // A key over the cell's own bytes finds a text already kept without copying it first.
+        const auto kept = m_values.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+        if (kept != m_values.cend())
+            return *kept;
+        return *m_values.insert(utf8.toByteArray());
+    }
+
+private:
+    QSet<QByteArray> m_values;
+};
+
 // Sweeps one table; a failure part-way keeps the matches of the rows read before it.
-void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ScanResult &result, int tableIndex)
+void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &values, ScanResult &result,
+                int tableIndex)
 {
     ScannedTable &table = result.tables[tableIndex];
     for (const Row &column : cursor.fetchAll(QString::fromLatin1(sweptColumnsSql), {table.name}))
@@ -69,7 +88,7 @@ void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ScanResult &r
             if (found.empty())
                 continue;
             std::sort(found.begin(), found.end());
-            const QString value = QString::fromUtf8(text);
+            const QByteArray value = values.value(text);
             for (const int indicator : found)
                 result.matches.append({indicator, tableIndex, row, column, value});
             found.clear();
@@ -89,6 +108,7 @@ ScanResult sweepDatabase(EvidenceCursor &cursor, ReadProgress &progress, const I
     result.indicators = list.indicators;
     result.skippedIndicators = list.skipped;
     IndicatorMatcher matcher(list.indicators);
+    ValuePool values;
 
     const ReadBatch batch(progress);
     QStringList names;
@@ -102,7 +122,7 @@ ScanResult sweepDatabase(EvidenceCursor &cursor, ReadProgress &progress, const I
         result.tables.append({name, {}});
         const ReadSubject subject(progress, name);
         try {
-            sweepTable(cursor, matcher, result, int(result.tables.size() - 1));
+            sweepTable(cursor, matcher, values, result, int(result.tables.size() - 1));
         } catch (const Failure &failure) {
             if (batch.cancelled()) {
                 result.stopped = true;
@@ -161,7 +181,7 @@ QStringList scanResultLabels()
 QStringList scanResultRow(const ScanResult &result, const ScanMatch &match)
 {
     return {result.indicators[match.indicator], result.tableOf(match), QString::number(match.row),
-            result.columnOf(match), match.value};
+            result.columnOf(match), match.value()};
 }
 
 QString scanResultsAsText(const ScanResult &result)

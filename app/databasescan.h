@@ -2,6 +2,7 @@
 
 #include "indicatorlist.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,9 @@ struct ScanMatch
     int table;     // index into ScanResult::tables
     qint64 row;    // 1-based, in the table's `select *` order
     int column;    // index into the table's columns
-    QString value; // the cell text as the views show it
+    QByteArray valueUtf8; // the cell text as the views show it
+
+    QString value() const { return QString::fromUtf8(valueUtf8); }
 };
 
 struct ScannedTable

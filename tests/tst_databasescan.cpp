@@ -302,7 +302,7 @@ void DatabaseScanTest::cellText()
     const ScanResult result = sweepDatabase(m_window->cursor(), m_window->readProgress(), {{indicator}, 0});
     QStringList values;
     for (const ScanMatch &match : result.matches)
-        values << match.value;
+        values << match.value();
     QCOMPARE(values, matched.isEmpty() ? QStringList() : QStringList{matched});
     QCOMPARE(result.cells, 1);
     if (matched.isEmpty())
