@@ -6,6 +6,7 @@
 #include "demoevidence.h"
 #include "iconset.h"
 #include "mainwindow.h"
+#include "scan_figures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -313,6 +314,7 @@ int main(int argc, char *argv[])
             child.waitForFinished(-1);
         }
         benchOpen(path, scratch.path());
+        benchScan(path);
     }
     return 0;
 }
