@@ -129,7 +129,7 @@ ScanResult sweepDatabase(EvidenceCursor &cursor, ReadProgress &progress, const I
                 result.stoppedIn = name;
                 break;
             }
-            result.unreadable << QStringLiteral("%1: %2").arg(name, failure.message());
+            result.unreadable.append({name, failure.message()});
         }
     }
     result.elapsedMs = clock.elapsed();
@@ -159,8 +159,8 @@ QString scanSummary(const ScanResult &result)
     parts << tr("%1 in %2").arg(counted(result.cells, "1 cell", "%1 cells"), durationText(result.elapsedMs));
     if (!result.unreadable.isEmpty()) {
         QStringList tables;
-        for (const QString &failure : result.unreadable)
-            tables << failure.section(QStringLiteral(": "), 0, 0);
+        for (const UnreadableTable &table : result.unreadable)
+            tables << table.name;
         parts << tr("%1 skipped as unreadable: %2")
                      .arg(counted(result.unreadable.size(), "1 table", "%1 tables"), tables.join(QStringLiteral(", ")));
     }

@@ -28,6 +28,12 @@ struct ScannedTable
     QStringList columns; // as `select *` returns them
 };
 
+struct UnreadableTable
+{
+    QString name;
+    QString reason; // SQLite's, or where the read stopped
+};
+
 // What a sweep of the whole case found, and what it could not read.
 struct ScanResult
 {
@@ -35,7 +41,7 @@ struct ScanResult
     int skippedIndicators = 0;
     QList<ScannedTable> tables;  // every table and view read or tried, in the schema's order
     QList<ScanMatch> matches;    // by table, then row, then column, then indicator
-    QStringList unreadable;      // "<table>: <reason>" for each table whose read failed
+    QList<UnreadableTable> unreadable; // each table whose read failed, in the schema's order
     qint64 cells = 0;
     qint64 elapsedMs = 0;
     bool stopped = false;        // Cancel was pressed: the tables from `stoppedIn` on were not read to the end

@@ -27,8 +27,11 @@ DatabaseScanWindow::DatabaseScanWindow(MainWindow &window, ScanResult result)
     ui.setupUi(this);
     setWindowIcon(window.ui.actionScan_hash->icon());
     ui.summaryLabel->setText(scanSummary(m_result));
-    if (!m_result.unreadable.isEmpty())
-        ui.summaryLabel->setToolTip(m_result.unreadable.join(u'\n'));
+    // Why each skipped table could not be read.
+    QStringList reasons;
+    for (const UnreadableTable &table : std::as_const(m_result.unreadable))
+        reasons << table.name + QStringLiteral(": ") + table.reason;
+    ui.summaryLabel->setToolTip(reasons.join(u'\n'));
 
     // The results are rows like a table view's: flat, tooltips for cut cells, Ctrl+Shift+C.
     QTreeWidget *tree = ui.resultsTree;
