@@ -4,7 +4,6 @@
 #include "databasescanwindow.h"
 #include "iconset.h"
 #include "mainwindow.h"
-#include "readprogress.h"
 #include "testsupport.h"
 
 #include <QClipboard>
