@@ -7,6 +7,7 @@
 #include "demoevidence.h"
 #include "iconset.h"
 #include "mainwindow.h"
+#include "scan_figures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -315,6 +316,7 @@ int main(int argc, char *argv[])
         }
         benchOpen(path, scratch.path());
         benchAwareness(path);
+        benchScan(path);
     }
     return 0;
 }

@@ -1,0 +1,198 @@
+#include "databasescan.h"
+
+#include "evidencedatabase.h"
+#include "failure.h"
+#include "indicatormatcher.h"
+#include "readprogress.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// SQLite reserves names beginning with "sqlite_" (in any letter case) for its own bookkeeping,
+// which holds no evidence.
+constexpr char sweptTablesSql[] = "select name from sqlite_master where type in ('table', 'view')"
+                                  " and name not like 'sqlite\\_%' escape '\\' order by rowid";
+// table_xinfo, unlike table_info, lists generated columns, which `select *` returns too; hidden
+// columns of virtual tables (hidden = 1) it does not return.
+constexpr char sweptColumnsSql[] = "select name from pragma_table_xinfo(?) where hidden <> 1";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DatabaseScan", text);
+}
+
+QString counted(qint64 count, const char *one, const char *many)
+{
+    return count == 1 ? tr(one) : tr(many).arg(QLocale().toString(count));
+}
+
+QString durationText(qint64 ms)
+{
+    if (ms < 1000)
+        return tr("%1 ms").arg(QLocale().toString(ms));
+    return tr("%1 s").arg(QLocale().toString(double(ms) / 1000.0, 'f', 1));
+}
+
+QString singleLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const char16_t breaking : {u'\t', u'\n', u'\r', u'\v', u'\f', u'\u2028', u'\u2029', u'\u0085'})
+        text.replace(QChar(breaking), u' ');
+    return text;
+}
+
+// Matched cells often hold the same text (one image path in thousands of rows, one hash in every
+// module of a file): the results share one copy of each text.
+class ValuePool
+{
+public:
+    QByteArray value(QByteArrayView utf8)
+    {
+        // A key over the cell's own bytes finds a text already kept without copying it first.
+        const auto kept = m_values.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+        if (kept != m_values.cend())
+            return *kept;
+        return *m_values.insert(utf8.toByteArray());
+    }
+
+private:
+    QSet<QByteArray> m_values;
+};
+
+// Sweeps one table; a failure part-way keeps the matches of the rows read before it.
+void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &values, ScanResult &result,
+                int tableIndex)
+{
+    ScannedTable &table = result.tables[tableIndex];
+    for (const Row &column : cursor.fetchAll(QString::fromLatin1(sweptColumnsSql), {table.name}))
+        table.columns << column.value(0);
+
+    std::vector<int> found;
+    qint64 row = 0;
+    cursor.forEachRow(QStringLiteral("select * from ") + quotedIdentifier(table.name), {}, [&](RowCells &cells) {
+        ++row;
+        const int columns = cells.size();
+        // A column the schema did not name still shows, under its position.
+        while (table.columns.size() < columns)
+            table.columns << QStringLiteral("column%1").arg(table.columns.size());
+        for (int column = 0; column < columns; ++column) {
+            const QByteArrayView text = cells.utf8(column);
+            matcher.forEachMatch(text, [&found](int indicator) { found.push_back(indicator); });
+            if (found.empty())
+                continue;
+            std::sort(found.begin(), found.end());
+            const QByteArray value = values.value(text);
+            for (const int indicator : found)
+                result.matches.append({indicator, tableIndex, row, column, value});
+            found.clear();
+        }
+        result.cells += columns;
+        return true;
+    });
+}
+
+} // namespace
+
+ScanResult sweepDatabase(EvidenceCursor &cursor, ReadProgress &progress, const IndicatorList &list)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ScanResult result;
+    result.indicators = list.indicators;
+    result.skippedIndicators = list.skipped;
+    IndicatorMatcher matcher(list.indicators);
+    ValuePool values;
+
+    const ReadBatch batch(progress);
+    QStringList names;
+    {
+        const ReadSubject subject(progress, tr("the list of tables"));
+        for (const Row &row : cursor.fetchAll(QString::fromLatin1(sweptTablesSql)))
+            names << row.value(0);
+    }
+    result.tablesInCase = int(names.size());
+    for (const QString &name : std::as_const(names)) {
+        result.tables.append({name, {}});
+        const ReadSubject subject(progress, name);
+        try {
+            sweepTable(cursor, matcher, values, result, int(result.tables.size() - 1));
+        } catch (const Failure &failure) {
+            if (batch.cancelled()) {
+                result.stopped = true;
+                result.stoppedIn = name;
+                break;
+            }
+            result.unreadable.append({name, failure.message()});
+        }
+    }
+    result.elapsedMs = clock.elapsed();
+    return result;
+}
+
+QString scanSummary(const ScanResult &result)
+{
+    QSet<int> indicatorsFound;
+    QSet<int> tablesWithMatches;
+    for (const ScanMatch &match : result.matches) {
+        indicatorsFound.insert(match.indicator);
+        tablesWithMatches.insert(match.table);
+    }
+    QStringList parts;
+    if (result.matches.isEmpty()) {
+        parts << tr("No match");
+    } else {
+        parts << tr("%1 of %2 in %3")
+                     .arg(counted(result.matches.size(), "1 match", "%1 matches"),
+                          counted(indicatorsFound.size(), "1 indicator", "%1 indicators"),
+                          counted(tablesWithMatches.size(), "1 table", "%1 tables"));
+    }
+    parts << tr("%1, %2 skipped")
+                 .arg(counted(result.indicators.size(), "1 indicator", "%1 indicators"),
+                      QLocale().toString(result.skippedIndicators));
+    parts << tr("%1 in %2").arg(counted(result.cells, "1 cell", "%1 cells"), durationText(result.elapsedMs));
+    if (!result.unreadable.isEmpty()) {
+        QStringList tables;
+        for (const UnreadableTable &table : result.unreadable)
+            tables << table.name;
+        parts << tr("%1 skipped as unreadable: %2")
+                     .arg(counted(result.unreadable.size(), "1 table", "%1 tables"), tables.join(QStringLiteral(", ")));
+    }
+    if (result.stopped) {
+        // The table being read when Cancel came counts as not swept.
+        parts << tr("stopped while reading %1: %2 of %3 swept")
+                     .arg(result.stoppedIn, QLocale().toString(result.tables.size() - 1),
+                          counted(result.tablesInCase, "1 table", "%1 tables"));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QStringList scanResultLabels()
+{
+    return {tr("Indicator"), tr("Table"), tr("Row"), tr("Column"), tr("Value")};
+}
+
+QStringList scanResultRow(const ScanResult &result, const ScanMatch &match)
+{
+    return {result.indicators[match.indicator], result.tableOf(match), QString::number(match.row),
+            result.columnOf(match), match.value()};
+}
+
+QString scanResultsAsText(const ScanResult &result)
+{
+    QStringList lines{scanResultLabels().join(u'\t')};
+    lines.reserve(result.matches.size() + 1);
+    for (const ScanMatch &match : result.matches) {
+        QStringList cells = scanResultRow(result, match);
+        for (QString &cell : cells)
+            cell = singleLine(cell);
+        lines << cells.join(u'\t');
+    }
+    return lines.join(u'\n') + u'\n';
+}

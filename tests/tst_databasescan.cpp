@@ -1,0 +1,566 @@
+// The Database Scan: choosing an indicator list, the sweep of every table and view of the case,
+// and the results dialog with its jumps, mark points and copy.
+#include "databasescan.h"
+#include "databasescanwindow.h"
+#include "iconset.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace testsupport;
+
+namespace {
+
+const QString hash = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+
+// The small case with what an analyst looks for: a hash in Process and, in capitals, in Modules, an
+// address in TCP, a domain inside a browser URL (with an account name before it), an account name in
+// a logon event, and a table no view shows, with a generated column and a tab and line break.
+const QString caseRows = QStringLiteral(
+    "insert into Process values ('dropper.exe','5150','4242','C:\\Users\\bob\\dropper.exe','dropper.exe /s','','','',"
+    "'','False','','','','%1','','','','32');"
+    "insert into Modules values ('5150','dropper.dll','C:\\Users\\bob\\dropper.dll','','','%2','','','','','32');"
+    "update Chrome set url = 'https://mallory.bad-domain.example/stage2.js' where url = 'Chrome-2';"
+    "update Evt_UsrLogon_4624 set user = 'CORP\\mallory' where user = 'Evt_UsrLogon_4624-2';"
+    "create table Amcache(path text, sha1 text, upper_path text generated always as (upper(path)) virtual);"
+    "insert into Amcache(path, sha1) values ('c:\\users\\mallory\\tools' || char(9) || 'nc.exe' || char(13, 10)"
+    " || 'seen', '');")
+                             .arg(hash, hash.toUpper());
+
+// A byte-order mark, CRLF, comments, a blank line, a CSV line, a duplicate in capitals, a line too
+// short to count and an indicator that occurs nowhere.
+const QByteArray indicatorList = "\xEF\xBB\xBF# from the incident report\r\n" + hash.toLatin1()
+                                 + "\r\n198.51.100.9,C2 server,high\r\n\r\nbad-domain.example\r\n  mallory  \r\n"
+                                 + hash.toUpper().toLatin1()
+                                 + "\r\nabc\r\n# hosts\r\nnever-seen-anywhere.example\r\n";
+
+const QList<QStringList> caseResults = {
+    {hash, "Process", "3", "sha256", hash},
+    {hash, "Modules", "3", "sha256", hash.toUpper()},
+    {"mallory", "Evt_UsrLogon_4624", "2", "user", "CORP\\mallory"},
+    {"198.51.100.9", "TCPTable", "2", "remote", "198.51.100.9"},
+    {"bad-domain.example", "Chrome", "2", "url", "https://mallory.bad-domain.example/stage2.js"},
+    {"mallory", "Chrome", "2", "url", "https://mallory.bad-domain.example/stage2.js"},
+    {"mallory", "Amcache", "1", "path", "c:\\users\\mallory\\tools\tnc.exe\r\nseen"},
+    {"mallory", "Amcache", "1", "upper_path", "C:\\USERS\\MALLORY\\TOOLS\tNC.EXE\r\nSEEN"},
+};
+
+// Every cell of every table and view, counted with the C API on its own connection.
+qint64 cellsIn(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList tables;
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type in ('table','view')", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    qint64 cells = 0;
+    for (const QString &table : std::as_const(tables)) {
+        sqlite3_prepare_v2(db, ("select * from \"" + table.toUtf8() + '"').constData(), -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            cells += sqlite3_column_count(statement);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return cells;
+}
+
+QList<QStringList> rowsOf(const QTreeWidget &tree)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        QStringList row;
+        for (int column = 0; column < tree.columnCount(); ++column)
+            row << tree.topLevelItem(i)->text(column);
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList headerOf(const QTreeWidget &tree)
+{
+    QStringList labels;
+    for (int column = 0; column < tree.columnCount(); ++column)
+        labels << tree.headerItem()->text(column);
+    return labels;
+}
+
+// Hands a path back from the file dialog without its own checks, as a platform's dialog or a file
+// replaced between choosing and reading may: the refusal must not rely on the dialog.
+ModalAnswerer::Handler returnPath(const QString &path)
+{
+    return [path](QWidget *window) {
+        auto *dialog = qobject_cast<QFileDialog *>(window);
+        QVERIFY2(dialog, "expected the open-file dialog");
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(path);
+        dialog->QDialog::done(QDialog::Accepted);
+    };
+}
+
+// Whatever modal window comes next, named and closed: a window that should not have opened.
+ModalAnswerer::Handler recordWindow(QStringList *titles)
+{
+    return [titles](QWidget *window) {
+        *titles << window->windowTitle();
+        window->close();
+    };
+}
+
+} // namespace
+
+class DatabaseScanTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void resultsOfTheCase();
+    void noMatchStillOpensDialog();
+    void cellText_data();
+    void cellText();
+    void doubleClick_data();
+    void doubleClick();
+    void markAll();
+    void copy();
+    void nothingOpens_data();
+    void nothingOpens();
+    void unreadableTableIsSkipped_data();
+    void unreadableTableIsSkipped();
+    void cancelStopsLongSweep();
+
+private:
+    QString openCase(const QString &sql);
+    QString writeList(const QByteArray &bytes);
+    // Runs the scan with this list, then hands the results dialog to `inDialog` and closes it.
+    void scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inDialog);
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+    std::unique_ptr<MainWindow> m_window;
+    QStringList m_reported;
+};
+
+void DatabaseScanTest::initTestCase()
+{
+    registerIconSet();
+    // Digit grouping shows in the summary's cell count.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void DatabaseScanTest::init()
+{
+    m_window = std::make_unique<MainWindow>();
+    m_reported.clear();
+    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void DatabaseScanTest::cleanup()
+{
+    m_window.reset();
+}
+
+QString DatabaseScanTest::openCase(const QString &sql)
+{
+    const QString path = m_dir.filePath(QStringLiteral("case%1.db").arg(++m_files));
+    if (!execSql(path, sql))
+        qFatal("fixture SQL failed");
+    if (!m_window->openEvidence(path))
+        qFatal("fixture did not open");
+    // A small fixture without a Case table fails the Case view that opening shows.
+    m_reported.clear();
+    return path;
+}
+
+QString DatabaseScanTest::writeList(const QByteArray &bytes)
+{
+    return writeFile(m_dir.filePath(QStringLiteral("list%1.txt").arg(++m_files)), bytes);
+}
+
+void DatabaseScanTest::scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inDialog)
+{
+    ModalAnswerer answers({chooseFile(listPath), [&inDialog](QWidget *window) {
+                               auto *dialog = qobject_cast<DatabaseScanWindow *>(window);
+                               QVERIFY2(dialog, "expected the Database Scan dialog");
+                               inDialog(*dialog);
+                               if (dialog->isVisible())
+                                   dialog->reject();
+                           }});
+    m_window->ui.actionScan_hash->trigger();
+    QVERIFY(answers.allAnswered());
+}
+
+void DatabaseScanTest::resultsOfTheCase()
+{
+    const QString path = openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    const QString listPath = writeList(indicatorList);
+
+    QString fileDialogTitle;
+    QStringList filters;
+    QWidget *fileDialogParent = nullptr;
+    QString title;
+    QString summary;
+    QStringList header;
+    QList<QStringList> rows;
+    ModalAnswerer answers({[&](QWidget *window) {
+                               auto *dialog = qobject_cast<QFileDialog *>(window);
+                               QVERIFY2(dialog, "expected the file dialog");
+                               fileDialogTitle = dialog->windowTitle();
+                               filters = dialog->nameFilters();
+                               fileDialogParent = dialog->parentWidget();
+                               chooseFile(listPath)(window);
+                           },
+                           [&](QWidget *window) {
+                               auto *dialog = qobject_cast<DatabaseScanWindow *>(window);
+                               QVERIFY2(dialog, "expected the Database Scan dialog");
+                               title = dialog->windowTitle();
+                               summary = dialog->ui.summaryLabel->text();
+                               header = headerOf(*dialog->ui.resultsTree);
+                               rows = rowsOf(*dialog->ui.resultsTree);
+                               dialog->reject();
+                           }});
+    m_window->ui.actionScan_hash->trigger();
+    QVERIFY(answers.allAnswered());
+
+    QCOMPARE(fileDialogTitle, QStringLiteral("Select indicator list"));
+    QCOMPARE(filters, (QStringList{"Indicator lists (*.txt *.csv *.ioc)", "All files (*)"}));
+    QCOMPARE(fileDialogParent, m_window.get());
+    QCOMPARE(title, QStringLiteral("Database Scan"));
+    QCOMPARE(header, (QStringList{"Indicator", "Table", "Row", "Column", "Value"}));
+    QCOMPARE(rows, caseResults);
+    const QString counts = QStringLiteral("8 matches of 4 indicators in 6 tables; 5 indicators, 1 skipped; %1 cells in ")
+                               .arg(QLocale().toString(cellsIn(path)));
+    QVERIFY2(summary.startsWith(counts), qPrintable(summary));
+    QVERIFY2(QRegularExpression(QStringLiteral("^(\\d+ ms|\\d+\\.\\d s)$")).match(summary.mid(counts.size())).hasMatch(),
+             qPrintable(summary));
+    QVERIFY(m_reported.isEmpty());
+}
+
+void DatabaseScanTest::noMatchStillOpensDialog()
+{
+    openCase(fixtureSql(QStringLiteral("small_case.sql")));
+    QString summary;
+    int rows = -1;
+    bool canMark = true;
+    bool canCopy = true;
+    scan(writeList("never-seen-anywhere.example\nab\n"), [&](DatabaseScanWindow &dialog) {
+        summary = dialog.ui.summaryLabel->text();
+        rows = dialog.ui.resultsTree->topLevelItemCount();
+        canMark = dialog.ui.markAllButton->isEnabled();
+        canCopy = dialog.ui.copyButton->isEnabled();
+    });
+    QVERIFY2(summary.startsWith(QStringLiteral("No match; 1 indicator, 1 skipped; ")), qPrintable(summary));
+    QCOMPARE(rows, 0);
+    QVERIFY(!canMark);
+    QVERIFY(!canCopy);
+}
+
+void DatabaseScanTest::cellText_data()
+{
+    QTest::addColumn<QString>("value"); // SQL expression of the one cell
+    QTest::addColumn<QString>("indicator");
+    QTest::addColumn<QString>("matched"); // the cell text in the result; empty for no match
+
+    const QString longText = QString(4096, u'x') + QStringLiteral("… (5006 characters)");
+    QTest::newRow("integer as SQLite writes it") << "5150123" << "5150" << "5150123";
+    QTest::newRow("real as SQLite writes it") << "2.5e-7" << "5e-07" << "2.5e-07";
+    QTest::newRow("blob as lower-case hex") << "x'DEADBEEF01'" << "DEADBEEF" << "deadbeef01";
+    QTest::newRow("null is empty text") << "null" << "null" << "";
+    QTest::newRow("capitals in the cell") << "'C:\\WINDOWS\\Temp\\EVIL.EXE'" << "temp\\evil.exe"
+                                          << "C:\\WINDOWS\\Temp\\EVIL.EXE";
+    QTest::newRow("letters beyond ASCII") << "'ÄRGER.exe'" << "ärger" << "ÄRGER.exe";
+    QTest::newRow("bad UTF-8 replaced") << "cast(x'6576696CFF2E657865' as text)" << "evil\uFFFD.exe"
+                                        << "evil\uFFFD.exe";
+    QTest::newRow("beyond the cut") << "printf('%.5000c', 'x') || 'needle'" << "needle" << "";
+    QTest::newRow("the cut's length") << "printf('%.5000c', 'x') || 'needle'" << "5006 characters" << longText;
+}
+
+void DatabaseScanTest::cellText()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, indicator);
+    QFETCH(QString, matched);
+    openCase(QStringLiteral("create table T(v); insert into T values (%1);").arg(value));
+
+    const ScanResult result = sweepDatabase(m_window->cursor(), m_window->readProgress(), {{indicator}, 0});
+    QStringList values;
+    for (const ScanMatch &match : result.matches)
+        values << match.value();
+    QCOMPARE(values, matched.isEmpty() ? QStringList() : QStringList{matched});
+    QCOMPARE(result.cells, 1);
+    if (matched.isEmpty())
+        QVERIFY2(scanSummary(result).startsWith(QStringLiteral("No match; 1 indicator, 0 skipped; 1 cell in ")),
+                 qPrintable(scanSummary(result)));
+}
+
+void DatabaseScanTest::doubleClick_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("view"); // empty: a table no view shows
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("hash in Process") << 0 << "processTree" << 2 << 13;
+    QTest::newRow("hash in capitals in Modules") << 1 << "modulesTree" << 2 << 5;
+    QTest::newRow("address in TCP") << 3 << "tcpTree" << 1 << 3;
+    QTest::newRow("second indicator of a URL") << 5 << "chromeTree" << 1 << 0;
+    QTest::newRow("table without a view") << 7 << "" << -1 << -1;
+}
+
+void DatabaseScanTest::doubleClick()
+{
+    QFETCH(int, result);
+    QFETCH(QString, view);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    m_window->ui.notesTextEdit->setPlainText(QStringLiteral("earlier note"));
+
+    bool openAfter = false;
+    scan(writeList(indicatorList), [&](DatabaseScanWindow &dialog) {
+        QTreeWidget *tree = dialog.ui.resultsTree;
+        emit tree->itemDoubleClicked(tree->topLevelItem(result), 1);
+        openAfter = dialog.isVisible();
+    });
+
+    if (view.isEmpty()) {
+        QVERIFY(openAfter);
+        // The notes editor keeps a CRLF as one line break.
+        const QString value = QString(caseResults[result][4]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("earlier note\n") + value);
+        return;
+    }
+    QVERIFY(!openAfter);
+    auto *tree = m_window->findChild<QTreeWidget *>(view);
+    QCOMPARE(m_window->currentTreeWidget, tree);
+    QVERIFY(m_window->ui.stackedWidget->currentWidget()->isAncestorOf(tree));
+    QCOMPARE(tree->currentIndex().row(), row);
+    QCOMPARE(tree->currentIndex().column(), column);
+    QCOMPARE(tree->currentItem()->text(column), caseResults[result][4]);
+    QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("earlier note"));
+}
+
+void DatabaseScanTest::markAll()
+{
+    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    bool canMarkAgain = true;
+    scan(writeList(indicatorList), [&](DatabaseScanWindow &dialog) {
+        QTest::mouseClick(dialog.ui.markAllButton, Qt::LeftButton);
+        canMarkAgain = dialog.ui.markAllButton->isEnabled();
+    });
+
+    // The Chrome cell holds two indicators and is one mark point; Amcache has no view to mark.
+    QStringList labels;
+    for (int i = 0; i < m_window->ui.markTree->topLevelItemCount(); ++i)
+        labels << m_window->ui.markTree->topLevelItem(i)->text(0);
+    QCOMPARE(labels, (QStringList{"Process(2,13)", "Modules(2,5)", "4624(1,1)", "TCP(1,3)", "Chrome(1,0)"}));
+    const QList<int> resultOfMark{0, 1, 2, 3, 4};
+    QCOMPARE(m_window->mark_point_list.size(), resultOfMark.size());
+    for (int i = 0; i < resultOfMark.size(); ++i) {
+        const MarkPoint &mark = m_window->mark_point_list[i];
+        QVERIFY(mark.item);
+        QCOMPARE(mark.item->text(mark.column), caseResults[resultOfMark[i]][4]);
+    }
+    QVERIFY(!canMarkAgain);
+}
+
+void DatabaseScanTest::copy()
+{
+    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    QGuiApplication::clipboard()->clear();
+    scan(writeList(indicatorList), [](DatabaseScanWindow &dialog) {
+        // Every result is copied, not only the selected one.
+        dialog.ui.resultsTree->setCurrentItem(dialog.ui.resultsTree->topLevelItem(2));
+        QTest::mouseClick(dialog.ui.copyButton, Qt::LeftButton);
+    });
+
+    QStringList lines{QStringLiteral("Indicator\tTable\tRow\tColumn\tValue")};
+    for (int i = 0; i < 6; ++i)
+        lines << caseResults[i].join(u'\t');
+    lines << QStringLiteral("mallory\tAmcache\t1\tpath\tc:\\users\\mallory\\tools nc.exe seen")
+          << QStringLiteral("mallory\tAmcache\t1\tupper_path\tC:\\USERS\\MALLORY\\TOOLS NC.EXE SEEN");
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(u'\n') + u'\n');
+}
+
+void DatabaseScanTest::nothingOpens_data()
+{
+    QTest::addColumn<bool>("withDatabase");
+    QTest::addColumn<QString>("list"); // "cancel", "folder", "fifo", "large" or the list's text
+    QTest::addColumn<QString>("reported"); // %1: the list's path
+
+    QTest::newRow("no database") << false << "" << "Database Scan: no database is open";
+    QTest::newRow("file dialog cancelled") << true << "cancel" << "";
+    QTest::newRow("a folder") << true << "folder" << "Database Scan: %1 is not a regular file";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a FIFO, which would block") << true << "fifo" << "Database Scan: %1 is not a regular file";
+#endif
+    QTest::newRow("above 64 MB") << true << "large"
+                                 << "Database Scan: %1 is larger than the 64 MB limit (67,108,865 bytes)";
+    QTest::newRow("no indicator long enough") << true << "# short ones\nabc\n\nx,long enough\n"
+                                              << "Database Scan: %1 holds no indicator of 4 characters or more";
+}
+
+void DatabaseScanTest::nothingOpens()
+{
+    QFETCH(bool, withDatabase);
+    QFETCH(QString, list);
+    QFETCH(QString, reported);
+    if (withDatabase)
+        openCase(fixtureSql(QStringLiteral("small_case.sql")));
+
+    QString listPath;
+    if (list == u"folder") {
+        listPath = m_dir.filePath(QStringLiteral("lists.txt"));
+        QVERIFY(QDir().mkpath(listPath));
+    } else if (list == u"fifo") {
+        listPath = m_dir.filePath(QStringLiteral("pipe.txt"));
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(listPath).constData(), 0600), 0);
+#endif
+    } else if (list == u"large") {
+        listPath = m_dir.filePath(QStringLiteral("huge.txt"));
+        QFile file(listPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize((qint64(64) << 20) + 1)); // sparse: costs no disk
+    } else if (list != u"cancel" && !list.isEmpty()) {
+        listPath = writeList(list.toUtf8());
+    }
+
+    QStringList windows;
+    QList<ModalAnswerer::Handler> handlers;
+    if (withDatabase)
+        handlers << (list == u"cancel" ? cancelDialog() : list == u"folder" ? returnPath(listPath) : chooseFile(listPath));
+    handlers << recordWindow(&windows);
+    ModalAnswerer answers(handlers);
+    m_window->ui.actionScan_hash->trigger();
+    QApplication::processEvents();
+
+    QCOMPARE(windows, QStringList());
+    const QString expected = reported.contains(u"%1") ? reported.arg(QDir::toNativeSeparators(listPath)) : reported;
+    QCOMPARE(m_window->statusBar()->currentMessage(), expected);
+    QCOMPARE(m_reported, expected.isEmpty() ? QStringList() : QStringList{expected});
+}
+
+void DatabaseScanTest::unreadableTableIsSkipped_data()
+{
+    QTest::addColumn<QString>("broken"); // the select of the view Broken
+    QTest::addColumn<QStringList>("brokenRows"); // rows of Broken that matched before its read failed
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("view over a missing table") << "select * from Missing" << QStringList{}
+                                               << "Broken: no such table: main.Missing";
+    // A query that fails after three rows, as a corrupt page would.
+    QTest::newRow("read failing part-way")
+        << "with recursive n(i) as (select 1 union all select i + 1 from n where i < 5)"
+           " select printf('mallory %d', i) as name, json(case when i = 4 then 'x' else '1' end) as v from n"
+        << QStringList{"1", "2", "3"} << "Broken: malformed JSON";
+}
+
+void DatabaseScanTest::unreadableTableIsSkipped()
+{
+    QFETCH(QString, broken);
+    QFETCH(QStringList, brokenRows);
+    QFETCH(QString, reason);
+    openCase(QStringLiteral("create table Before(v); insert into Before values ('mallory before');"
+                            "create view Broken as %1;"
+                            "create table After(v); insert into After values ('mallory after');")
+                 .arg(broken));
+
+    QString summary;
+    QString why;
+    QList<QStringList> rows;
+    scan(writeList("mallory\n"), [&](DatabaseScanWindow &dialog) {
+        summary = dialog.ui.summaryLabel->text();
+        why = dialog.ui.summaryLabel->toolTip();
+        rows = rowsOf(*dialog.ui.resultsTree);
+    });
+
+    QStringList tablesAndRows;
+    for (const QStringList &row : std::as_const(rows))
+        tablesAndRows << row[1] + u' ' + row[2];
+    QStringList expected{"Before 1"};
+    for (const QString &row : std::as_const(brokenRows))
+        expected << QStringLiteral("Broken ") + row;
+    expected << QStringLiteral("After 1");
+    QCOMPARE(tablesAndRows, expected);
+    QVERIFY2(summary.endsWith(QStringLiteral("; 1 table skipped as unreadable: Broken")), qPrintable(summary));
+    QCOMPARE(why, reason);
+    QVERIFY(m_reported.isEmpty());
+}
+
+void DatabaseScanTest::cancelStopsLongSweep()
+{
+    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows
+             + QStringLiteral("create view Endless as with recursive n(i) as (select 1 union all"
+                                                   " select i + 1 from n) select i from n;"
+                                                   "create table After(v); insert into After values ('mallory');"));
+
+    QString progressLabel;
+    QString summary;
+    QList<QStringList> rows;
+    ModalAnswerer answers({chooseFile(writeList("mallory\n77777\n")),
+                           [&progressLabel](QWidget *window) {
+                               auto *progress = qobject_cast<QProgressDialog *>(window);
+                               QVERIFY2(progress, "expected the progress dialog");
+                               progressLabel = progress->labelText();
+                               progress->cancel();
+                           },
+                           [&](QWidget *window) {
+                               auto *dialog = qobject_cast<DatabaseScanWindow *>(window);
+                               QVERIFY2(dialog, "expected the Database Scan dialog");
+                               summary = dialog->ui.summaryLabel->text();
+                               rows = rowsOf(*dialog->ui.resultsTree);
+                               dialog->reject();
+                           }});
+    m_window->ui.actionScan_hash->trigger();
+    QVERIFY(answers.allAnswered());
+
+    QVERIFY2(progressLabel.startsWith(QStringLiteral("Reading Endless…")), qPrintable(progressLabel));
+    // What came before Cancel stays, the endless view's rows read so far included; After is never read.
+    QStringList tables;
+    int endlessRows = 0;
+    for (const QStringList &row : std::as_const(rows)) {
+        if (!tables.contains(row[1]))
+            tables << row[1];
+        if (row[1] == u"Endless") {
+            QCOMPARE(row[2], row[4]); // the view's row i holds i
+            QVERIFY(row[4].contains(QStringLiteral("77777")));
+            ++endlessRows;
+        }
+    }
+    QCOMPARE(tables, (QStringList{"Evt_UsrLogon_4624", "Chrome", "Amcache", "Endless"}));
+    QVERIFY(endlessRows > 0);
+    QCOMPARE(rows.first(), caseResults[2]);
+
+    QRegularExpression stopped(QStringLiteral("; \\d{1,3}(?:,\\d{3})+ cells in [\\d.]+ m?s; stopped while reading Endless: "
+                                              "(\\d+) of (\\d+) tables swept$"));
+    const QRegularExpressionMatch match = stopped.match(summary);
+    QVERIFY2(match.hasMatch(), qPrintable(summary));
+    // Every table before the view was swept; the view and the table after it were not swept through.
+    QCOMPARE(match.captured(1).toInt(), match.captured(2).toInt() - 2);
+    QVERIFY(m_reported.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+QTEST_MAIN(DatabaseScanTest)
+#include "tst_databasescan.moc"
