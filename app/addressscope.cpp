@@ -123,7 +123,8 @@ AddressScope ipv4Scope(Ipv4 address)
 
 AddressScope ipv6Scope(const Ipv6 &address)
 {
-    const bool zeroFirstFive = address[0] == 0 && address[1] == 0 && address[2] == 0 && address[3] == 0 && address[4] == 0;
+    const bool zeroFirstFive =
+        address[0] == 0 && address[1] == 0 && address[2] == 0 && address[3] == 0 && address[4] == 0;
     if (zeroFirstFive && address[5] == 0xffff)
         return ipv4Scope(Ipv4(address[6]) << 16 | address[7]);
     if (zeroFirstFive && address[5] == 0 && address[6] == 0 && address[7] <= 1)

@@ -5,12 +5,12 @@
 // Where an IP address written as text leads: to the internet or not.
 enum class AddressScope {
     Public,
-    Private,      // 10/8, 172.16/12, 192.168/16; fc00::/7 and the older site-local fec0::/10
-    Loopback,     // 127/8; ::1
-    LinkLocal,    // 169.254/16; fe80::/10
-    Unspecified,  // 0.0.0.0; ::
-    Empty,        // no text at all: no address was recorded
-    Malformed,    // text that is no IPv4 or IPv6 address
+    Private,     // 10/8, 172.16/12, 192.168/16; fc00::/7 and the older site-local fec0::/10
+    Loopback,    // 127/8; ::1
+    LinkLocal,   // 169.254/16; fe80::/10
+    Unspecified, // 0.0.0.0; ::
+    Empty,       // no text at all: no address was recorded
+    Malformed,   // text that is no IPv4 or IPv6 address
 };
 
 // Reads dotted-quad IPv4 (four decimal numbers 0-255, no leading zeros, which some readers take for

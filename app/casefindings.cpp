@@ -45,8 +45,8 @@ constexpr CountedTable countedTables[] = {
     {"USBStor", "USB Storage", "USB storage devices"},
 };
 
-constexpr int statusFlagColumn = 9;      // of Process, as the Process view's status icon reads it
-constexpr int remoteAddressColumn = 3;   // of TCPTable, as the TCP view's IPInfo entry reads it
+constexpr int statusFlagColumn = 9;    // of Process, as the Process view's status icon reads it
+constexpr int remoteAddressColumn = 3; // of TCPTable, as the TCP view's IPInfo entry reads it
 
 QString tr(const char *text)
 {
@@ -62,7 +62,7 @@ QString quoted(const QString &name)
 struct TableRead
 {
     bool missing = false;
-    QString failure;  // empty when read
+    QString failure; // empty when read
     bool read() const { return !missing && failure.isEmpty(); }
     QString problem() const { return missing ? notCollectedText() : failure; }
 };
@@ -70,7 +70,9 @@ struct TableRead
 class OverviewReader
 {
 public:
-    OverviewReader(EvidenceCursor &cursor, ReadProgress &progress) : m_cursor(cursor), m_progress(progress), m_batch(progress) {}
+    OverviewReader(EvidenceCursor &cursor, ReadProgress &progress)
+        : m_cursor(cursor), m_progress(progress), m_batch(progress)
+    {}
 
     // Reads one table: `columns` receives its column names and says which statement to run, if any;
     // the handler gets its rows. Cancel stops the whole overview; any other failure only this table.
@@ -99,7 +101,8 @@ public:
     {
         qint64 rows = 0;
         const TableRead result = read(
-            table, [&table](const QStringList &) { return QStringLiteral("select count(*) from %1").arg(quoted(table)); },
+            table,
+            [&table](const QStringList &) { return QStringLiteral("select count(*) from %1").arg(quoted(table)); },
             [&rows](RowCells &cells) {
                 rows = cells.text(0).toLongLong();
                 return false;
@@ -173,7 +176,8 @@ void readProcesses(OverviewReader &reader, CaseOverview &overview)
         });
     const QString view = QStringLiteral("Process");
     overview.findings.append(finding(tr("Processes whose status flag is False"), view, read, flaggedFalse));
-    overview.findings.append(finding(tr("Processes whose status flag is neither True nor False"), view, read, flaggedOther));
+    overview.findings.append(
+        finding(tr("Processes whose status flag is neither True nor False"), view, read, flaggedOther));
 }
 
 void readEvents(OverviewReader &reader, CaseOverview &overview)
@@ -248,8 +252,8 @@ void readConnections(OverviewReader &reader, CaseOverview &overview)
     overview.findings.append(finding(tr("TCP connections to public addresses"), view, read, publicRemote));
     // Neither public nor private: such text is worth a look of its own, but only where there is some.
     if (malformedRemote > 0)
-        overview.findings.append(finding(tr("TCP connections whose remote address is no IP address"), view, read,
-                                         malformedRemote));
+        overview.findings.append(
+            finding(tr("TCP connections whose remote address is no IP address"), view, read, malformedRemote));
 }
 
 } // namespace

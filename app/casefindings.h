@@ -23,9 +23,9 @@ struct CaseLine
 struct Finding
 {
     QString text;
-    QString view;                 // text of the navigation entry that opens the view
-    std::optional<qint64> count;  // none when the table was not collected or could not be read
-    QString problem;              // then why: "not collected", or the read's failure
+    QString view;                // text of the navigation entry that opens the view
+    std::optional<qint64> count; // none when the table was not collected or could not be read
+    QString problem;             // then why: "not collected", or the read's failure
 };
 
 // The table of the evidence that an event view shows, and where its records go.
@@ -34,7 +34,7 @@ struct EventSource
     const char *table;
     const char *view;
     EventGroup group;
-    const char *finding;  // the findings line of its records; nullptr for none
+    const char *finding; // the findings line of its records; nullptr for none
 };
 
 // The fourteen event views, in the order their findings are listed.
@@ -42,12 +42,12 @@ std::span<const EventSource> eventSources();
 
 struct CaseOverview
 {
-    QList<CaseLine> caseLines;  // the Case table's column names with its first row's values
-    QString caseProblem;        // why there are none: not collected, no row, or the read's failure
+    QList<CaseLine> caseLines; // the Case table's column names with its first row's values
+    QString caseProblem;       // why there are none: not collected, no row, or the read's failure
     QList<Finding> findings;
     EventDays eventDays;
     QStringList eventViewsNotCollected;
-    QList<std::pair<QString, qint64>> recordsWithoutTime;  // by event view, for views that have some
+    QList<std::pair<QString, qint64>> recordsWithoutTime; // by event view, for views that have some
 };
 
 // Reads the overview in one batch of reads, so a long read shows one progress dialog whose Cancel

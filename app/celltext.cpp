@@ -171,5 +171,5 @@ QString cappedText(const QString &text, qsizetype limit)
     if (characters <= limit)
         return text;
     return text.first(prefixLength(text, limit)) + ellipsisPrefix + QString::number(characters)
-        + QStringLiteral(" characters)");
+           + QStringLiteral(" characters)");
 }

@@ -7,7 +7,7 @@
 
 // How a stored value reads wherever a cell text is shown or used. Texts beyond the limit would
 // make Qt's text layout crawl or crash, so they show their first characters and their full length.
-inline constexpr qsizetype cellTextLimit = 4096;  // characters of a text, bytes of a BLOB
+inline constexpr qsizetype cellTextLimit = 4096; // characters of a text, bytes of a BLOB
 
 // A BLOB as lower-case hex of its first bytes; a longer value ends in "… (N bytes)".
 QByteArray blobDisplayUtf8(QByteArrayView bytes);

@@ -56,8 +56,9 @@ void fitColumns(QTreeWidget &tree)
     const int rows = std::min(tree.topLevelItemCount(), fitSampleRows);
     const int limit = fittedColumnLimit(tree);
     TextWidths widths(tree.font());
-    const int iconWidth = tree.iconSize().isValid() ? tree.iconSize().width()
-                                                    : tree.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tree);
+    const int iconWidth = tree.iconSize().isValid()
+                              ? tree.iconSize().width()
+                              : tree.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tree);
 
     QHeaderView *header = tree.header();
     for (int column = 0; column + 1 < columns; ++column) {

@@ -13,10 +13,10 @@ class ReadProgress;
 // One cell that holds one indicator.
 struct ScanMatch
 {
-    int indicator; // index into ScanResult::indicators
-    int table;     // index into ScanResult::tables
-    qint64 row;    // 1-based, in the table's `select *` order
-    int column;    // index into the table's columns
+    int indicator;        // index into ScanResult::indicators
+    int table;            // index into ScanResult::tables
+    qint64 row;           // 1-based, in the table's `select *` order
+    int column;           // index into the table's columns
     QByteArray valueUtf8; // the cell text as the views show it
 
     QString value() const { return QString::fromUtf8(valueUtf8); }
@@ -39,14 +39,14 @@ struct ScanResult
 {
     QStringList indicators;
     int skippedIndicators = 0;
-    QList<ScannedTable> tables;  // every table and view read or tried, in the schema's order
-    QList<ScanMatch> matches;    // by table, then row, then column, then indicator
+    QList<ScannedTable> tables;        // every table and view read or tried, in the schema's order
+    QList<ScanMatch> matches;          // by table, then row, then column, then indicator
     QList<UnreadableTable> unreadable; // each table whose read failed, in the schema's order
     qint64 cells = 0;
     qint64 elapsedMs = 0;
-    bool stopped = false;        // Cancel was pressed: the tables from `stoppedIn` on were not read to the end
+    bool stopped = false; // Cancel was pressed: the tables from `stoppedIn` on were not read to the end
     QString stoppedIn;
-    int tablesInCase = 0;        // tables and views in the schema
+    int tablesInCase = 0; // tables and views in the schema
 
     const QString &tableOf(const ScanMatch &match) const { return tables[match.table].name; }
     const QString &columnOf(const ScanMatch &match) const { return tables[match.table].columns[match.column]; }

@@ -10,10 +10,10 @@ using Row = QStringList;
 // What a table view adds to each row before the row is shown.
 enum class DecorationKind {
     None,
-    StatusIcon,  // green, red or gray dot on column 0 from the "True"/"False" flag in `column`
-    RowIcon,     // the fixed `icon` on `column` of every row
-    OfficeIcon,  // Word, Excel or PowerPoint icon on column 0 from the extension of the name in `column`
-    LineFeeds,   // line feeds in `column` shown as "<newline>", so every row stays one line
+    StatusIcon, // green, red or gray dot on column 0 from the "True"/"False" flag in `column`
+    RowIcon,    // the fixed `icon` on `column` of every row
+    OfficeIcon, // Word, Excel or PowerPoint icon on column 0 from the extension of the name in `column`
+    LineFeeds,  // line feeds in `column` shown as "<newline>", so every row stays one line
 };
 
 struct Decoration

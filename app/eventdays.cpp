@@ -126,7 +126,7 @@ std::optional<QDate> eventDay(QByteArrayView text)
         return std::nullopt;
     if (reader.skip(':')) {
         const std::optional<int> second = reader.number(2);
-        if (!second || *second > 60)  // 60: a leap second
+        if (!second || *second > 60) // 60: a leap second
             return std::nullopt;
         if (reader.skipOneOf(".,") && !reader.skipDigits())
             return std::nullopt;
@@ -193,7 +193,8 @@ void EventDayCounter::addWithoutTime(EventGroup group, qint64 records)
 EventDays EventDayCounter::result() const
 {
     EventDays result{m_days, m_withoutTime};
-    std::sort(result.days.begin(), result.days.end(), [](const DayCount &a, const DayCount &b) { return a.day < b.day; });
+    std::sort(result.days.begin(), result.days.end(),
+              [](const DayCount &a, const DayCount &b) { return a.day < b.day; });
     return result;
 }
 

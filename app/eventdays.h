@@ -53,7 +53,7 @@ struct DayCount
 
 struct EventDays
 {
-    std::vector<DayCount> days;  // days that have records, earliest first
+    std::vector<DayCount> days; // days that have records, earliest first
     std::array<qint64, eventGroupCount> withoutTime{};
 
     qint64 recordsWithoutTime() const;
@@ -68,10 +68,10 @@ public:
     EventDays result() const;
 
 private:
-    std::vector<DayCount> m_days;  // in the order days were first seen
-    QHash<qint64, qsizetype> m_dayIndex;  // by Julian day
+    std::vector<DayCount> m_days;        // in the order days were first seen
+    QHash<qint64, qsizetype> m_dayIndex; // by Julian day
     std::array<qint64, eventGroupCount> m_withoutTime{};
-    qsizetype m_lastDay = -1;      // records come in runs of one day: the last one is tried first
+    qsizetype m_lastDay = -1; // records come in runs of one day: the last one is tried first
 };
 
 // One place along the picture's day axis: a day with records, a day without, or a stretch of
@@ -79,8 +79,8 @@ private:
 struct ChartSlot
 {
     QDate first;
-    QDate last;          // the same as first but for a stretch
-    int dayIndex = -1;   // into EventDays::days, -1 for no records
+    QDate last;        // the same as first but for a stretch
+    int dayIndex = -1; // into EventDays::days, -1 for no records
     bool isStretch() const { return first != last; }
 };
 

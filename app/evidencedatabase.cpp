@@ -91,8 +91,8 @@ EvidenceDatabase::EvidenceDatabase(const QString &path)
     // One thread uses the connection, so SQLite's own mutex would only cost time on every value.
     // An absolute path is never taken for a "file:" URI.
     const QByteArray target = QDir::toNativeSeparators(file.absoluteFilePath()).toUtf8();
-    const int rc = sqlite3_open_v2(target.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                                   evidenceVfsName());
+    const int rc =
+        sqlite3_open_v2(target.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, evidenceVfsName());
     if (rc != SQLITE_OK) {
         const QString reason = m_db ? errorOf(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
         close();
@@ -123,7 +123,8 @@ void EvidenceDatabase::close() noexcept
     }
 }
 
-RowCells::RowCells(sqlite3_stmt *statement) : m_statement(statement), m_columns(sqlite3_column_count(statement)) {}
+RowCells::RowCells(sqlite3_stmt *statement) : m_statement(statement), m_columns(sqlite3_column_count(statement))
+{}
 
 QByteArrayView RowCells::utf8(int column, qsizetype limit)
 {
@@ -209,11 +210,10 @@ std::optional<Row> EvidenceCursor::fetchOne(const QString &sql, const QStringLis
 QStringList EvidenceCursor::columnNames(const QString &table)
 {
     QStringList names;
-    forEachRow(QStringLiteral("PRAGMA table_info(%1);").arg(quotedIdentifier(table)), {},
-               [&names](RowCells &row) {
-                   names.append(row.text(1));
-                   return true;
-               });
+    forEachRow(QStringLiteral("PRAGMA table_info(%1);").arg(quotedIdentifier(table)), {}, [&names](RowCells &row) {
+        names.append(row.text(1));
+        return true;
+    });
     return names;
 }
 

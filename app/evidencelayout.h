@@ -10,13 +10,46 @@ namespace evidence {
 
 // Every table, in the order of the navigation tree.
 inline constexpr std::array<std::string_view, 40> tables{
-    "Case", "Process", "Services", "Modules", "Windows", "Drivers", "Office", "Evt_RDP_Connection_1158",
-    "Evt_RDP_Connection_1149", "Evt_Defender1116", "Evt_UsrLogon_4624", "Evt_UsrLogonFailure_4625",
-    "Evt_AccountManagment_4720", "Evt_AccountManagment_4726", "Evt_AccountManagment_4798", "Evt_Clean_1102",
-    "Evt_NewProcess_4688", "Evt_Service_7045", "Evt_Service_4697", "Evt_TaskScheduler_4698",
-    "Evt_TaskScheduler_4699", "Users", "SystemInfo", "IPConfig", "ARPTable", "Firewall", "Shares", "IPRoute",
-    "TCPTable", "UDPTable", "DNSCache", "Firefox", "Chrome", "Edge", "Thunderbird", "Autorun", "Prefetch", "Disks",
-    "USBStor", "RunMRU",
+    "Case",
+    "Process",
+    "Services",
+    "Modules",
+    "Windows",
+    "Drivers",
+    "Office",
+    "Evt_RDP_Connection_1158",
+    "Evt_RDP_Connection_1149",
+    "Evt_Defender1116",
+    "Evt_UsrLogon_4624",
+    "Evt_UsrLogonFailure_4625",
+    "Evt_AccountManagment_4720",
+    "Evt_AccountManagment_4726",
+    "Evt_AccountManagment_4798",
+    "Evt_Clean_1102",
+    "Evt_NewProcess_4688",
+    "Evt_Service_7045",
+    "Evt_Service_4697",
+    "Evt_TaskScheduler_4698",
+    "Evt_TaskScheduler_4699",
+    "Users",
+    "SystemInfo",
+    "IPConfig",
+    "ARPTable",
+    "Firewall",
+    "Shares",
+    "IPRoute",
+    "TCPTable",
+    "UDPTable",
+    "DNSCache",
+    "Firefox",
+    "Chrome",
+    "Edge",
+    "Thunderbird",
+    "Autorun",
+    "Prefetch",
+    "Disks",
+    "USBStor",
+    "RunMRU",
 };
 
 namespace column {
@@ -50,8 +83,8 @@ inline constexpr int scheduledTaskContent = 5;
 
 // The columns that carry a view's fixed row icon.
 inline constexpr int defenderRowIcon = 2;
-inline constexpr int logonRowIcon = 2;        // 4624
-inline constexpr int failedLogonRowIcon = 2;  // 4625
+inline constexpr int logonRowIcon = 2;          // 4624
+inline constexpr int failedLogonRowIcon = 2;    // 4625
 inline constexpr int accountCreatedRowIcon = 3; // 4720
 inline constexpr int accountDeletedRowIcon = 3; // 4726
 inline constexpr int usersRowIcon = 0;

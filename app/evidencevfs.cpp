@@ -20,8 +20,8 @@
 namespace {
 
 constexpr char evidenceVfs[] = "evidence-readonly";
-constexpr int writeFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE
-                           | SQLITE_OPEN_DELETEONCLOSE;
+constexpr int writeFlags =
+    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE;
 
 enum class FileKind { missing, regular, special, unknown };
 

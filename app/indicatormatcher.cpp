@@ -73,8 +73,8 @@ void IndicatorMatcher::build(std::vector<std::pair<QByteArray, int>> patterns, q
     std::iota(byFrequency.begin(), byFrequency.end(), 0);
     std::stable_sort(byFrequency.begin(), byFrequency.end(),
                      [&](uchar a, uchar b) { return occurrences[a] > occurrences[b]; });
-    const auto presentCount = uint32_t(std::count_if(std::begin(occurrences), std::end(occurrences),
-                                                     [](std::size_t n) { return n != 0; }));
+    const auto presentCount =
+        uint32_t(std::count_if(std::begin(occurrences), std::end(occurrences), [](std::size_t n) { return n != 0; }));
     uint8_t classOfPresent[256];
     std::fill(std::begin(classOfPresent), std::end(classOfPresent), uint8_t(presentCount % 256));
     for (uint32_t rank = 0; rank < presentCount; ++rank)
@@ -304,6 +304,6 @@ void IndicatorMatcher::report(uint32_t state)
 qsizetype IndicatorMatcher::memoryBytes() const
 {
     return qsizetype(sizeof(*this) + bytesOf(m_matchAlways) + bytesOf(m_states) + bytesOf(m_classOfState)
-                     + bytesOf(m_dense) + bytesOf(m_slotOutputBegin) + bytesOf(m_slotOutputs)
-                     + bytesOf(m_slotNext) + bytesOf(m_slotStamp));
+                     + bytesOf(m_dense) + bytesOf(m_slotOutputBegin) + bytesOf(m_slotOutputs) + bytesOf(m_slotNext)
+                     + bytesOf(m_slotStamp));
 }

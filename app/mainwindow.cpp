@@ -29,8 +29,7 @@ const QString taskSchedulerEntry = QStringLiteral("Task Scheduler");
 } // namespace
 
 MainWindow::MainWindow()
-    : m_failureSink(&writeToStandardError),
-      m_reporter([this](const QString &message) { reportFailure(message); }),
+    : m_failureSink(&writeToStandardError), m_reporter([this](const QString &message) { reportFailure(message); }),
       m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
       m_readProgress(std::make_unique<ReadProgress>(this))
 {

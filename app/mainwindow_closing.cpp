@@ -102,8 +102,8 @@ bool MainWindow::saveNotes()
         if (file.open(QIODevice::WriteOnly) && file.write(ui.notesTextEdit->toPlainText().toUtf8()) >= 0
             && file.commit())
             return true;
-        QMessageBox::warning(this, tr("Save notes"),
-                             tr("The notes could not be written to %1: %2")
-                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+        QMessageBox::warning(
+            this, tr("Save notes"),
+            tr("The notes could not be written to %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     }
 }

@@ -37,11 +37,26 @@ void showRowMenu(MainWindow &window, QTreeWidget *Ui_MainWindow::*treeMember, co
 
 } // namespace
 
-void MainWindow::processContextMenu(const QPoint &point) { showRowMenu(*this, &Ui_MainWindow::processTree, point); }
-void MainWindow::modulesContextMenu(const QPoint &point) { showRowMenu(*this, &Ui_MainWindow::modulesTree, point); }
-void MainWindow::tcpContextMenu(const QPoint &point) { showRowMenu(*this, &Ui_MainWindow::tcpTree, point); }
-void MainWindow::udpContextMenu(const QPoint &point) { showRowMenu(*this, &Ui_MainWindow::udpTree, point); }
-void MainWindow::windowsContextMenu(const QPoint &point) { showRowMenu(*this, &Ui_MainWindow::windowsTree, point); }
+void MainWindow::processContextMenu(const QPoint &point)
+{
+    showRowMenu(*this, &Ui_MainWindow::processTree, point);
+}
+void MainWindow::modulesContextMenu(const QPoint &point)
+{
+    showRowMenu(*this, &Ui_MainWindow::modulesTree, point);
+}
+void MainWindow::tcpContextMenu(const QPoint &point)
+{
+    showRowMenu(*this, &Ui_MainWindow::tcpTree, point);
+}
+void MainWindow::udpContextMenu(const QPoint &point)
+{
+    showRowMenu(*this, &Ui_MainWindow::udpTree, point);
+}
+void MainWindow::windowsContextMenu(const QPoint &point)
+{
+    showRowMenu(*this, &Ui_MainWindow::windowsTree, point);
+}
 
 void MainWindow::contextMenuProcessInformation(const QString &pid)
 {
@@ -89,9 +104,9 @@ void MainWindow::openLookup(const QString &what, const QString &host, const QStr
             throw Failure(tr("\"%1\" is not something to look up").arg(text));
         // Outside text goes into the address as one path segment, so it can neither change the path
         // nor add a query or fragment.
-        const QUrl url(QStringLiteral("https://%1%2%3")
-                           .arg(host, pathPrefix, QString::fromLatin1(QUrl::toPercentEncoding(text))),
-                       QUrl::StrictMode);
+        const QUrl url(
+            QStringLiteral("https://%1%2%3").arg(host, pathPrefix, QString::fromLatin1(QUrl::toPercentEncoding(text))),
+            QUrl::StrictMode);
         const BusyCursor busy;
         if (!m_urlOpener(url))
             throw Failure(tr("no web browser could be started for %1").arg(url.toString(QUrl::FullyEncoded)));

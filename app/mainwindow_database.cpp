@@ -47,8 +47,8 @@ bool MainWindow::openEvidence(const QString &path)
 
 void MainWindow::open_database()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Select Ostrel database"), QStringLiteral("."),
-                                                      tr("OTReport (*.db)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Select Ostrel database"), QStringLiteral("."), tr("OTReport (*.db)"));
     if (!path.isEmpty())
         openEvidence(path);
 }
@@ -85,4 +85,3 @@ void MainWindow::forgetViewedEvidence()
     mark_point_list.clear();
     currentTreeWidget = nullptr;
 }
-

@@ -29,7 +29,8 @@ void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
             {QStringLiteral("DNS Cache"), &MainWindow::load_dns},
         };
         for (const TableView &view : tableViews())
-            byEntry.insert(QString::fromLatin1(view.entry), [tree = view.tree](MainWindow &w) { w.showTableView(tree); });
+            byEntry.insert(QString::fromLatin1(view.entry),
+                           [tree = view.tree](MainWindow &w) { w.showTableView(tree); });
         return byEntry;
     }();
     if (const auto loader = loaders.constFind(*currentMenuText); loader != loaders.cend())

@@ -42,8 +42,9 @@ QImage readScreenshot(const QString &path)
     QImageReader reader(path);
     const qint64 limitBytes = qint64(QImageReader::allocationLimit()) << 20;
     const QSize size = reader.size();
-    if (limitBytes > 0 && (QFileInfo(path).size() > limitBytes
-                           || (size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes)))
+    if (limitBytes > 0
+        && (QFileInfo(path).size() > limitBytes
+            || (size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes)))
         throw Failure(QStringLiteral("%1 is larger than the image limit of %2 MB")
                           .arg(QDir::toNativeSeparators(path))
                           .arg(QImageReader::allocationLimit()));
@@ -108,8 +109,8 @@ void MainWindow::load_screen_page()
             ui.imageLabel->clear();
             throw;
         }
-        ui.imageLabel->setPixmap(QPixmap::fromImage(
-            image.scaled(ui.imageLabel->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        ui.imageLabel->setPixmap(
+            QPixmap::fromImage(image.scaled(ui.imageLabel->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
         ui.imageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     });
 }

@@ -60,41 +60,155 @@ void MainWindow::showTableView(QTreeWidget *Ui_MainWindow::*treeMember)
     showOnScreen(ui.*view.page, &tree, m_navigationEntries.value(QString::fromLatin1(view.entry)));
 }
 
-void MainWindow::load_case_page() { showTableView(&Ui_MainWindow::caseTree); }
-void MainWindow::load_process_page() { showTableView(&Ui_MainWindow::processTree); }
-void MainWindow::load_services_page() { showTableView(&Ui_MainWindow::servicesTree); }
-void MainWindow::load_modules() { showTableView(&Ui_MainWindow::modulesTree); }
-void MainWindow::load_windows() { showTableView(&Ui_MainWindow::windowsTree); }
-void MainWindow::load_drivers() { showTableView(&Ui_MainWindow::driversTree); }
-void MainWindow::load_office() { showTableView(&Ui_MainWindow::officeTree); }
-void MainWindow::load_rdp1158() { showTableView(&Ui_MainWindow::rdp1158Tree); }
-void MainWindow::load_rdp1149() { showTableView(&Ui_MainWindow::rdp1149Tree); }
-void MainWindow::load_defender1116() { showTableView(&Ui_MainWindow::defender1116Tree); }
-void MainWindow::load_account4624() { showTableView(&Ui_MainWindow::account4624Tree); }
-void MainWindow::load_account4625() { showTableView(&Ui_MainWindow::account4625Tree); }
-void MainWindow::load_account4720() { showTableView(&Ui_MainWindow::account4720Tree); }
-void MainWindow::load_account4726() { showTableView(&Ui_MainWindow::account4726Tree); }
-void MainWindow::load_account4798() { showTableView(&Ui_MainWindow::account4798Tree); }
-void MainWindow::load_clean1102() { showTableView(&Ui_MainWindow::clean1102Tree); }
-void MainWindow::load_newprocess4688() { showTableView(&Ui_MainWindow::newprocess4688Tree); }
-void MainWindow::load_service_7045() { showTableView(&Ui_MainWindow::service7045Tree); }
-void MainWindow::load_service_4697() { showTableView(&Ui_MainWindow::service4697Tree); }
-void MainWindow::load_scheduler4698() { showTableView(&Ui_MainWindow::scheduler4698Tree); }
-void MainWindow::load_scheduler4699() { showTableView(&Ui_MainWindow::scheduler4699Tree); }
-void MainWindow::load_users() { showTableView(&Ui_MainWindow::usersTree); }
-void MainWindow::load_sysinfo() { showTableView(&Ui_MainWindow::sysinfoTree); }
-void MainWindow::load_arp() { showTableView(&Ui_MainWindow::arpTree); }
-void MainWindow::load_firewall() { showTableView(&Ui_MainWindow::firewallTree); }
-void MainWindow::load_shares() { showTableView(&Ui_MainWindow::sharesTree); }
-void MainWindow::load_route() { showTableView(&Ui_MainWindow::routeTree); }
-void MainWindow::load_tcp() { showTableView(&Ui_MainWindow::tcpTree); }
-void MainWindow::load_udp() { showTableView(&Ui_MainWindow::udpTree); }
-void MainWindow::load_firefox() { showTableView(&Ui_MainWindow::firefoxTree); }
-void MainWindow::load_chrome() { showTableView(&Ui_MainWindow::chromeTree); }
-void MainWindow::load_edge() { showTableView(&Ui_MainWindow::edgeTree); }
-void MainWindow::load_thunderbird() { showTableView(&Ui_MainWindow::thunderbirdTree); }
-void MainWindow::load_autorun() { showTableView(&Ui_MainWindow::autorunTree); }
-void MainWindow::load_prefetch() { showTableView(&Ui_MainWindow::prefetchTree); }
-void MainWindow::load_disks() { showTableView(&Ui_MainWindow::disksTree); }
-void MainWindow::load_usb() { showTableView(&Ui_MainWindow::usbTree); }
-void MainWindow::load_run() { showTableView(&Ui_MainWindow::runTree); }
+void MainWindow::load_case_page()
+{
+    showTableView(&Ui_MainWindow::caseTree);
+}
+void MainWindow::load_process_page()
+{
+    showTableView(&Ui_MainWindow::processTree);
+}
+void MainWindow::load_services_page()
+{
+    showTableView(&Ui_MainWindow::servicesTree);
+}
+void MainWindow::load_modules()
+{
+    showTableView(&Ui_MainWindow::modulesTree);
+}
+void MainWindow::load_windows()
+{
+    showTableView(&Ui_MainWindow::windowsTree);
+}
+void MainWindow::load_drivers()
+{
+    showTableView(&Ui_MainWindow::driversTree);
+}
+void MainWindow::load_office()
+{
+    showTableView(&Ui_MainWindow::officeTree);
+}
+void MainWindow::load_rdp1158()
+{
+    showTableView(&Ui_MainWindow::rdp1158Tree);
+}
+void MainWindow::load_rdp1149()
+{
+    showTableView(&Ui_MainWindow::rdp1149Tree);
+}
+void MainWindow::load_defender1116()
+{
+    showTableView(&Ui_MainWindow::defender1116Tree);
+}
+void MainWindow::load_account4624()
+{
+    showTableView(&Ui_MainWindow::account4624Tree);
+}
+void MainWindow::load_account4625()
+{
+    showTableView(&Ui_MainWindow::account4625Tree);
+}
+void MainWindow::load_account4720()
+{
+    showTableView(&Ui_MainWindow::account4720Tree);
+}
+void MainWindow::load_account4726()
+{
+    showTableView(&Ui_MainWindow::account4726Tree);
+}
+void MainWindow::load_account4798()
+{
+    showTableView(&Ui_MainWindow::account4798Tree);
+}
+void MainWindow::load_clean1102()
+{
+    showTableView(&Ui_MainWindow::clean1102Tree);
+}
+void MainWindow::load_newprocess4688()
+{
+    showTableView(&Ui_MainWindow::newprocess4688Tree);
+}
+void MainWindow::load_service_7045()
+{
+    showTableView(&Ui_MainWindow::service7045Tree);
+}
+void MainWindow::load_service_4697()
+{
+    showTableView(&Ui_MainWindow::service4697Tree);
+}
+void MainWindow::load_scheduler4698()
+{
+    showTableView(&Ui_MainWindow::scheduler4698Tree);
+}
+void MainWindow::load_scheduler4699()
+{
+    showTableView(&Ui_MainWindow::scheduler4699Tree);
+}
+void MainWindow::load_users()
+{
+    showTableView(&Ui_MainWindow::usersTree);
+}
+void MainWindow::load_sysinfo()
+{
+    showTableView(&Ui_MainWindow::sysinfoTree);
+}
+void MainWindow::load_arp()
+{
+    showTableView(&Ui_MainWindow::arpTree);
+}
+void MainWindow::load_firewall()
+{
+    showTableView(&Ui_MainWindow::firewallTree);
+}
+void MainWindow::load_shares()
+{
+    showTableView(&Ui_MainWindow::sharesTree);
+}
+void MainWindow::load_route()
+{
+    showTableView(&Ui_MainWindow::routeTree);
+}
+void MainWindow::load_tcp()
+{
+    showTableView(&Ui_MainWindow::tcpTree);
+}
+void MainWindow::load_udp()
+{
+    showTableView(&Ui_MainWindow::udpTree);
+}
+void MainWindow::load_firefox()
+{
+    showTableView(&Ui_MainWindow::firefoxTree);
+}
+void MainWindow::load_chrome()
+{
+    showTableView(&Ui_MainWindow::chromeTree);
+}
+void MainWindow::load_edge()
+{
+    showTableView(&Ui_MainWindow::edgeTree);
+}
+void MainWindow::load_thunderbird()
+{
+    showTableView(&Ui_MainWindow::thunderbirdTree);
+}
+void MainWindow::load_autorun()
+{
+    showTableView(&Ui_MainWindow::autorunTree);
+}
+void MainWindow::load_prefetch()
+{
+    showTableView(&Ui_MainWindow::prefetchTree);
+}
+void MainWindow::load_disks()
+{
+    showTableView(&Ui_MainWindow::disksTree);
+}
+void MainWindow::load_usb()
+{
+    showTableView(&Ui_MainWindow::usbTree);
+}
+void MainWindow::load_run()
+{
+    showTableView(&Ui_MainWindow::runTree);
+}

@@ -8,7 +8,8 @@ namespace {
 constexpr int updateEveryMs = 50;
 } // namespace
 
-ReadProgress::ReadProgress(QWidget *window) : m_window(window) {}
+ReadProgress::ReadProgress(QWidget *window) : m_window(window)
+{}
 
 ReadProgress::~ReadProgress() = default;
 
@@ -50,9 +51,8 @@ bool ReadProgress::keepReading(qint64 rowsRead)
     if (!m_dialog) {
         if (m_running.elapsed() < quietMs)
             return true;
-        m_dialog = std::make_unique<QProgressDialog>(labelText(rowsRead),
-                                                     QCoreApplication::translate("ReadProgress", "Cancel"), 0, 0,
-                                                     m_window.data());
+        m_dialog = std::make_unique<QProgressDialog>(
+            labelText(rowsRead), QCoreApplication::translate("ReadProgress", "Cancel"), 0, 0, m_window.data());
         m_dialog->setWindowTitle(QCoreApplication::translate("ReadProgress", "Reading"));
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(0);

@@ -112,13 +112,13 @@ void applyRowFilter(QTreeWidget &tree, const QString &text)
     enum class Candidates { All, Shown, Hidden } candidates = Candidates::All;
     if (state->columns == columns) {
         if (needle.lowered.contains(state->lowered))
-            candidates = Candidates::Shown;   // a row that missed the old text misses this one too
+            candidates = Candidates::Shown; // a row that missed the old text misses this one too
         else if (state->lowered.contains(needle.lowered))
-            candidates = Candidates::Hidden;  // a row that held the old text holds this one too
+            candidates = Candidates::Hidden; // a row that held the old text holds this one too
     }
 
     const int rows = tree.topLevelItemCount();
-    const int candidateRows = candidates == Candidates::All      ? rows
+    const int candidateRows = candidates == Candidates::All     ? rows
                               : candidates == Candidates::Shown ? rows - state->hiddenCount
                                                                 : state->hiddenCount;
     // Many rows to test: one search over the whole store beats one per row.

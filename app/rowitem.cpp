@@ -4,8 +4,7 @@
 
 RowItem::RowItem(std::shared_ptr<const TableStore> store, int row)
     : QTreeWidgetItem(Type), m_store(std::move(store)), m_row(row)
-{
-}
+{}
 
 QVariant RowItem::data(int column, int role) const
 {

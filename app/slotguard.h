@@ -20,7 +20,9 @@ void writeToStandardError(const QString &message);
 template <typename Body>
 bool guarded(const FailureReporter &report, const QString &what, Body &&body) noexcept
 {
-    const auto reportAs = [&](const QString &reason) { report(what.isEmpty() ? reason : what + QStringLiteral(": ") + reason); };
+    const auto reportAs = [&](const QString &reason) {
+        report(what.isEmpty() ? reason : what + QStringLiteral(": ") + reason);
+    };
     try {
         std::forward<Body>(body)();
         return true;

@@ -116,7 +116,8 @@ public:
         const char *needle = m_needle.constData();
         const unsigned char last = static_cast<unsigned char>(needle[length - 1]);
         while (end - from >= length) {
-            const unsigned char tail = static_cast<unsigned char>(m_lower[static_cast<unsigned char>(from[length - 1])]);
+            const unsigned char tail =
+                static_cast<unsigned char>(m_lower[static_cast<unsigned char>(from[length - 1])]);
             if (tail == last && matchesAt(from, needle, length - 1))
                 return from;
             from += m_skip[static_cast<unsigned char>(from[length - 1])];
@@ -241,8 +242,9 @@ void TableStore::appendCell(QStringView text)
 {
     const Latin1Lowering &lowering = latin1Lowering();
     const bool latin1 = text.size() <= std::numeric_limits<std::uint16_t>::max()
-        && std::all_of(text.begin(), text.end(),
-                       [&lowering](QChar c) { return c.unicode() < 256 && lowering.staysLatin1[c.unicode()]; });
+                        && std::all_of(text.begin(), text.end(), [&lowering](QChar c) {
+                               return c.unicode() < 256 && lowering.staysLatin1[c.unicode()];
+                           });
     if (!m_current.wide && latin1) {
         const QByteArray bytes = text.toLatin1();
         appendLatin1(bytes.constData(), bytes.size());

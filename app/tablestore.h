@@ -18,7 +18,7 @@ struct FilterNeedle
     explicit FilterNeedle(const QString &text);
 
     QString lowered;
-    QByteArray latin1;  // empty when `lowered` holds a character beyond Latin-1
+    QByteArray latin1; // empty when `lowered` holds a character beyond Latin-1
     bool latin1Possible = false;
 };
 
@@ -35,7 +35,7 @@ public:
 
     // Rows are built one at a time: beginRow, every cell in column order, endRow.
     void beginRow();
-    void appendCell(QByteArrayView utf8);  // valid UTF-8
+    void appendCell(QByteArrayView utf8); // valid UTF-8
     void appendCell(QStringView text);
     // An icon on one column of the row, or none (column -1).
     void endRow(int iconColumn = -1, const QIcon *icon = nullptr);
@@ -55,10 +55,10 @@ private:
     struct Block;
     struct RowRecord
     {
-        std::uint32_t block;      // wide rows: index into m_wideRows
-        std::uint32_t offset;     // of the row's text in its block
-        std::uint32_t firstCell;  // index into m_cellLengths
-        std::uint32_t length;     // bytes of all the row's cells
+        std::uint32_t block;     // wide rows: index into m_wideRows
+        std::uint32_t offset;    // of the row's text in its block
+        std::uint32_t firstCell; // index into m_cellLengths
+        std::uint32_t length;    // bytes of all the row's cells
         std::uint16_t cells;
         std::int16_t iconColumn;
         std::uint16_t icon;

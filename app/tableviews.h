@@ -23,12 +23,12 @@ struct RowMenuEntry
 // One view that shows one table of the evidence database as flat rows.
 struct TableView
 {
-    const char *entry;                   // text of the navigation entry that opens it
+    const char *entry; // text of the navigation entry that opens it
     QWidget *Ui_MainWindow::*page;
     QTreeWidget *Ui_MainWindow::*tree;
     const char *table;
     Decoration decoration = {};
-    bool headerEveryVisit = false;       // re-read the column names on every visit
+    bool headerEveryVisit = false; // re-read the column names on every visit
     // The row menu: the slot that shows it and its entries; none for most views.
     void (MainWindow::*menuSlot)(const QPoint &) = nullptr;
     std::span<const RowMenuEntry> menu = {};

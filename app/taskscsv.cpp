@@ -161,8 +161,8 @@ TaskList taskListFromCsv(QStringView text)
 
     // schtasks starts its output with an empty line.
     const QStringList emptyLine{QString()};
-    const auto firstRecord = std::find_if(records.cbegin(), records.cend(),
-                                          [&](const QStringList &record) { return record != emptyLine; });
+    const auto firstRecord =
+        std::find_if(records.cbegin(), records.cend(), [&](const QStringList &record) { return record != emptyLine; });
     records.erase(records.cbegin(), firstRecord);
     if (records.isEmpty())
         return list;

@@ -10,8 +10,8 @@
 // repeated before each task folder.
 struct TaskList
 {
-    int columnCount = 0;       // the widest record, header lines included
-    QList<QStringList> rows;   // the data records in file order, header lines left out
+    int columnCount = 0;     // the widest record, header lines included
+    QList<QStringList> rows; // the data records in file order, header lines left out
 };
 
 // The text of Tasks.csv in whatever encoding Windows wrote it: UTF-8 with or without a byte-order

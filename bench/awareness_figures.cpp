@@ -32,7 +32,8 @@ QStringList tablesRead()
     QStringList tables{QStringLiteral("Case"), QStringLiteral("Process")};
     for (const EventSource &source : eventSources())
         tables << QString::fromLatin1(source.table);
-    tables << QStringLiteral("TCPTable") << QStringLiteral("Autorun") << QStringLiteral("RunMRU") << QStringLiteral("USBStor");
+    tables << QStringLiteral("TCPTable") << QStringLiteral("Autorun") << QStringLiteral("RunMRU")
+           << QStringLiteral("USBStor");
     return tables;
 }
 

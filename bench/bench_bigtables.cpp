@@ -106,7 +106,8 @@ QString chooseNeedle(const Floor &floor, int column)
         const QString needle = it.key().toLower();
         int matching = 0;
         for (const QStringList &row : floor.sample)
-            matching += std::any_of(row.cbegin(), row.cend(), [&](const QString &c) { return c.toLower().contains(needle); });
+            matching +=
+                std::any_of(row.cbegin(), row.cend(), [&](const QString &c) { return c.toLower().contains(needle); });
         const double distance = std::abs(double(matching) / floor.sample.size() - 0.01);
         if (distance < bestDistance) {
             bestDistance = distance;

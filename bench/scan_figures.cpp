@@ -99,8 +99,7 @@ void addRareValues(QStringList &indicators, QSet<QString> &seen, sqlite3 *db, co
                    int wanted, int maxRows, const std::function<QString(const QString &)> &shape = {})
 {
     Statement rows(db, QByteArray("select v from (select ") + column + " as v, count(*) as n from " + table
-                           + " where v <> '' group by v) where n <= " + QByteArray::number(maxRows)
-                           + " order by n, v");
+                           + " where v <> '' group by v) where n <= " + QByteArray::number(maxRows) + " order by n, v");
     for (int added = 0; added < wanted && rows.step();) {
         const QString value = shape ? shape(rows.text(0)) : rows.text(0);
         if (value.size() < shortestIndicator || seen.contains(value.toLower()))
@@ -135,9 +134,15 @@ IndicatorList demoIndicators(const QString &path)
     };
     while (indicators.size() < indicatorCount) {
         switch (random.bounded(3)) {
-        case 0: indicators << hex(64); break;
-        case 1: indicators << hex(40); break;
-        default: indicators << QStringLiteral("c2-%1.example").arg(hex(10)); break;
+        case 0:
+            indicators << hex(64);
+            break;
+        case 1:
+            indicators << hex(40);
+            break;
+        default:
+            indicators << QStringLiteral("c2-%1.example").arg(hex(10));
+            break;
         }
     }
     std::shuffle(indicators.begin(), indicators.end(), random);

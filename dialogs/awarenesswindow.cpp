@@ -94,7 +94,8 @@ void AwarenessWindow::showOverview(const CaseOverview &overview)
         QStringList byView;
         for (const auto &[view, records] : overview.recordsWithoutTime)
             byView << tr("%1: %2").arg(view, locale.toString(records));
-        notes << tr("%1 event records without a time (%2).").arg(locale.toString(undated), byView.join(QStringLiteral(", ")));
+        notes << tr("%1 event records without a time (%2).")
+                     .arg(locale.toString(undated), byView.join(QStringLiteral(", ")));
     } else {
         notes << tr("Every event record has a time.");
     }

@@ -16,8 +16,12 @@
 namespace {
 
 // Bottom to top: the rare records that matter most share the baseline, where a sliver still shows.
-constexpr std::array stackOrder{EventGroup::DefenderAndClearing, EventGroup::Accounts, EventGroup::ServicesAndTasks,
-                                EventGroup::Rdp, EventGroup::Logons, EventGroup::ProcessesStarted};
+constexpr std::array stackOrder{EventGroup::DefenderAndClearing,
+                                EventGroup::Accounts,
+                                EventGroup::ServicesAndTasks,
+                                EventGroup::Rdp,
+                                EventGroup::Logons,
+                                EventGroup::ProcessesStarted};
 
 constexpr int narrowestSlot = 3;
 constexpr int margin = 8;
@@ -115,7 +119,8 @@ EventDayChart::Layout EventDayChart::layout() const
     const QFontMetrics metrics(font());
     Layout result;
     result.tickStep = tickStepFor(m_busiestDay);
-    result.scaleTop = std::max<qint64>(result.tickStep, (m_busiestDay + result.tickStep - 1) / result.tickStep * result.tickStep);
+    result.scaleTop =
+        std::max<qint64>(result.tickStep, (m_busiestDay + result.tickStep - 1) / result.tickStep * result.tickStep);
     const int scaleWidth = metrics.horizontalAdvance(QLocale().toString(result.scaleTop)) + margin;
     result.legendTop = margin;
     const int top = result.legendTop + legendHeight(width() - 2 * margin) + margin;
@@ -293,7 +298,8 @@ void EventDayChart::paintBars(QPainter &painter, const Layout &geometry) const
                 continue;
             below += records;
             // A group with records never vanishes: at least one pixel.
-            const int reached = plot.bottom() + 1 - int(std::lround(double(below) / double(geometry.scaleTop) * plot.height()));
+            const int reached =
+                plot.bottom() + 1 - int(std::lround(double(below) / double(geometry.scaleTop) * plot.height()));
             const int segmentTop = std::min(reached, top - 1);
             painter.fillRect(QRect(x, segmentTop, width, top - segmentTop), groupColour(group));
             top = segmentTop;

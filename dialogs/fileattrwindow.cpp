@@ -9,7 +9,6 @@
 
 #include <iterator>
 
-
 FileAttrWindow::FileAttrWindow(QWidget * /*parent*/, const QString &dwAttributes)
 {
     ui.setupUi(this);

@@ -67,7 +67,8 @@ void fitNestedRows(QTreeWidget &tree)
         QTreeWidgetItem *item = widest[size_t(column)].second;
         if (!item)
             continue;
-        const int needed = indentOfWidest[size_t(column)] + tree.sizeHintForIndex(tree.indexFromItem(item, column)).width();
+        const int needed =
+            indentOfWidest[size_t(column)] + tree.sizeHintForIndex(tree.indexFromItem(item, column)).width();
         if (needed > header.sectionSize(column))
             header.resizeSection(column, std::min(needed, limit));
     }

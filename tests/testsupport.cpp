@@ -53,8 +53,8 @@ QByteArray sha256Of(const QString &path)
 QStringList folderState(const QString &folder)
 {
     QStringList state;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                              QDir::Name);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         state << QStringLiteral("%1 %2 %3 %4")
                      .arg(entry.fileName())

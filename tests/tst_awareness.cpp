@@ -231,30 +231,74 @@ void AwarenessTest::addressScopes_data()
     using S = AddressScope;
 
     const std::pair<const char *, S> cases[] = {
-        {"203.0.113.7", S::Public}, {"8.8.8.8", S::Public}, {" 8.8.8.8\t", S::Public},
-        {"10.1.2.3", S::Private}, {"172.16.0.1", S::Private}, {"172.31.255.255", S::Private},
-        {"172.15.255.255", S::Public}, {"172.32.0.1", S::Public}, {"192.168.1.1", S::Private},
-        {"192.169.0.1", S::Public}, {"127.0.0.1", S::Loopback}, {"127.255.0.9", S::Loopback},
-        {"169.254.10.1", S::LinkLocal}, {"169.253.0.1", S::Public}, {"0.0.0.0", S::Unspecified},
+        {"203.0.113.7", S::Public},
+        {"8.8.8.8", S::Public},
+        {" 8.8.8.8\t", S::Public},
+        {"10.1.2.3", S::Private},
+        {"172.16.0.1", S::Private},
+        {"172.31.255.255", S::Private},
+        {"172.15.255.255", S::Public},
+        {"172.32.0.1", S::Public},
+        {"192.168.1.1", S::Private},
+        {"192.169.0.1", S::Public},
+        {"127.0.0.1", S::Loopback},
+        {"127.255.0.9", S::Loopback},
+        {"169.254.10.1", S::LinkLocal},
+        {"169.253.0.1", S::Public},
+        {"0.0.0.0", S::Unspecified},
         {"255.255.255.255", S::Public},
-        {"::", S::Unspecified}, {"[::]", S::Unspecified}, {"0:0:0:0:0:0:0:0", S::Unspecified},
-        {"::1", S::Loopback}, {"[::1]", S::Loopback}, {"0:0:0:0:0:0:0:1", S::Loopback},
-        {"fe80::1%12", S::LinkLocal}, {"FE80::ABCD", S::LinkLocal}, {"febf::1", S::LinkLocal},
-        {"fec0::1", S::Private}, {"fc00::1", S::Private}, {"fd12:3456::1", S::Private}, {"fe00::1", S::Public},
-        {"2001:db8::1", S::Public}, {"2606:4700:4700::1111", S::Public}, {"1:2:3:4:5:6:7:8", S::Public},
-        {"1:2:3:4:5:6:7::", S::Public}, {"::2", S::Public},
-        {"::ffff:10.0.0.5", S::Private}, {"::ffff:8.8.8.8", S::Public}, {"::FFFF:127.0.0.1", S::Loopback},
-        {"::ffff:a00:5", S::Private}, {"0:0:0:0:0:ffff:c0a8:101", S::Private}, {"::ffff:169.254.1.1", S::LinkLocal},
-        {"::ffff:0.0.0.0", S::Unspecified}, {"[::ffff:203.0.113.9]", S::Public},
-        {"", S::Empty}, {"   ", S::Empty},
-        {"256.1.1.1", S::Malformed}, {"1.2.3", S::Malformed}, {"1.2.3.4.5", S::Malformed},
-        {"01.2.3.4", S::Malformed}, {"1..2.3", S::Malformed}, {"1.2.3.4.", S::Malformed},
-        {"1.2.3.4:443", S::Malformed}, {"a.b.c.d", S::Malformed}, {"localhost", S::Malformed},
-        {"*", S::Malformed}, {"[10.0.0.1]", S::Malformed}, {"10.0.0.1%3", S::Malformed},
-        {"::1::", S::Malformed}, {":::", S::Malformed}, {"1:2:3:4:5:6:7:8:9", S::Malformed},
-        {"1:2:3:4:5:6:7", S::Malformed}, {"1:2:3:4:5:6:7:8::", S::Malformed}, {"12345::", S::Malformed},
-        {"g::1", S::Malformed}, {"fe80::%", S::Malformed}, {":1:2:3:4:5:6:7", S::Malformed},
-        {"::ffff:999.0.0.1", S::Malformed}, {"1.2.3.4::", S::Malformed}, {"[::1", S::Malformed},
+        {"::", S::Unspecified},
+        {"[::]", S::Unspecified},
+        {"0:0:0:0:0:0:0:0", S::Unspecified},
+        {"::1", S::Loopback},
+        {"[::1]", S::Loopback},
+        {"0:0:0:0:0:0:0:1", S::Loopback},
+        {"fe80::1%12", S::LinkLocal},
+        {"FE80::ABCD", S::LinkLocal},
+        {"febf::1", S::LinkLocal},
+        {"fec0::1", S::Private},
+        {"fc00::1", S::Private},
+        {"fd12:3456::1", S::Private},
+        {"fe00::1", S::Public},
+        {"2001:db8::1", S::Public},
+        {"2606:4700:4700::1111", S::Public},
+        {"1:2:3:4:5:6:7:8", S::Public},
+        {"1:2:3:4:5:6:7::", S::Public},
+        {"::2", S::Public},
+        {"::ffff:10.0.0.5", S::Private},
+        {"::ffff:8.8.8.8", S::Public},
+        {"::FFFF:127.0.0.1", S::Loopback},
+        {"::ffff:a00:5", S::Private},
+        {"0:0:0:0:0:ffff:c0a8:101", S::Private},
+        {"::ffff:169.254.1.1", S::LinkLocal},
+        {"::ffff:0.0.0.0", S::Unspecified},
+        {"[::ffff:203.0.113.9]", S::Public},
+        {"", S::Empty},
+        {"   ", S::Empty},
+        {"256.1.1.1", S::Malformed},
+        {"1.2.3", S::Malformed},
+        {"1.2.3.4.5", S::Malformed},
+        {"01.2.3.4", S::Malformed},
+        {"1..2.3", S::Malformed},
+        {"1.2.3.4.", S::Malformed},
+        {"1.2.3.4:443", S::Malformed},
+        {"a.b.c.d", S::Malformed},
+        {"localhost", S::Malformed},
+        {"*", S::Malformed},
+        {"[10.0.0.1]", S::Malformed},
+        {"10.0.0.1%3", S::Malformed},
+        {"::1::", S::Malformed},
+        {":::", S::Malformed},
+        {"1:2:3:4:5:6:7:8:9", S::Malformed},
+        {"1:2:3:4:5:6:7", S::Malformed},
+        {"1:2:3:4:5:6:7:8::", S::Malformed},
+        {"12345::", S::Malformed},
+        {"g::1", S::Malformed},
+        {"fe80::%", S::Malformed},
+        {":1:2:3:4:5:6:7", S::Malformed},
+        {"::ffff:999.0.0.1", S::Malformed},
+        {"1.2.3.4::", S::Malformed},
+        {"[::1", S::Malformed},
         {"\xd9\xa1.2.3.4", S::Malformed},
     };
     for (const auto &[text, scope] : cases)
@@ -350,7 +394,8 @@ void AwarenessTest::countsPerDay()
     counter.add(G::Accounts, tenth);
     counter.addWithoutTime(G::Rdp, 4);
     const EventDays days = counter.result();
-    QCOMPARE(dayLines(days), (QStringList{"2023-01-01 0 0 0 0 0 1", "2024-03-10 0 1 0 0 1 0", "2024-03-11 3 0 0 0 1 0"}));
+    QCOMPARE(dayLines(days),
+             (QStringList{"2023-01-01 0 0 0 0 0 1", "2024-03-10 0 1 0 0 1 0", "2024-03-11 3 0 0 0 1 0"}));
     QCOMPARE(days.days[2].total(), 4);
     QCOMPARE(days.withoutTime[size_t(G::Logons)], 1);
     QCOMPARE(days.withoutTime[size_t(G::Rdp)], 4);
@@ -361,15 +406,17 @@ void AwarenessTest::countsPerDay()
 void AwarenessTest::dayAxis_data()
 {
     QTest::addColumn<QList<QDate>>("days");
-    QTest::addColumn<QStringList>("axis"); // a day with records as "d<index>", an empty day as "-", a stretch as "first..last"
+    QTest::addColumn<QStringList>(
+        "axis"); // a day with records as "d<index>", an empty day as "-", a stretch as "first..last"
 
     const QDate first(2024, 3, 1);
     QTest::newRow("none") << QList<QDate>{} << QStringList{};
     QTest::newRow("one day") << QList<QDate>{first} << QStringList{"d0"};
     QTest::newRow("next days") << QList<QDate>{first, first.addDays(1)} << QStringList{"d0", "d1"};
-    QTest::newRow("short gap drawn day by day") << QList<QDate>{first, first.addDays(3)} << QStringList{"d0", "-", "-", "d1"};
-    QTest::newRow("longest gap drawn day by day") << QList<QDate>{first, first.addDays(15)}
-                                                  << (QStringList{"d0"} << QList<QString>(14, "-") << "d1");
+    QTest::newRow("short gap drawn day by day")
+        << QList<QDate>{first, first.addDays(3)} << QStringList{"d0", "-", "-", "d1"};
+    QTest::newRow("longest gap drawn day by day")
+        << QList<QDate>{first, first.addDays(15)} << (QStringList{"d0"} << QList<QString>(14, "-") << "d1");
     QTest::newRow("longer gap is one stretch") << QList<QDate>{first, first.addDays(16), first.addDays(17)}
                                                << QStringList{"d0", "2024-03-02..2024-03-16", "d1", "d2"};
     QTest::newRow("stray year") << QList<QDate>{QDate(2019, 5, 1), first}
@@ -405,9 +452,9 @@ void AwarenessTest::linesOfTheCase_data()
     QTest::newRow("known counts")
         << knownCase << QStringList{"case_id | IR-1", "host_name | WS-7", "collected_at | 2024-03-14 10:42:17"}
         << findingLines({"3", "3", "2", "1", "0", no, "2", "1", "1", "0", "4", "5", "2", "3", "3", "2", "3", no, "1"});
-    QTest::newRow("nothing collected")
-        << "" << QStringList{"Case | not collected"}
-        << findingLines({no, no, no, no, no, no, no, no, no, no, no, no, no, no, no, "", no, no, no});
+    QTest::newRow("nothing collected") << "" << QStringList{"Case | not collected"}
+                                       << findingLines({no, no, no, no, no, no, no, no, no, no, no, no, no, no, no, "",
+                                                        no, no, no});
     QTest::newRow("tables narrower than the columns read")
         << narrowCase << QStringList{"Case | the Case table holds no row"}
         << findingLines({"0", "2", no, no, no, no, no, no, no, no, no, no, no, no, "0", "", no, no, no});
@@ -478,10 +525,21 @@ void AwarenessTest::doubleClickOpensView_data()
     QTest::addColumn<QString>("tree");
     QTest::addColumn<QString>("pageFailure");
 
-    QTest::newRow("failed logons") << "Failed logons (4625)" << "4625" << "account4625Tree" << "";
-    QTest::newRow("public connections") << "TCP connections to public addresses" << "TCP" << "tcpTree" << "";
-    QTest::newRow("processes") << "Processes whose status flag is False" << "Process" << "processTree" << "";
-    QTest::newRow("not collected shows why") << "Services installed (4697)" << "4697" << "service4697Tree"
+    QTest::newRow("failed logons") << "Failed logons (4625)"
+                                   << "4625"
+                                   << "account4625Tree"
+                                   << "";
+    QTest::newRow("public connections") << "TCP connections to public addresses"
+                                        << "TCP"
+                                        << "tcpTree"
+                                        << "";
+    QTest::newRow("processes") << "Processes whose status flag is False"
+                               << "Process"
+                               << "processTree"
+                               << "";
+    QTest::newRow("not collected shows why") << "Services installed (4697)"
+                                             << "4697"
+                                             << "service4697Tree"
                                              << "4697: no such table: Evt_Service_4697";
 }
 
@@ -521,9 +579,10 @@ void AwarenessTest::withoutDatabaseOpensNothing()
 void AwarenessTest::cancelStopsEverything()
 {
     // 4624 never ends: Cancel stops the whole overview, so no dialog opens with what was read.
-    open(knownCase + QStringLiteral("drop table Evt_UsrLogon_4624; create view Evt_UsrLogon_4624 as "
-                                    "with recursive n(i) as (select 1 union all select i + 1 from n) "
-                                    "select '2024-03-10 07:00:00' as time_created from n;"));
+    open(knownCase
+         + QStringLiteral("drop table Evt_UsrLogon_4624; create view Evt_UsrLogon_4624 as "
+                          "with recursive n(i) as (select 1 union all select i + 1 from n) "
+                          "select '2024-03-10 07:00:00' as time_created from n;"));
     QString label;
     bool dialogShown = false;
     ModalAnswerer answers({[&](QWidget *window) {

@@ -18,7 +18,8 @@ namespace {
 const QString extraRows = QStringLiteral(
     "insert into Process values ('<b>bold</b>.exe','77','1','C:\\a&b\\x.exe','x.exe <script>','','','','','True','',"
     "'','','a/b?c#d e','','','','0x20');"
-    "insert into Process values ('second.exe','77','1','C:\\second.exe','second','','','','','','','','','','','','','');"
+    "insert into Process values "
+    "('second.exe','77','1','C:\\second.exe','second','','','','','','','','','','','','','');"
     "insert into Modules values ('77','odd.dll','C:\\odd.dll','','','','','','','','');"
     "insert into Modules values ('999','orphan.dll','C:\\orphan.dll','','','ee55','','','','','8');"
     "insert into TCPTable values ('77','10.0.0.5','1','..','80',''), ('77','10.0.0.5','2','.','80','');");
@@ -106,13 +107,19 @@ void ContextMenusTest::menuEntries_data()
     QTest::addColumn<QString>("tree");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("process") << "load_process_page" << "processTree"
-                             << QStringList{"Loaded modules", "TCP connections", "File attributes", "Scan in Virustotal"};
-    QTest::newRow("modules") << "load_modules" << "modulesTree"
+    QTest::newRow("process") << "load_process_page"
+                             << "processTree"
+                             << QStringList{"Loaded modules", "TCP connections", "File attributes",
+                                            "Scan in Virustotal"};
+    QTest::newRow("modules") << "load_modules"
+                             << "modulesTree"
                              << QStringList{"Process information", "File attributes", "Scan in Virustotal"};
-    QTest::newRow("tcp") << "load_tcp" << "tcpTree" << QStringList{"Process information", "IPInfo", "Scan in Virustotal"};
-    QTest::newRow("udp") << "load_udp" << "udpTree" << QStringList{"Process information"};
-    QTest::newRow("windows") << "load_windows" << "windowsTree" << QStringList{"Process information"};
+    QTest::newRow("tcp") << "load_tcp"
+                         << "tcpTree" << QStringList{"Process information", "IPInfo", "Scan in Virustotal"};
+    QTest::newRow("udp") << "load_udp"
+                         << "udpTree" << QStringList{"Process information"};
+    QTest::newRow("windows") << "load_windows"
+                             << "windowsTree" << QStringList{"Process information"};
 }
 
 void ContextMenusTest::menuEntries()
@@ -165,26 +172,43 @@ void ContextMenusTest::lookups_data()
     QTest::addColumn<QString>("url"); // empty: nothing opened, and `reported` says why
     QTest::addColumn<QString>("reported");
 
-    QTest::newRow("process hash") << "load_process_page" << "processTree" << 1 << "Scan in Virustotal"
-                                  << "https://www.virustotal.com/gui/search/bb22" << "";
-    QTest::newRow("empty hash opens nothing")
-        << "load_process_page" << "processTree" << 3 << "Scan in Virustotal" << ""
-        << "Scan in Virustotal: the cell is empty: there is nothing to look up";
-    QTest::newRow("address '..' opens nothing") << "load_tcp" << "tcpTree" << 2 << "IPInfo" << ""
+    QTest::newRow("process hash") << "load_process_page"
+                                  << "processTree" << 1 << "Scan in Virustotal"
+                                  << "https://www.virustotal.com/gui/search/bb22"
+                                  << "";
+    QTest::newRow("empty hash opens nothing") << "load_process_page"
+                                              << "processTree" << 3 << "Scan in Virustotal"
+                                              << ""
+                                              << "Scan in Virustotal: the cell is empty: there is nothing to look up";
+    QTest::newRow("address '..' opens nothing") << "load_tcp"
+                                                << "tcpTree" << 2 << "IPInfo"
+                                                << ""
                                                 << "IPInfo: \"..\" is not something to look up";
-    QTest::newRow("address '.' opens nothing") << "load_tcp" << "tcpTree" << 3 << "IPInfo" << ""
+    QTest::newRow("address '.' opens nothing") << "load_tcp"
+                                               << "tcpTree" << 3 << "IPInfo"
+                                               << ""
                                                << "IPInfo: \".\" is not something to look up";
-    QTest::newRow("address '..' is not searched either")
-        << "load_tcp" << "tcpTree" << 2 << "Scan in Virustotal" << ""
-        << "Scan in Virustotal: \"..\" is not something to look up";
+    QTest::newRow("address '..' is not searched either") << "load_tcp"
+                                                         << "tcpTree" << 2 << "Scan in Virustotal"
+                                                         << ""
+                                                         << "Scan in Virustotal: \"..\" is not something to look up";
     QTest::newRow("hash that is not a word stays one path segment")
-        << "load_process_page" << "processTree" << 2 << "Scan in Virustotal"
-        << "https://www.virustotal.com/gui/search/a%2Fb%3Fc%23d%20e" << "";
-    QTest::newRow("module hash") << "load_modules" << "modulesTree" << 0 << "Scan in Virustotal"
-                                 << "https://www.virustotal.com/gui/search/cc33" << "";
-    QTest::newRow("tcp address, not a hash") << "load_tcp" << "tcpTree" << 1 << "Scan in Virustotal"
-                                             << "https://www.virustotal.com/gui/search/198.51.100.9" << "";
-    QTest::newRow("ipinfo") << "load_tcp" << "tcpTree" << 0 << "IPInfo" << "https://ipinfo.io/203.0.113.7" << "";
+        << "load_process_page"
+        << "processTree" << 2 << "Scan in Virustotal"
+        << "https://www.virustotal.com/gui/search/a%2Fb%3Fc%23d%20e"
+        << "";
+    QTest::newRow("module hash") << "load_modules"
+                                 << "modulesTree" << 0 << "Scan in Virustotal"
+                                 << "https://www.virustotal.com/gui/search/cc33"
+                                 << "";
+    QTest::newRow("tcp address, not a hash") << "load_tcp"
+                                             << "tcpTree" << 1 << "Scan in Virustotal"
+                                             << "https://www.virustotal.com/gui/search/198.51.100.9"
+                                             << "";
+    QTest::newRow("ipinfo") << "load_tcp"
+                            << "tcpTree" << 0 << "IPInfo"
+                            << "https://ipinfo.io/203.0.113.7"
+                            << "";
 }
 
 void ContextMenusTest::lookups()
@@ -218,7 +242,8 @@ void ContextMenusTest::failedHandOverIsReported_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("reported");
-    QTest::newRow("IPInfo") << "IPInfo" << "IPInfo: no web browser could be started for https://ipinfo.io/203.0.113.7";
+    QTest::newRow("IPInfo") << "IPInfo"
+                            << "IPInfo: no web browser could be started for https://ipinfo.io/203.0.113.7";
     QTest::newRow("VirusTotal") << "Scan in Virustotal"
                                 << "Scan in Virustotal: no web browser could be started for "
                                    "https://www.virustotal.com/gui/search/203.0.113.7";
@@ -249,20 +274,26 @@ void ContextMenusTest::processInformation_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("text"); // empty: no box
 
-    QTest::newRow("module's process") << "load_modules" << "modulesTree" << 0
+    QTest::newRow("module's process") << "load_modules"
+                                      << "modulesTree" << 0
                                       << "<b>Name</b>: lsass.exe<br><b>File</b>: C:\\Windows\\System32\\lsass.exe<br>"
                                          "<b>Command</b>: lsass.exe";
     QTest::newRow("markup shows as stored, first of two rows")
-        << "load_modules" << "modulesTree" << 2
+        << "load_modules"
+        << "modulesTree" << 2
         << "<b>Name</b>: &lt;b&gt;bold&lt;/b&gt;.exe<br><b>File</b>: C:\\a&amp;b\\x.exe<br>"
            "<b>Command</b>: x.exe &lt;script&gt;";
-    QTest::newRow("connection's process") << "load_tcp" << "tcpTree" << 1
-                                          << "<b>Name</b>: evil.exe<br><b>File</b>: "
-                                             "C:\\Users\\bob\\AppData\\Local\\Temp\\evil.exe<br><b>Command</b>: evil.exe -x";
-    QTest::newRow("window's process") << "load_windows" << "windowsTree" << 0
+    QTest::newRow("connection's process")
+        << "load_tcp"
+        << "tcpTree" << 1
+        << "<b>Name</b>: evil.exe<br><b>File</b>: "
+           "C:\\Users\\bob\\AppData\\Local\\Temp\\evil.exe<br><b>Command</b>: evil.exe -x";
+    QTest::newRow("window's process") << "load_windows"
+                                      << "windowsTree" << 0
                                       << "<b>Name</b>: lsass.exe<br><b>File</b>: C:\\Windows\\System32\\lsass.exe<br>"
                                          "<b>Command</b>: lsass.exe";
-    QTest::newRow("unknown process shows nothing") << "load_modules" << "modulesTree" << 3 << "";
+    QTest::newRow("unknown process shows nothing") << "load_modules"
+                                                   << "modulesTree" << 3 << "";
 }
 
 void ContextMenusTest::processInformation()
@@ -284,7 +315,7 @@ void ContextMenusTest::processInformation()
                                QVERIFY(!seen->windowIcon().isNull());
                                QCOMPARE(seen->icon(), QMessageBox::NoIcon);
                                QCOMPARE(seen->textFormat(), Qt::RichText);
-                               closeMessageBox(&box)(w);
+                               closeMessageBox (&box)(w);
                            }});
     rightClick(view, rowPoint(view, row));
     if (text.isEmpty()) {
@@ -306,17 +337,29 @@ void ContextMenusTest::detailDialogs_data()
     QTest::addColumn<QString>("title"); // empty: no dialog, and `reported` says why
     QTest::addColumn<QString>("reported");
 
-    QTest::newRow("loaded modules") << "load_process_page" << "processTree" << 0 << "Loaded modules"
-                                    << "Process (612): Modules" << "";
-    QTest::newRow("tcp connections") << "load_process_page" << "processTree" << 1 << "TCP connections"
-                                     << "Process (4242): TCP4 Connections" << "";
-    QTest::newRow("process file attributes") << "load_process_page" << "processTree" << 1 << "File attributes"
-                                             << "File Attributes: 2080" << "";
-    QTest::newRow("module file attributes") << "load_modules" << "modulesTree" << 1 << "File attributes"
-                                            << "File Attributes: 2" << "";
-    QTest::newRow("hexadecimal mask opens nothing") << "load_process_page" << "processTree" << 2 << "File attributes"
-                                                    << "" << "File attributes: 0x20 is not a whole number";
-    QTest::newRow("empty mask opens nothing") << "load_process_page" << "processTree" << 3 << "File attributes" << ""
+    QTest::newRow("loaded modules") << "load_process_page"
+                                    << "processTree" << 0 << "Loaded modules"
+                                    << "Process (612): Modules"
+                                    << "";
+    QTest::newRow("tcp connections") << "load_process_page"
+                                     << "processTree" << 1 << "TCP connections"
+                                     << "Process (4242): TCP4 Connections"
+                                     << "";
+    QTest::newRow("process file attributes") << "load_process_page"
+                                             << "processTree" << 1 << "File attributes"
+                                             << "File Attributes: 2080"
+                                             << "";
+    QTest::newRow("module file attributes") << "load_modules"
+                                            << "modulesTree" << 1 << "File attributes"
+                                            << "File Attributes: 2"
+                                            << "";
+    QTest::newRow("hexadecimal mask opens nothing") << "load_process_page"
+                                                    << "processTree" << 2 << "File attributes"
+                                                    << ""
+                                                    << "File attributes: 0x20 is not a whole number";
+    QTest::newRow("empty mask opens nothing") << "load_process_page"
+                                              << "processTree" << 3 << "File attributes"
+                                              << ""
                                               << "File attributes: the mask is empty";
 }
 

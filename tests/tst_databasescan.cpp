@@ -28,23 +28,24 @@ const QString hash = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649
 // The small case with what an analyst looks for: a hash in Process and, in capitals, in Modules, an
 // address in TCP, a domain inside a browser URL (with an account name before it), an account name in
 // a logon event, and a table no view shows, with a generated column and a tab and line break.
-const QString caseRows = QStringLiteral(
-    "insert into Process values ('dropper.exe','5150','4242','C:\\Users\\bob\\dropper.exe','dropper.exe /s','','','',"
-    "'','False','','','','%1','','','','32');"
-    "insert into Modules values ('5150','dropper.dll','C:\\Users\\bob\\dropper.dll','','','%2','','','','','32');"
-    "update Chrome set url = 'https://mallory.bad-domain.example/stage2.js' where url = 'Chrome-2';"
-    "update Evt_UsrLogon_4624 set user = 'CORP\\mallory' where user = 'Evt_UsrLogon_4624-2';"
-    "create table Amcache(path text, sha1 text, upper_path text generated always as (upper(path)) virtual);"
-    "insert into Amcache(path, sha1) values ('c:\\users\\mallory\\tools' || char(9) || 'nc.exe' || char(13, 10)"
-    " || 'seen', '');")
-                             .arg(hash, hash.toUpper());
+const QString caseRows =
+    QStringLiteral(
+        "insert into Process values ('dropper.exe','5150','4242','C:\\Users\\bob\\dropper.exe','dropper.exe "
+        "/s','','','',"
+        "'','False','','','','%1','','','','32');"
+        "insert into Modules values ('5150','dropper.dll','C:\\Users\\bob\\dropper.dll','','','%2','','','','','32');"
+        "update Chrome set url = 'https://mallory.bad-domain.example/stage2.js' where url = 'Chrome-2';"
+        "update Evt_UsrLogon_4624 set user = 'CORP\\mallory' where user = 'Evt_UsrLogon_4624-2';"
+        "create table Amcache(path text, sha1 text, upper_path text generated always as (upper(path)) virtual);"
+        "insert into Amcache(path, sha1) values ('c:\\users\\mallory\\tools' || char(9) || 'nc.exe' || char(13, 10)"
+        " || 'seen', '');")
+        .arg(hash, hash.toUpper());
 
 // A byte-order mark, CRLF, comments, a blank line, a CSV line, a duplicate in capitals, a line too
 // short to count and an indicator that occurs nowhere.
 const QByteArray indicatorList = "\xEF\xBB\xBF# from the incident report\r\n" + hash.toLatin1()
                                  + "\r\n198.51.100.9,C2 server,high\r\n\r\nbad-domain.example\r\n  mallory  \r\n"
-                                 + hash.toUpper().toLatin1()
-                                 + "\r\nabc\r\n# hosts\r\nnever-seen-anywhere.example\r\n";
+                                 + hash.toUpper().toLatin1() + "\r\nabc\r\n# hosts\r\nnever-seen-anywhere.example\r\n";
 
 const QList<QStringList> caseResults = {
     {hash, "Process", "3", "sha256", hash},
@@ -248,11 +249,13 @@ void DatabaseScanTest::resultsOfTheCase()
     QCOMPARE(title, QStringLiteral("Database Scan"));
     QCOMPARE(header, (QStringList{"Indicator", "Table", "Row", "Column", "Value"}));
     QCOMPARE(rows, caseResults);
-    const QString counts = QStringLiteral("8 matches of 4 indicators in 6 tables; 5 indicators, 1 skipped; %1 cells in ")
-                               .arg(QLocale().toString(cellsIn(path)));
+    const QString counts =
+        QStringLiteral("8 matches of 4 indicators in 6 tables; 5 indicators, 1 skipped; %1 cells in ")
+            .arg(QLocale().toString(cellsIn(path)));
     QVERIFY2(summary.startsWith(counts), qPrintable(summary));
-    QVERIFY2(QRegularExpression(QStringLiteral("^(\\d+ ms|\\d+\\.\\d s)$")).match(summary.mid(counts.size())).hasMatch(),
-             qPrintable(summary));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^(\\d+ ms|\\d+\\.\\d s)$")).match(summary.mid(counts.size())).hasMatch(),
+        qPrintable(summary));
     QVERIFY(m_reported.isEmpty());
 }
 
@@ -282,17 +285,32 @@ void DatabaseScanTest::cellText_data()
     QTest::addColumn<QString>("matched"); // the cell text in the result; empty for no match
 
     const QString longText = QString(4096, u'x') + QStringLiteral("… (5006 characters)");
-    QTest::newRow("integer as SQLite writes it") << "5150123" << "5150" << "5150123";
-    QTest::newRow("real as SQLite writes it") << "2.5e-7" << "5e-07" << "2.5e-07";
-    QTest::newRow("blob as lower-case hex") << "x'DEADBEEF01'" << "DEADBEEF" << "deadbeef01";
-    QTest::newRow("null is empty text") << "null" << "null" << "";
-    QTest::newRow("capitals in the cell") << "'C:\\WINDOWS\\Temp\\EVIL.EXE'" << "temp\\evil.exe"
+    QTest::newRow("integer as SQLite writes it") << "5150123"
+                                                 << "5150"
+                                                 << "5150123";
+    QTest::newRow("real as SQLite writes it") << "2.5e-7"
+                                              << "5e-07"
+                                              << "2.5e-07";
+    QTest::newRow("blob as lower-case hex") << "x'DEADBEEF01'"
+                                            << "DEADBEEF"
+                                            << "deadbeef01";
+    QTest::newRow("null is empty text") << "null"
+                                        << "null"
+                                        << "";
+    QTest::newRow("capitals in the cell") << "'C:\\WINDOWS\\Temp\\EVIL.EXE'"
+                                          << "temp\\evil.exe"
                                           << "C:\\WINDOWS\\Temp\\EVIL.EXE";
-    QTest::newRow("letters beyond ASCII") << "'ÄRGER.exe'" << "ärger" << "ÄRGER.exe";
-    QTest::newRow("bad UTF-8 replaced") << "cast(x'6576696CFF2E657865' as text)" << "evil\uFFFD.exe"
+    QTest::newRow("letters beyond ASCII") << "'ÄRGER.exe'"
+                                          << "ärger"
+                                          << "ÄRGER.exe";
+    QTest::newRow("bad UTF-8 replaced") << "cast(x'6576696CFF2E657865' as text)"
+                                        << "evil\uFFFD.exe"
                                         << "evil\uFFFD.exe";
-    QTest::newRow("beyond the cut") << "printf('%.5000c', 'x') || 'needle'" << "needle" << "";
-    QTest::newRow("the cut's length") << "printf('%.5000c', 'x') || 'needle'" << "5006 characters" << longText;
+    QTest::newRow("beyond the cut") << "printf('%.5000c', 'x') || 'needle'"
+                                    << "needle"
+                                    << "";
+    QTest::newRow("the cut's length") << "printf('%.5000c', 'x') || 'needle'"
+                                      << "5006 characters" << longText;
 }
 
 void DatabaseScanTest::cellText()
@@ -405,14 +423,18 @@ void DatabaseScanTest::copy()
 void DatabaseScanTest::nothingOpens_data()
 {
     QTest::addColumn<bool>("withDatabase");
-    QTest::addColumn<QString>("list"); // "cancel", "folder", "fifo", "large" or the list's text
+    QTest::addColumn<QString>("list");     // "cancel", "folder", "fifo", "large" or the list's text
     QTest::addColumn<QString>("reported"); // %1: the list's path
 
-    QTest::newRow("no database") << false << "" << "Database Scan: no database is open";
-    QTest::newRow("file dialog cancelled") << true << "cancel" << "";
-    QTest::newRow("a folder") << true << "folder" << "Database Scan: %1 is not a regular file";
+    QTest::newRow("no database") << false << ""
+                                 << "Database Scan: no database is open";
+    QTest::newRow("file dialog cancelled") << true << "cancel"
+                                           << "";
+    QTest::newRow("a folder") << true << "folder"
+                              << "Database Scan: %1 is not a regular file";
 #ifdef Q_OS_UNIX
-    QTest::newRow("a FIFO, which would block") << true << "fifo" << "Database Scan: %1 is not a regular file";
+    QTest::newRow("a FIFO, which would block") << true << "fifo"
+                                               << "Database Scan: %1 is not a regular file";
 #endif
     QTest::newRow("above 64 MB") << true << "large"
                                  << "Database Scan: %1 is larger than the 64 MB limit (67,108,865 bytes)";
@@ -449,7 +471,9 @@ void DatabaseScanTest::nothingOpens()
     QStringList windows;
     QList<ModalAnswerer::Handler> handlers;
     if (withDatabase)
-        handlers << (list == u"cancel" ? cancelDialog() : list == u"folder" ? returnPath(listPath) : chooseFile(listPath));
+        handlers << (list == u"cancel"   ? cancelDialog()
+                     : list == u"folder" ? returnPath(listPath)
+                                         : chooseFile(listPath));
     handlers << recordWindow(&windows);
     ModalAnswerer answers(handlers);
     m_window->ui.actionScan_hash->trigger();
@@ -463,12 +487,12 @@ void DatabaseScanTest::nothingOpens()
 
 void DatabaseScanTest::unreadableTableIsSkipped_data()
 {
-    QTest::addColumn<QString>("broken"); // the select of the view Broken
+    QTest::addColumn<QString>("broken");         // the select of the view Broken
     QTest::addColumn<QStringList>("brokenRows"); // rows of Broken that matched before its read failed
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("view over a missing table") << "select * from Missing" << QStringList{}
-                                               << "Broken: no such table: main.Missing";
+    QTest::newRow("view over a missing table")
+        << "select * from Missing" << QStringList{} << "Broken: no such table: main.Missing";
     // A query that fails after three rows, as a corrupt page would.
     QTest::newRow("read failing part-way")
         << "with recursive n(i) as (select 1 union all select i + 1 from n where i < 5)"
@@ -512,8 +536,8 @@ void DatabaseScanTest::cancelStopsLongSweep()
 {
     openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows
              + QStringLiteral("create view Endless as with recursive n(i) as (select 1 union all"
-                                                   " select i + 1 from n) select i from n;"
-                                                   "create table After(v); insert into After values ('mallory');"));
+                              " select i + 1 from n) select i from n;"
+                              "create table After(v); insert into After values ('mallory');"));
 
     QString progressLabel;
     QString summary;
@@ -552,8 +576,9 @@ void DatabaseScanTest::cancelStopsLongSweep()
     QVERIFY(endlessRows > 0);
     QCOMPARE(rows.first(), caseResults[2]);
 
-    QRegularExpression stopped(QStringLiteral("; \\d{1,3}(?:,\\d{3})+ cells in [\\d.]+ m?s; stopped while reading Endless: "
-                                              "(\\d+) of (\\d+) tables swept$"));
+    QRegularExpression stopped(
+        QStringLiteral("; \\d{1,3}(?:,\\d{3})+ cells in [\\d.]+ m?s; stopped while reading Endless: "
+                       "(\\d+) of (\\d+) tables swept$"));
     const QRegularExpressionMatch match = stopped.match(summary);
     QVERIFY2(match.hasMatch(), qPrintable(summary));
     // Every table before the view was swept; the view and the table after it were not swept through.

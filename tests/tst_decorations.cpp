@@ -62,13 +62,19 @@ void DecorationsTest::officeIcon_data()
     QTest::newRow("pptx") << "deck.pptx" << powerPoint;
     QTest::newRow("pptm") << "deck.pptm" << powerPoint;
     QTest::newRow("ppt") << "deck.PPT" << powerPoint;
-    QTest::newRow("two dots judged by last piece") << "backup.tar.gz" << "";
-    QTest::newRow("docx inside name") << "report.docx.exe" << "";
+    QTest::newRow("two dots judged by last piece") << "backup.tar.gz"
+                                                   << "";
+    QTest::newRow("docx inside name") << "report.docx.exe"
+                                      << "";
     QTest::newRow("no dot, exactly doc") << "doc" << word;
-    QTest::newRow("no dot") << "README" << "";
-    QTest::newRow("trailing dot") << "draft." << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("dotted folder") << "C:\\my.docs\\plan" << "";
+    QTest::newRow("no dot") << "README"
+                            << "";
+    QTest::newRow("trailing dot") << "draft."
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("dotted folder") << "C:\\my.docs\\plan"
+                                   << "";
 }
 
 void DecorationsTest::officeIcon()
@@ -83,11 +89,16 @@ void DecorationsTest::lineFeeds_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("one line feed") << "a\nb" << "a<newline>b";
-    QTest::newRow("carriage return stays") << "<Task>\r\n</Task>" << "<Task>\r<newline></Task>";
-    QTest::newRow("lone carriage return") << "a\rb" << "a\rb";
-    QTest::newRow("trailing") << "x\n\n" << "x<newline><newline>";
-    QTest::newRow("none") << "plain" << "plain";
+    QTest::newRow("one line feed") << "a\nb"
+                                   << "a<newline>b";
+    QTest::newRow("carriage return stays") << "<Task>\r\n</Task>"
+                                           << "<Task>\r<newline></Task>";
+    QTest::newRow("lone carriage return") << "a\rb"
+                                          << "a\rb";
+    QTest::newRow("trailing") << "x\n\n"
+                              << "x<newline><newline>";
+    QTest::newRow("none") << "plain"
+                          << "plain";
 }
 
 void DecorationsTest::lineFeeds()
@@ -113,13 +124,13 @@ void DecorationsTest::decorateRow_data()
                                          << QStringList{"a.exe", "1"} << 0 << gray;
     QTest::newRow("office by column 1") << int(DecorationKind::OfficeIcon) << 1 << QStringList{"C:\\x.xlsx", "a.docx"}
                                         << QStringList{"C:\\x.xlsx", "a.docx"} << 0 << word;
-    QTest::newRow("office column missing") << int(DecorationKind::OfficeIcon) << 1 << QStringList{"a.docx"}
-                                           << QStringList{"a.docx"} << -1 << "";
+    QTest::newRow("office column missing")
+        << int(DecorationKind::OfficeIcon) << 1 << QStringList{"a.docx"} << QStringList{"a.docx"} << -1 << "";
     QTest::newRow("line feeds only in their column")
         << int(DecorationKind::LineFeeds) << 5 << QStringList{"a\nb", "", "", "", "", "c\r\nd"}
         << QStringList{"a\nb", "", "", "", "", "c\r<newline>d"} << -1 << "";
-    QTest::newRow("line feed column missing") << int(DecorationKind::LineFeeds) << 5 << QStringList{"a\nb"}
-                                              << QStringList{"a\nb"} << -1 << "";
+    QTest::newRow("line feed column missing")
+        << int(DecorationKind::LineFeeds) << 5 << QStringList{"a\nb"} << QStringList{"a\nb"} << -1 << "";
     QTest::newRow("none") << int(DecorationKind::None) << 0 << QStringList{"True"} << QStringList{"True"} << -1 << "";
 }
 

@@ -27,10 +27,12 @@ namespace {
 
 namespace C = evidence::column;
 
-struct SqliteCloser {
+struct SqliteCloser
+{
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };
-struct SqliteFinalizer {
+struct SqliteFinalizer
+{
     void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
 };
 using Database = std::unique_ptr<sqlite3, SqliteCloser>;
@@ -66,7 +68,8 @@ QList<QStringList> query(sqlite3 *db, const QString &sql, const QStringList &par
     while (sqlite3_step(raw) == SQLITE_ROW) {
         QStringList row;
         for (int c = 0; c < sqlite3_column_count(raw); ++c)
-            row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, c)), sqlite3_column_bytes(raw, c));
+            row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, c)),
+                                     sqlite3_column_bytes(raw, c));
         rows << row;
     }
     return rows;
@@ -167,7 +170,8 @@ QByteArray databaseDump(const QString &path)
     if (!db)
         return {};
     QByteArray dump;
-    for (const QStringList &table : query(db.get(), QStringLiteral("select name from sqlite_master where type = 'table' order by name"))) {
+    for (const QStringList &table :
+         query(db.get(), QStringLiteral("select name from sqlite_master where type = 'table' order by name"))) {
         dump += table.first().toUtf8() + '\n';
         for (const QStringList &row : query(db.get(), QStringLiteral("select * from \"%1\"").arg(table.first())))
             dump += row.join(QLatin1Char('\x1f')).toUtf8() + '\n';
@@ -183,7 +187,8 @@ enum class Shape { Sha256, Integer, Ipv4 };
 
 Q_DECLARE_METATYPE(Shape)
 
-class TestDemoEvidence : public QObject {
+class TestDemoEvidence : public QObject
+{
     Q_OBJECT
 
 private:
@@ -206,7 +211,8 @@ private slots:
     void holdsExactlyTheViewerTables()
     {
         QStringList names;
-        for (const QStringList &row : query(db(), QStringLiteral("select name from sqlite_master where type = 'table'")))
+        for (const QStringList &row :
+             query(db(), QStringLiteral("select name from sqlite_master where type = 'table'")))
             names << row.first();
         QStringList expected = kViewerTables;
         names.sort();
@@ -228,7 +234,8 @@ private slots:
         for (const QStringList &column : query(db(), QStringLiteral("PRAGMA table_info(\"%1\");").arg(table))) {
             QCOMPARE(column.at(2), QStringLiteral("TEXT"));
             const QList<QStringList> notText = query(
-                db(), QStringLiteral("select count(*) from \"%1\" where typeof(\"%2\") != 'text'").arg(table, column.at(1)));
+                db(),
+                QStringLiteral("select count(*) from \"%1\" where typeof(\"%2\") != 'text'").arg(table, column.at(1)));
             QCOMPARE(notText.value(0).value(0), QStringLiteral("0"));
         }
     }
@@ -285,7 +292,9 @@ private slots:
         const QStringList values = columnValues(db(), table, column);
         QVERIFY(!values.isEmpty());
         for (const QString &value : values) {
-            const bool fits = shape == Shape::Sha256 ? isSha256(value) : shape == Shape::Integer ? isInteger(value) : isIpv4(value);
+            const bool fits = shape == Shape::Sha256    ? isSha256(value)
+                              : shape == Shape::Integer ? isInteger(value)
+                                                        : isIpv4(value);
             QVERIFY2(fits, qPrintable(QStringLiteral("\"%1\"").arg(value)));
         }
     }
@@ -339,7 +348,8 @@ private slots:
 
         // The lookups of the context menus and the process dialog, with a pid taken from a cell.
         const QString modulePid = columnValues(db(), QStringLiteral("Modules"), 0).first();
-        const QList<QStringList> process = query(db(), QStringLiteral("select name, file, cmd from Process where pid == ?"), {modulePid});
+        const QList<QStringList> process =
+            query(db(), QStringLiteral("select name, file, cmd from Process where pid == ?"), {modulePid});
         QCOMPARE(process.size(), 1);
         QVERIFY(!process.first().at(1).isEmpty());
         QVERIFY(!query(db(), QStringLiteral("select * from Modules where pid = ?"), {modulePid}).isEmpty());
@@ -372,8 +382,10 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("IPConfig") << "IPConfig" << "IPv4 Address";
-        QTest::newRow("DNSCache") << "DNSCache" << "Record Name";
+        QTest::newRow("IPConfig") << "IPConfig"
+                                  << "IPv4 Address";
+        QTest::newRow("DNSCache") << "DNSCache"
+                                  << "Record Name";
     }
 
     void firstRowHoldsTheWholeText()
@@ -419,8 +431,8 @@ private slots:
         // Even the smallest snapshot leaves no view empty and no pid dangling.
         for (const QString &table : kViewerTables)
             QVERIFY2(rowCount(db.get(), table) > 0, qPrintable(table));
-        const QList<QStringList> dangling = query(
-            db.get(), QStringLiteral("select count(*) from TCPTable where pid not in (select pid from Process)"));
+        const QList<QStringList> dangling =
+            query(db.get(), QStringLiteral("select count(*) from TCPTable where pid not in (select pid from Process)"));
         QCOMPARE(dangling.value(0).value(0), QStringLiteral("0"));
     }
 
@@ -485,7 +497,8 @@ private slots:
     {
         QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
         files.sort();
-        QCOMPARE(files, QStringList({QStringLiteral("Tasks.csv"), QStringLiteral("evidence.db"), QStringLiteral("screen.bmp")}));
+        QCOMPARE(files, QStringList({QStringLiteral("Tasks.csv"), QStringLiteral("evidence.db"),
+                                     QStringLiteral("screen.bmp")}));
         QCOMPARE(query(db(), QStringLiteral("PRAGMA journal_mode")).value(0).value(0), QStringLiteral("delete"));
     }
 
@@ -558,17 +571,28 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("replace");
-        QTest::newRow("folder only") << QStringList{"out"} << "run" << "out" << kDefaultDemoRows << false;
-        QTest::newRow("rows after folder") << QStringList{"out", "--rows", "25"} << "run" << "out" << 25 << false;
-        QTest::newRow("rows before folder") << QStringList{"--rows", "25", "out"} << "run" << "out" << 25 << false;
-        QTest::newRow("force") << QStringList{"out", "--force"} << "run" << "out" << kDefaultDemoRows << true;
-        QTest::newRow("help") << QStringList{"--help"} << "help" << "" << 0 << false;
-        QTest::newRow("nothing") << QStringList{} << "error" << "" << 0 << false;
-        QTest::newRow("rows without number") << QStringList{"out", "--rows"} << "error" << "" << 0 << false;
-        QTest::newRow("rows not a number") << QStringList{"out", "--rows", "many"} << "error" << "" << 0 << false;
-        QTest::newRow("rows zero") << QStringList{"out", "--rows", "0"} << "error" << "" << 0 << false;
-        QTest::newRow("two folders") << QStringList{"a", "b"} << "error" << "" << 0 << false;
-        QTest::newRow("unknown option") << QStringList{"out", "--size", "3"} << "error" << "" << 0 << false;
+        QTest::newRow("folder only") << QStringList{"out"} << "run"
+                                     << "out" << kDefaultDemoRows << false;
+        QTest::newRow("rows after folder") << QStringList{"out", "--rows", "25"} << "run"
+                                           << "out" << 25 << false;
+        QTest::newRow("rows before folder") << QStringList{"--rows", "25", "out"} << "run"
+                                            << "out" << 25 << false;
+        QTest::newRow("force") << QStringList{"out", "--force"} << "run"
+                               << "out" << kDefaultDemoRows << true;
+        QTest::newRow("help") << QStringList{"--help"} << "help"
+                              << "" << 0 << false;
+        QTest::newRow("nothing") << QStringList{} << "error"
+                                 << "" << 0 << false;
+        QTest::newRow("rows without number") << QStringList{"out", "--rows"} << "error"
+                                             << "" << 0 << false;
+        QTest::newRow("rows not a number") << QStringList{"out", "--rows", "many"} << "error"
+                                           << "" << 0 << false;
+        QTest::newRow("rows zero") << QStringList{"out", "--rows", "0"} << "error"
+                                   << "" << 0 << false;
+        QTest::newRow("two folders") << QStringList{"a", "b"} << "error"
+                                     << "" << 0 << false;
+        QTest::newRow("unknown option") << QStringList{"out", "--size", "3"} << "error"
+                                        << "" << 0 << false;
     }
 
     void argumentsAreParsed()

@@ -1,7 +1,7 @@
 // The evidence database layer: what it refuses, how values read, and that reading never
 // changes the evidence folder.
-#include "failure.h"
 #include "evidencedatabase.h"
+#include "failure.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>
@@ -69,25 +69,35 @@ void EvidenceDatabaseTest::valuesReadAsDisplayText_data()
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("text") << "'svchost.exe'" << "svchost.exe";
-    QTest::newRow("null") << "null" << "";
-    QTest::newRow("integer") << "4242" << "4242";
-    QTest::newRow("negative integer") << "-17" << "-17";
-    QTest::newRow("real") << "1.5" << "1.5";
-    QTest::newRow("whole real") << "2.0" << "2.0";
-    QTest::newRow("blob") << "x'00ff10AB'" << "00ff10ab";
-    QTest::newRow("empty blob") << "x''" << "";
+    QTest::newRow("text") << "'svchost.exe'"
+                          << "svchost.exe";
+    QTest::newRow("null") << "null"
+                          << "";
+    QTest::newRow("integer") << "4242"
+                             << "4242";
+    QTest::newRow("negative integer") << "-17"
+                                      << "-17";
+    QTest::newRow("real") << "1.5"
+                          << "1.5";
+    QTest::newRow("whole real") << "2.0"
+                                << "2.0";
+    QTest::newRow("blob") << "x'00ff10AB'"
+                          << "00ff10ab";
+    QTest::newRow("empty blob") << "x''"
+                                << "";
     QTest::newRow("long blob") << "zeroblob(5000)"
                                << QString(QStringLiteral("00").repeated(4096) + QStringLiteral("… (5000 bytes)"));
-    QTest::newRow("text with newline") << "'a' || char(10) || 'b'" << "a\nb";
-    QTest::newRow("non-ascii text") << "'Haqqında'" << "Haqqında";
+    QTest::newRow("text with newline") << "'a' || char(10) || 'b'"
+                                       << "a\nb";
+    QTest::newRow("non-ascii text") << "'Haqqında'"
+                                    << "Haqqında";
     // Long texts show their first 4,096 characters and their length, counted in characters.
     QTest::newRow("text of 4096 characters") << "printf('%.*c', 4096, 'x')" << QString(4096, u'x');
-    QTest::newRow("text of 4097 characters") << "printf('%.*c', 4097, 'x')"
-                                             << QString(QString(4096, u'x') + QStringLiteral("… (4097 characters)"));
+    QTest::newRow("text of 4097 characters")
+        << "printf('%.*c', 4097, 'x')" << QString(QString(4096, u'x') + QStringLiteral("… (4097 characters)"));
     QTest::newRow("4096 two-byte characters") << "replace(printf('%.*c', 4096, 'x'), 'x', 'é')" << QString(4096, u'é');
-    QTest::newRow("5000 two-byte characters")
-        << "replace(printf('%.*c', 5000, 'x'), 'x', 'é')" << QString(QString(4096, u'é') + QStringLiteral("… (5000 characters)"));
+    QTest::newRow("5000 two-byte characters") << "replace(printf('%.*c', 5000, 'x'), 'x', 'é')"
+                                              << QString(QString(4096, u'é') + QStringLiteral("… (5000 characters)"));
     QTest::newRow("characters beyond the BMP count once")
         << "replace(printf('%.*c', 4097, 'x'), 'x', char(128512))"
         << QString(QString::fromUcs4(U"\U0001F600").repeated(4096) + QStringLiteral("… (4097 characters)"));
@@ -129,7 +139,8 @@ void EvidenceDatabaseTest::invalidUtf8ShowsReplacementCharacters()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("utf8.db"));
     // 'ok', a lone continuation byte, 'x', an overlong start byte cut short, 'y'
-    QVERIFY(execSql(path, QStringLiteral("create table T(v text); insert into T values(cast(x'6f6b8078c379' as text));")));
+    QVERIFY(
+        execSql(path, QStringLiteral("create table T(v text); insert into T values(cast(x'6f6b8078c379' as text));")));
 
     EvidenceDatabase database(path);
     EvidenceCursor cursor(database);
@@ -216,7 +227,8 @@ static void writeEvidence(const QString &path, const QString &journalMode, bool 
 {
     QVERIFY(execSql(path, QStringLiteral("pragma journal_mode=%1;"
                                          "create table Process(name text);"
-                                         "insert into Process values('a'),('b');").arg(journalMode)));
+                                         "insert into Process values('a'),('b');")
+                              .arg(journalMode)));
     if (!leaveJournal)
         return;
 
@@ -233,9 +245,10 @@ static void writeEvidence(const QString &path, const QString &journalMode, bool 
     }
     // Keep the journal of an unfinished transaction that has already spilled pages into the
     // database file: copy both files while it is open, as a crash would leave them.
-    QCOMPARE(sqlite3_exec(db, "pragma cache_size=1; begin;"
-                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
-                              " insert into Process select printf('%0100d', i) from n;",
+    QCOMPARE(sqlite3_exec(db,
+                          "pragma cache_size=1; begin;"
+                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+                          " insert into Process select printf('%0100d', i) from n;",
                           nullptr, nullptr, nullptr),
              SQLITE_OK);
     QCOMPARE(sqlite3_exec(db, "pragma schema_version=99;", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -292,7 +305,8 @@ void EvidenceDatabaseTest::viewingLeavesTheEvidenceFolderUnchanged()
         QCOMPARE(cursor.columnNames(QStringLiteral("Process")), QStringList{QStringLiteral("name")});
         QCOMPARE(folderState(dir.path()), before);
         QCOMPARE(folderState(linkDir.path()), linkFolderBefore);
-        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
     QCOMPARE(folderState(dir.path()), before);
     QCOMPARE(folderState(linkDir.path()), linkFolderBefore);

@@ -95,8 +95,8 @@ void writeRowOnlyInWal(const QString &path)
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    const int rc = sqlite3_exec(db, "pragma wal_autocheckpoint=0; insert into Process values('c');", nullptr,
-                                nullptr, nullptr);
+    const int rc =
+        sqlite3_exec(db, "pragma wal_autocheckpoint=0; insert into Process values('c');", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QCOMPARE(rc, SQLITE_OK);
     QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
@@ -111,9 +111,9 @@ void writeStaleShm(const QString &path)
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    QCOMPARE(sqlite3_exec(db, "pragma wal_autocheckpoint=0; insert into Process values('b2');", nullptr, nullptr,
-                          nullptr),
-             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_exec(db, "pragma wal_autocheckpoint=0; insert into Process values('b2');", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     const QString stale = path + QStringLiteral(".stale-shm");
     QVERIFY(QFile::copy(path + QStringLiteral("-shm"), stale));
     QCOMPARE(sqlite3_exec(db, "delete from Process where name = 'b2'; insert into Process values('c');", nullptr,
@@ -132,8 +132,8 @@ void writeCheckpointedWal(const QString &path)
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
     int persist = 1;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-    const int rc = sqlite3_exec(db, "insert into Process values('c'); pragma wal_checkpoint(full);", nullptr,
-                                nullptr, nullptr);
+    const int rc =
+        sqlite3_exec(db, "insert into Process values('c'); pragma wal_checkpoint(full);", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QCOMPARE(rc, SQLITE_OK);
     QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
@@ -171,22 +171,24 @@ void writeEmptyDatabaseBesideWal(const QString &path)
 // changed and restored by the rollback; Service's are never touched.
 void writeSpilledHotJournal(const QString &path, bool synchronous)
 {
-    QVERIFY(execSql(path, QStringLiteral(
-        "pragma journal_mode=delete; create table Process(name text); insert into Process values('a'),('b');"
-        "create table Module(name text); create table Service(name text);"
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50)"
-        " insert into Module select printf('%0200d', i) from n;"
-        "insert into Service select 's' || name from Module;")));
+    QVERIFY(execSql(
+        path, QStringLiteral(
+                  "pragma journal_mode=delete; create table Process(name text); insert into Process values('a'),('b');"
+                  "create table Module(name text); create table Service(name text);"
+                  "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50)"
+                  " insert into Module select printf('%0200d', i) from n;"
+                  "insert into Service select 's' || name from Module;")));
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
     if (!synchronous)
         QCOMPARE(sqlite3_exec(db, "pragma synchronous=off;", nullptr, nullptr, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db, "pragma cache_size=1; begin;"
-                              "update Module set name = 'x' || name where rowid % 2 = 0;"
-                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
-                              " insert into Process select printf('%0100d', i) from n;"
-                              "update Module set name = 'y' || name where rowid % 2 = 1;"
-                              "pragma schema_version=99;",
+    QCOMPARE(sqlite3_exec(db,
+                          "pragma cache_size=1; begin;"
+                          "update Module set name = 'x' || name where rowid % 2 = 0;"
+                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+                          " insert into Process select printf('%0100d', i) from n;"
+                          "update Module set name = 'y' || name where rowid % 2 = 1;"
+                          "pragma schema_version=99;",
                           nullptr, nullptr, nullptr),
              SQLITE_OK);
     // Copy both files while the transaction is open, as a crash would leave them.
@@ -266,7 +268,8 @@ qint64 secondSegment(const QByteArray &journal)
 // Each alteration turns the spilled journal into another state a crash or a collector can leave.
 using AlterJournal = void (*)(const QString &path, const QString &elsewhere);
 
-void leaveAsIs(const QString &, const QString &) {}
+void leaveAsIs(const QString &, const QString &)
+{}
 
 void expectRecordCountFromFileSize(const QString &path, const QString &)
 {
@@ -394,9 +397,10 @@ void emptyDatabase(const QString &path, const QString &)
 // More than the 250 pages a sort keeps in memory, at the smallest cache, before it spills to a temporary file.
 void writeManyRows(const QString &path)
 {
-    QVERIFY(execSql(path, QStringLiteral("create table Process(name text);"
-                                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
-                                         " insert into Process select printf('%0500d', i) from n;")));
+    QVERIFY(
+        execSql(path, QStringLiteral("create table Process(name text);"
+                                     "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+                                     " insert into Process select printf('%0500d', i) from n;")));
 }
 
 QStringList manyRowsDescending()
@@ -407,8 +411,8 @@ QStringList manyRowsDescending()
     return names;
 }
 
-const QString rolledBackModuleNames = QStringLiteral(
-    "select count(*) from Module where substr(name, 1, 1) in ('x', 'y')");
+const QString rolledBackModuleNames =
+    QStringLiteral("select count(*) from Module where substr(name, 1, 1) in ('x', 'y')");
 
 // Makes files and their folder read-only while it lives.
 class ReadOnlyFolder
@@ -458,9 +462,9 @@ private:
     QByteArray m_savedEnvironment;
 };
 
-const QString everyName = QStringLiteral(
-    "select 'Process', name from Process union all select 'Module', name from Module"
-    " union all select 'Service', name from Service");
+const QString everyName =
+    QStringLiteral("select 'Process', name from Process union all select 'Module', name from Module"
+                   " union all select 'Service', name from Service");
 
 } // namespace
 
@@ -680,8 +684,7 @@ void EvidenceVfsTest::nothingIsWrittenToTheTemporaryFolder_data()
         << &writeSyncedHotJournal << "select * from Process" << QStringList{"a", "b"};
     // The sort outgrows its memory and spills to nameless files the default VFS unlinks at once.
     QTest::newRow("sort larger than its memory")
-        << &writeManyRows << "pragma cache_size=1; select name from Process order by name desc"
-        << manyRowsDescending();
+        << &writeManyRows << "pragma cache_size=1; select name from Process order by name desc" << manyRowsDescending();
 }
 
 void EvidenceVfsTest::nothingIsWrittenToTheTemporaryFolder()
@@ -715,14 +718,14 @@ void EvidenceVfsTest::writingFailsAndChangesNothing_data()
 
     const QString readOnly = QStringLiteral("error: attempt to write a readonly database");
     QTest::newRow("insert") << &writeRollbackDatabase << "insert into Process values('x')" << readOnly;
-    QTest::newRow("insert into a WAL database") << &writeRowOnlyInWal << "insert into Process values('x')"
-                                                << readOnly;
+    QTest::newRow("insert into a WAL database") << &writeRowOnlyInWal << "insert into Process values('x')" << readOnly;
     QTest::newRow("create table") << &writeRollbackDatabase << "create table Other(a)" << readOnly;
     QTest::newRow("checkpoint") << &writeRowOnlyInWal << "pragma wal_checkpoint(truncate)" << readOnly;
-    QTest::newRow("vacuum into the evidence folder")
-        << &writeRollbackDatabase << "vacuum into '%1/copy.db'" << "error: unable to open database: %1/copy.db";
+    QTest::newRow("vacuum into the evidence folder") << &writeRollbackDatabase << "vacuum into '%1/copy.db'"
+                                                     << "error: unable to open database: %1/copy.db";
     QTest::newRow("attach a new database in the evidence folder")
-        << &writeRollbackDatabase << "attach '%1/new.db' as other" << "error: unable to open database: %1/new.db";
+        << &writeRollbackDatabase << "attach '%1/new.db' as other"
+        << "error: unable to open database: %1/new.db";
 }
 
 void EvidenceVfsTest::writingFailsAndChangesNothing()
@@ -752,8 +755,8 @@ void EvidenceVfsTest::missingDatabaseIsNotCreated()
 {
     QTemporaryDir dir;
     int rc = SQLITE_OK;
-    const Connection db = openThroughVfs(dir.filePath(QStringLiteral("missing.db")),
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
+    const Connection db =
+        openThroughVfs(dir.filePath(QStringLiteral("missing.db")), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
     QCOMPARE(rc, SQLITE_CANTOPEN);
     QCOMPARE(folderState(dir.path()), QStringList());
 }
@@ -787,8 +790,7 @@ void EvidenceVfsTest::sideFilesAreNeverCreated()
     auto *file = reinterpret_cast<sqlite3_file *>(storage.data());
     const QByteArray name = (path + suffix).toUtf8() + QByteArray(2, '\0');
     int outFlags = 0;
-    QCOMPARE(vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | type, &outFlags),
-             rc);
+    QCOMPARE(vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | type, &outFlags), rc);
     if (file->pMethods) {
         QVERIFY(outFlags & SQLITE_OPEN_READONLY);
         QVERIFY(file->pMethods->xWrite(file, "x", 1, 0) != SQLITE_OK);
@@ -817,15 +819,14 @@ void EvidenceVfsTest::sideFileThatIsNoRegularFileIsNotRead()
     writeRollbackDatabase(path);
     // Opening a FIFO for reading blocks until a writer comes, so the folder is compared by name only.
     QCOMPARE(::mkfifo(QFile::encodeName(path + suffix).constData(), 0644), 0);
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
-                                                          | QDir::NoDotAndDotDot);
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 
     {
         const Connection db = openThroughVfs(path);
         QCOMPARE(rowsOf(db.get(), processNames), (QStringList{"a", "b"}));
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-             before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 QTEST_GUILESS_MAIN(EvidenceVfsTest)

@@ -361,19 +361,28 @@ void FileAttributesTest::userInput_data()
     QTest::addColumn<QList<Qt::CheckState>>("states");
 
     const QList<Qt::CheckState> cycle{Qt::PartiallyChecked, Qt::Checked, Qt::Unchecked};
-    QTest::newRow("hidden cycles on clicks") << "0" << "cb_hidden" << Input::Click << cycle;
-    QTest::newRow("hidden cycles on the space key") << "0" << "cb_hidden" << Input::SpaceKey << cycle;
-    QTest::newRow("marked hidden moves on") << "2" << "cb_hidden" << Input::Click
-                                            << QList<Qt::CheckState>{Qt::Checked, Qt::Unchecked};
+    QTest::newRow("hidden cycles on clicks") << "0"
+                                             << "cb_hidden" << Input::Click << cycle;
+    QTest::newRow("hidden cycles on the space key") << "0"
+                                                    << "cb_hidden" << Input::SpaceKey << cycle;
+    QTest::newRow("marked hidden moves on")
+        << "2"
+        << "cb_hidden" << Input::Click << QList<Qt::CheckState>{Qt::Checked, Qt::Unchecked};
 
     const QList<Qt::CheckState> staysUnchecked{Qt::Unchecked, Qt::Unchecked, Qt::Unchecked};
     const QList<Qt::CheckState> staysMarked{Qt::PartiallyChecked, Qt::PartiallyChecked, Qt::PartiallyChecked};
-    QTest::newRow("readonly ignores clicks") << "0" << "cb_readonly" << Input::Click << staysUnchecked;
-    QTest::newRow("readonly ignores the space key") << "0" << "cb_readonly" << Input::SpaceKey << staysUnchecked;
-    QTest::newRow("marked archive ignores clicks") << "32" << "cb_archive" << Input::Click << staysMarked;
-    QTest::newRow("marked archive ignores double clicks") << "32" << "cb_archive" << Input::DoubleClick << staysMarked;
-    QTest::newRow("marked archive ignores the space key") << "32" << "cb_archive" << Input::SpaceKey << staysMarked;
-    QTest::newRow("wide temporary ignores clicks") << "0" << "cb_temporary" << Input::Click << staysUnchecked;
+    QTest::newRow("readonly ignores clicks") << "0"
+                                             << "cb_readonly" << Input::Click << staysUnchecked;
+    QTest::newRow("readonly ignores the space key") << "0"
+                                                    << "cb_readonly" << Input::SpaceKey << staysUnchecked;
+    QTest::newRow("marked archive ignores clicks") << "32"
+                                                   << "cb_archive" << Input::Click << staysMarked;
+    QTest::newRow("marked archive ignores double clicks") << "32"
+                                                          << "cb_archive" << Input::DoubleClick << staysMarked;
+    QTest::newRow("marked archive ignores the space key") << "32"
+                                                          << "cb_archive" << Input::SpaceKey << staysMarked;
+    QTest::newRow("wide temporary ignores clicks") << "0"
+                                                   << "cb_temporary" << Input::Click << staysUnchecked;
 }
 
 void FileAttributesTest::userInput()

@@ -116,7 +116,8 @@ QString randomText(QRandomGenerator &random, int maxLength)
 {
     // Letters of both cases, Latin-1, characters whose lower case leaves Latin-1 or grows
     // (Kelvin sign, dotted capital I), Greek, CJK and a character beyond the BMP.
-    static const QString pool = QStringLiteral("aAbBcCxXzZ09 .\\:-_éÉßÿµÀàİıΣσςK日本") + QString::fromUcs4(U"\U0001F600");
+    static const QString pool =
+        QStringLiteral("aAbBcCxXzZ09 .\\:-_éÉßÿµÀàİıΣσςK日本") + QString::fromUcs4(U"\U0001F600");
     QString text;
     const int length = int(random.bounded(maxLength + 1));
     for (int i = 0; i < length; ++i) {

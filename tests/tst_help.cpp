@@ -103,7 +103,8 @@ void HelpTest::failedMailHandOverIsReported()
     window.setFailureSink([&reported](const QString &message) { reported << message; });
     window.setUrlOpener([](const QUrl &) { return false; });
     window.ui.actionSupport->trigger();
-    const QString expected = QStringLiteral("Support: no mail program could be started for mailto:support@vemo.example");
+    const QString expected =
+        QStringLiteral("Support: no mail program could be started for mailto:support@vemo.example");
     QCOMPARE(reported, QStringList{expected});
     QCOMPARE(window.statusBar()->currentMessage(), expected);
 }

@@ -25,7 +25,8 @@ namespace {
 
 const QString kPrefix = QStringLiteral(":/Icons/Icons/");
 
-struct IconFile {
+struct IconFile
+{
     const char *name;
     int size;
 };
@@ -136,9 +137,10 @@ void addPathRows(bool pngOnly)
     }
 }
 
-}  // namespace
+} // namespace
 
-class IconSetTest : public QObject {
+class IconSetTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -309,8 +311,7 @@ void IconSetTest::generatorReproducesCommittedFiles()
     QVERIFY2(committed.exists(), qPrintable(committed.path()));
     const QMap<QString, QByteArray> drawn = icongen::renderIconSet();
     const QStringList files = committed.entryList(QDir::Files);
-    QCOMPARE(QSet<QString>(files.cbegin(), files.cend()),
-             QSet<QString>(drawn.keyBegin(), drawn.keyEnd()));
+    QCOMPARE(QSet<QString>(files.cbegin(), files.cend()), QSet<QString>(drawn.keyBegin(), drawn.keyEnd()));
     // Pictures, not bytes: another zlib may pack the same pixels differently.
     const auto decoded = [](const QByteArray &bytes) {
         return QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32);

@@ -69,8 +69,10 @@ public:
     QString respelled(const QString &text)
     {
         switch (number(3)) {
-        case 0: return text.toUpper();
-        case 1: return text;
+        case 0:
+            return text.toUpper();
+        case 1:
+            return text;
         default: {
             QString mixed;
             for (QChar c : text)
@@ -96,8 +98,8 @@ struct RandomCase
 
 // Byte runs that are not well-formed UTF-8: a surrogate, overlong forms, a cut sequence, a stray
 // continuation byte, a code point beyond U+10FFFF, a byte UTF-8 never uses.
-const QList<QByteArray> malformedUtf8 = {"\xED\xA0\x80", "\xE0\x80\xAF", "\xC0\xAF", "\xC3", "\xE2\x82",
-                                         "\x80", "\xF4\x90\x80\x80", "\xFF"};
+const QList<QByteArray> malformedUtf8 = {"\xED\xA0\x80", "\xE0\x80\xAF", "\xC0\xAF",         "\xC3",
+                                         "\xE2\x82",     "\x80",         "\xF4\x90\x80\x80", "\xFF"};
 
 RandomCase randomCase(quint32 seed, const QStringList &alphabet, int indicatorCount, int maxIndicatorLength,
                       int cellCount, bool malformed)
@@ -163,8 +165,9 @@ void IndicatorsTest::indicatorList_data()
     QTest::addColumn<QStringList>("indicators");
     QTest::addColumn<int>("skipped");
 
-    QTest::newRow("UTF-8 byte-order mark dropped")
-        << QByteArray("\xEF\xBB\xBF" "evil.example\nabcd\n") << QStringList{"evil.example", "abcd"} << 0;
+    QTest::newRow("UTF-8 byte-order mark dropped") << QByteArray("\xEF\xBB\xBF"
+                                                                 "evil.example\nabcd\n")
+                                                   << QStringList{"evil.example", "abcd"} << 0;
     QTest::newRow("UTF-8 without mark, non-ASCII kept")
         << QString("straße.example\n日本語の名前\n").toUtf8() << QStringList{"straße.example", "日本語の名前"} << 0;
     QTest::newRow("CRLF line ends") << QByteArray("10.0.0.99\r\nevil.example\r\n")
@@ -177,18 +180,17 @@ void IndicatorsTest::indicatorList_data()
     QTest::newRow("blank and whitespace-only lines left out uncounted")
         << QByteArray("  abcd\t \n\n \t \r\n\tefgh\n") << QStringList{"abcd", "efgh"} << 0;
     QTest::newRow("CSV line counts with its first field")
-        << QByteArray("\"evil.example\",domain\n10.0.0.99,ip,seen 2 May\n")
-        << QStringList{"evil.example", "10.0.0.99"} << 0;
-    QTest::newRow("CSV first field trimmed again") << QByteArray("evil.example , domain\n")
-                                                   << QStringList{"evil.example"} << 0;
+        << QByteArray("\"evil.example\",domain\n10.0.0.99,ip,seen 2 May\n") << QStringList{"evil.example", "10.0.0.99"}
+        << 0;
+    QTest::newRow("CSV first field trimmed again")
+        << QByteArray("evil.example , domain\n") << QStringList{"evil.example"} << 0;
     QTest::newRow("CSV line with an empty first field is too short")
         << QByteArray(",domain\nabcd\n") << QStringList{"abcd"} << 1;
     QTest::newRow("duplicate in other case counted once, first spelling kept")
         << QByteArray("Evil.Example\nabcd\nEVIL.EXAMPLE\nevil.example\n") << QStringList{"Evil.Example", "abcd"} << 0;
-    QTest::newRow("duplicate after non-ASCII lower-casing") << QString("ÉCOLE.example\nécole.EXAMPLE\n").toUtf8()
-                                                            << QStringList{"ÉCOLE.example"} << 0;
-    QTest::newRow("short lines skipped and counted")
-        << QByteArray("abc\nab\nabcd\n x \n") << QStringList{"abcd"} << 3;
+    QTest::newRow("duplicate after non-ASCII lower-casing")
+        << QString("ÉCOLE.example\nécole.EXAMPLE\n").toUtf8() << QStringList{"ÉCOLE.example"} << 0;
+    QTest::newRow("short lines skipped and counted") << QByteArray("abc\nab\nabcd\n x \n") << QStringList{"abcd"} << 3;
     QTest::newRow("length counted in code points, not UTF-16 units")
         << QString("日本語\n😀😀😀\n😀😀😀😀\n").toUtf8() << QStringList{"😀😀😀😀"} << 2;
     QTest::newRow("UTF-16LE with byte-order mark")
@@ -240,8 +242,7 @@ void IndicatorsTest::matchesLikeThePlainRule_data()
 
     const QStringList hexAndNames = splitCodePoints("0123456789abcdefABCDEF.-_\\:/ xyzXYZ");
     const QStringList mixedCase = splitCodePoints("aAbBcC.");
-    const QStringList beyondAscii = splitCodePoints(
-        "aAiIkKsS. éÉßẞİ\u0307ΣσςΩω日本😀\u212A\uFEFF\u00A0\uFFFD");
+    const QStringList beyondAscii = splitCodePoints("aAiIkKsS. éÉßẞİ\u0307ΣσςΩω日本😀\u212A\uFEFF\u00A0\uFFFD");
     const struct
     {
         const char *name;
@@ -310,35 +311,37 @@ void IndicatorsTest::matcherEdges_data()
 
     const QString bom(QChar(0xFEFF));
     QTest::newRow("no indicators") << QStringList{} << QByteArray("evil.example") << Indices{};
-    QTest::newRow("indicator is the whole cell") << QStringList{"Evil.Example"} << QByteArray("EVIL.example")
-                                                 << Indices{0};
+    QTest::newRow("indicator is the whole cell")
+        << QStringList{"Evil.Example"} << QByteArray("EVIL.example") << Indices{0};
     QTest::newRow("empty cell") << QStringList{"abcd"} << QByteArray() << Indices{};
     QTest::newRow("empty indicator is in every cell, even an empty one")
         << QStringList{"abcd", ""} << QByteArray() << Indices{1};
     QTest::newRow("indicator longer than the cell") << QStringList{"abcdef"} << QByteArray("abcde") << Indices{};
     QTest::newRow("match ends at the last byte") << QStringList{"xyz"} << QByteArray("abcxyz") << Indices{0};
-    QTest::newRow("repeated occurrence reported once") << QStringList{"abab"} << QByteArray("abababab x ABAB")
-                                                       << Indices{0};
+    QTest::newRow("repeated occurrence reported once")
+        << QStringList{"abab"} << QByteArray("abababab x ABAB") << Indices{0};
     QTest::newRow("same indicator twice in the list, both reported")
         << QStringList{"abcd", "x", "ABCD"} << QByteArray("-aBcD-") << Indices{0, 2};
     QTest::newRow("shorter indicators inside a longer match")
         << QStringList{"bcd", "abcde", "cd", "abcdx"} << QByteArray("zabcde") << Indices{0, 1, 2};
-    QTest::newRow("Kelvin sign lower-cases to k") << QStringList{"kelvin"} << QString("\u212AELVIN").toUtf8()
-                                                  << Indices{0};
+    QTest::newRow("Kelvin sign lower-cases to k")
+        << QStringList{"kelvin"} << QString("\u212AELVIN").toUtf8() << Indices{0};
     QTest::newRow("dotted capital I lower-cases to i and a combining dot")
         << QStringList{"i\u0307stanbul", "istanbul"} << QString("İSTANBUL").toUtf8() << Indices{0};
-    QTest::newRow("capital sharp s lower-cases to ß") << QStringList{"straße"} << QString("STRAẞE").toUtf8()
-                                                      << Indices{0};
-    QTest::newRow("ASCII cell meets indicators beyond ASCII") << QStringList{"é.example", "e.example"}
-                                                             << QByteArray("E.EXAMPLE") << Indices{1};
-    QTest::newRow("match across the first byte beyond ASCII") << QStringList{"abcé", "éabc"}
-                                                             << QString("xABCÉABC").toUtf8() << Indices{0, 1};
+    QTest::newRow("capital sharp s lower-cases to ß")
+        << QStringList{"straße"} << QString("STRAẞE").toUtf8() << Indices{0};
+    QTest::newRow("ASCII cell meets indicators beyond ASCII")
+        << QStringList{"é.example", "e.example"} << QByteArray("E.EXAMPLE") << Indices{1};
+    QTest::newRow("match across the first byte beyond ASCII")
+        << QStringList{"abcé", "éabc"} << QString("xABCÉABC").toUtf8() << Indices{0, 1};
     QTest::newRow("byte-order mark at the start of a cell is not text")
         << QStringList{bom + "abc"} << (bom + "abc").toUtf8() << Indices{};
     QTest::newRow("byte-order mark inside a cell is text")
         << QStringList{bom + "abc"} << ("x" + bom + "abc").toUtf8() << Indices{0};
-    QTest::newRow("lone surrogate in an indicator matches nothing")
-        << QStringList{QString(QChar(0xD800)) + "abc"} << QByteArray("?abc \xEF\xBF\xBD" "abc") << Indices{};
+    QTest::newRow("lone surrogate in an indicator matches nothing") << QStringList{QString(QChar(0xD800)) + "abc"}
+                                                                    << QByteArray("?abc \xEF\xBF\xBD"
+                                                                                  "abc")
+                                                                    << Indices{};
 }
 
 void IndicatorsTest::matcherEdges()

@@ -5,10 +5,10 @@
 #include "testsupport.h"
 
 #include <QDockWidget>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -53,9 +53,9 @@ void MainWindowTest::startsWithoutDatabase()
     QCOMPARE(window.ui.stackedWidget->currentWidget(), window.ui.MAINPAGE);
     QCOMPARE(window.ui.stackedWidget->count(), 43);
 
-    for (QWidget *hidden : std::initializer_list<QWidget *>{window.ui.spinBox, window.ui.filterLine,
-                                                            window.ui.dockWidget_tables, window.ui.dockWidget_notes,
-                                                            window.ui.dockWidget_markpoint})
+    for (QWidget *hidden :
+         std::initializer_list<QWidget *>{window.ui.spinBox, window.ui.filterLine, window.ui.dockWidget_tables,
+                                          window.ui.dockWidget_notes, window.ui.dockWidget_markpoint})
         QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
     QVERIFY(window.ui.stackedWidget->isVisible());
     QVERIFY(window.ui.toolBar->isVisible());
@@ -172,8 +172,8 @@ void MainWindowTest::pagesInIndexOrder()
     QCOMPARE(QString::fromLatin1(only->metaObject()->className()), childClass);
     if (auto *tree = qobject_cast<QTreeWidget *>(only)) {
         QCOMPARE(tree->columnCount(), 0);
-        const auto selection = child == u"processTree" ? QAbstractItemView::ExtendedSelection
-                                                       : QAbstractItemView::SingleSelection;
+        const auto selection =
+            child == u"processTree" ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
         QCOMPARE(tree->selectionMode(), selection);
     }
 }
@@ -185,16 +185,42 @@ void MainWindowTest::actions_data()
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<QString>("toolTip");
 
-    QTest::newRow("add") << "actionAdd_database" << "Add database" << "Ctrl+O" << "Add database";
-    QTest::newRow("close") << "action_CloseApp" << "Close" << "" << "Close";
-    QTest::newRow("scan") << "actionScan_hash" << "Database Scan" << "" << "Database Scan";
-    QTest::newRow("process tree") << "actionProcess_Tree" << "Process Tree" << "" << "Process Tree";
-    QTest::newRow("awareness") << "actionSituational_Awareness" << "Situational Awareness" << ""
+    QTest::newRow("add") << "actionAdd_database"
+                         << "Add database"
+                         << "Ctrl+O"
+                         << "Add database";
+    QTest::newRow("close") << "action_CloseApp"
+                           << "Close"
+                           << ""
+                           << "Close";
+    QTest::newRow("scan") << "actionScan_hash"
+                          << "Database Scan"
+                          << ""
+                          << "Database Scan";
+    QTest::newRow("process tree") << "actionProcess_Tree"
+                                  << "Process Tree"
+                                  << ""
+                                  << "Process Tree";
+    QTest::newRow("awareness") << "actionSituational_Awareness"
+                               << "Situational Awareness"
+                               << ""
                                << "Situational Awareness";
-    QTest::newRow("mark") << "actionSetMarkPoint" << "Mark Point" << "Ctrl+X" << "Mark Point";
-    QTest::newRow("notes") << "actionShowHideNotes" << "Notes" << "" << "Notes";
-    QTest::newRow("support") << "actionSupport" << "Support" << "" << "Support";
-    QTest::newRow("about") << "actionAbout" << "About" << "" << "About";
+    QTest::newRow("mark") << "actionSetMarkPoint"
+                          << "Mark Point"
+                          << "Ctrl+X"
+                          << "Mark Point";
+    QTest::newRow("notes") << "actionShowHideNotes"
+                           << "Notes"
+                           << ""
+                           << "Notes";
+    QTest::newRow("support") << "actionSupport"
+                             << "Support"
+                             << ""
+                             << "Support";
+    QTest::newRow("about") << "actionAbout"
+                           << "About"
+                           << ""
+                           << "About";
 }
 
 void MainWindowTest::actions()
@@ -257,9 +283,12 @@ void MainWindowTest::docks_data()
     QTest::addColumn<Qt::DockWidgetArea>("area");
     QTest::addColumn<QString>("child");
 
-    QTest::newRow("tables") << "dockWidget_tables" << "Database" << Qt::LeftDockWidgetArea << "treeWidget_tables";
-    QTest::newRow("notes") << "dockWidget_notes" << "Notes" << Qt::BottomDockWidgetArea << "notesTextEdit";
-    QTest::newRow("mark points") << "dockWidget_markpoint" << "Mark points" << Qt::RightDockWidgetArea << "markTree";
+    QTest::newRow("tables") << "dockWidget_tables"
+                            << "Database" << Qt::LeftDockWidgetArea << "treeWidget_tables";
+    QTest::newRow("notes") << "dockWidget_notes"
+                           << "Notes" << Qt::BottomDockWidgetArea << "notesTextEdit";
+    QTest::newRow("mark points") << "dockWidget_markpoint"
+                                 << "Mark points" << Qt::RightDockWidgetArea << "markTree";
 }
 
 void MainWindowTest::docks()
@@ -310,8 +339,8 @@ void MainWindowTest::doubleClickCopiesCellToNotes()
 
     emit view->itemDoubleClicked(item, 1);
     emit view->itemDoubleClicked(item, 1);
-    const QString expected = copies ? QStringLiteral("typed by hand\nC:\\Temp\\x.exe\nC:\\Temp\\x.exe")
-                                    : QStringLiteral("typed by hand");
+    const QString expected =
+        copies ? QStringLiteral("typed by hand\nC:\\Temp\\x.exe\nC:\\Temp\\x.exe") : QStringLiteral("typed by hand");
     QCOMPARE(window.ui.notesTextEdit->toPlainText(), expected);
 }
 
@@ -435,7 +464,8 @@ void MainWindowTest::closingWithNotesAsks()
     QVERIFY(answerer.allAnswered());
     QCOMPARE(title, QStringLiteral("Close"));
     buttons.sort();
-    QCOMPARE(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard"), QStringLiteral("Save notes…")}));
+    QCOMPARE(buttons,
+             (QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard"), QStringLiteral("Save notes…")}));
     QCOMPARE(QFileInfo::exists(notesFile), saved);
     if (saved) {
         QFile file(notesFile);

@@ -54,7 +54,8 @@ void MarkPointsTest::init()
 
 QTreeWidgetItem *MarkPointsTest::entry(const QString &text) const
 {
-    const QList<QTreeWidgetItem *> found = m_window->ui.treeWidget_tables->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> found =
+        m_window->ui.treeWidget_tables->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.value(0);
 }
 
@@ -78,11 +79,17 @@ void MarkPointsTest::labelNamesViewOfCell_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("iconOf");
 
-    QTest::newRow("after its own entry") << QStringList{"Process"} << "processTree" << "Process(3,1)" << "Process";
-    QTest::newRow("after a group entry") << QStringList{"Process", "Events"} << "processTree" << "Process(3,1)"
+    QTest::newRow("after its own entry") << QStringList{"Process"} << "processTree"
+                                         << "Process(3,1)"
                                          << "Process";
-    QTest::newRow("before any entry") << QStringList{} << "caseTree" << "Case(1,1)" << "Case";
-    QTest::newRow("the task list") << QStringList{"Task Scheduler"} << "schedulerTree" << "Task Scheduler(0,1)"
+    QTest::newRow("after a group entry") << QStringList{"Process", "Events"} << "processTree"
+                                         << "Process(3,1)"
+                                         << "Process";
+    QTest::newRow("before any entry") << QStringList{} << "caseTree"
+                                      << "Case(1,1)"
+                                      << "Case";
+    QTest::newRow("the task list") << QStringList{"Task Scheduler"} << "schedulerTree"
+                                   << "Task Scheduler(0,1)"
                                    << "Task Scheduler";
 }
 

@@ -88,7 +88,8 @@ void NavigationTest::treeShape()
     QStringList topLevel;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         topLevel << tree->topLevelItem(i)->text(0);
-    QCOMPARE(topLevel, QStringList({"Case", "Processes", "Office", "Events", "System", "Network", "Browsers", "Others"}));
+    QCOMPARE(topLevel,
+             QStringList({"Case", "Processes", "Office", "Events", "System", "Network", "Browsers", "Others"}));
 
     int entries = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
@@ -201,7 +202,8 @@ void NavigationTest::tooltips_data()
     const QString head = QStringLiteral("<html><head/><body>");
     const QString tail = QStringLiteral("</body></html>");
     const auto heading = [](const char *text) {
-        return QStringLiteral("<p><span style=\" font-size:11pt; font-weight:700;\">%1</span></p>").arg(QLatin1StringView(text));
+        return QStringLiteral("<p><span style=\" font-size:11pt; font-weight:700;\">%1</span></p>")
+            .arg(QLatin1StringView(text));
     };
     const auto italic = [](const char *text) {
         return QStringLiteral("<span style=\" font-style:italic;\">%1</span>").arg(QLatin1StringView(text));
@@ -209,24 +211,29 @@ void NavigationTest::tooltips_data()
     QTest::newRow("1158") << "1158"
                           << head + heading("Remote Desktop Services accepted a connection from IP address")
                                  + "<p>Those events simply indicate that a TCP connection was established - it doesn't "
-                                   "mean they entered valid credentials</p>" + tail;
+                                   "mean they entered valid credentials</p>"
+                                 + tail;
     QTest::newRow("4625, three paragraphs")
         << "4625"
         << head + heading("An account failed to log on") + "<p>This event is logged for any logon failure.</p>"
                + "<p>It generates on the computer where logon attempt was made, for example, if logon attempt was made "
-                 "on user's workstation, then event will be logged on this workstation.</p>" + tail;
+                 "on user's workstation, then event will be logged on this workstation.</p>"
+               + tail;
     QTest::newRow("4697 as 7045") << "4697"
                                   << head + heading("A service was installed in the system")
                                          + "<p>This event generates when new service was installed in the system</p>"
                                          + tail;
     QTest::newRow("Autorun") << "Autorun"
                              << head + "<p>Run keys are "
-                                    + italic("startup registry keys that cause certain programs to launch automatically "
-                                             "each time")
+                                    + italic(
+                                        "startup registry keys that cause certain programs to launch automatically "
+                                        "each time")
                                     + " Windows is launched on a computer system</p>" + tail;
     QTest::newRow("Run") << "Run" << head + "<p>" + italic("Run dialog box") + " cache</p>" + tail;
-    QTest::newRow("Process has none") << "Process" << "";
-    QTest::newRow("Events has none") << "Events" << "";
+    QTest::newRow("Process has none") << "Process"
+                                      << "";
+    QTest::newRow("Events has none") << "Events"
+                                     << "";
 }
 
 void NavigationTest::tooltips()
@@ -249,8 +256,8 @@ void NavigationTest::disabledEntriesDeliverNoDoubleClick()
     QTreeWidget *tree = m_window->ui.treeWidget_tables;
     QTreeWidgetItem *item = findEntry(tree, entry);
     QVERIFY(item);
-    QCOMPARE(item->flags(), Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled
-                                | Qt::ItemIsDropEnabled);
+    QCOMPARE(item->flags(),
+             Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
     QVERIFY(!item->icon(0).isNull());
 
     QTreeWidgetItem before({QStringLiteral("Edge")});
@@ -287,11 +294,16 @@ void NavigationTest::enterOpensEntry_data()
     QTest::addColumn<QString>("page"); // the page shown afterwards
     QTest::addColumn<bool>("recorded");
 
-    QTest::newRow("Process") << "Process" << "processPage" << true;
-    QTest::newRow("IP") << "IP" << "ipconfigPage" << true;
-    QTest::newRow("Task Scheduler") << "Task Scheduler" << "schedulerPage" << true;
-    QTest::newRow("Opera is disabled") << "Opera" << "edgePage" << false;
-    QTest::newRow("Events is a group") << "Events" << "edgePage" << true;
+    QTest::newRow("Process") << "Process"
+                             << "processPage" << true;
+    QTest::newRow("IP") << "IP"
+                        << "ipconfigPage" << true;
+    QTest::newRow("Task Scheduler") << "Task Scheduler"
+                                    << "schedulerPage" << true;
+    QTest::newRow("Opera is disabled") << "Opera"
+                                       << "edgePage" << false;
+    QTest::newRow("Events is a group") << "Events"
+                                       << "edgePage" << true;
 }
 
 void NavigationTest::enterOpensEntry()
@@ -324,11 +336,16 @@ void NavigationTest::currentEntryFollowsTheViewOnScreen_data()
 {
     QTest::addColumn<QString>("loader");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("TCP") << "load_tcp" << "TCP";
-    QTest::newRow("4624") << "load_account4624" << "4624";
-    QTest::newRow("DNS Cache") << "load_dns" << "DNS Cache";
-    QTest::newRow("Task Scheduler") << "load_tasks" << "Task Scheduler";
-    QTest::newRow("Case") << "load_case_page" << "Case";
+    QTest::newRow("TCP") << "load_tcp"
+                         << "TCP";
+    QTest::newRow("4624") << "load_account4624"
+                          << "4624";
+    QTest::newRow("DNS Cache") << "load_dns"
+                               << "DNS Cache";
+    QTest::newRow("Task Scheduler") << "load_tasks"
+                                    << "Task Scheduler";
+    QTest::newRow("Case") << "load_case_page"
+                          << "Case";
 }
 
 void NavigationTest::currentEntryFollowsTheViewOnScreen()

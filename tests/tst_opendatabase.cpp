@@ -17,10 +17,10 @@ using namespace testsupport;
 
 namespace {
 
-const QString caseA = QStringLiteral(
-    "create table \"Case\"(name text, examiner text); insert into \"Case\" values ('CASE-A','ann');"
-    "create table Process(name text, pid text); insert into Process values ('a.exe','1'),('b.exe','2');"
-    "create table Modules(pid text, name text); insert into Modules values ('1','a.dll');");
+const QString caseA =
+    QStringLiteral("create table \"Case\"(name text, examiner text); insert into \"Case\" values ('CASE-A','ann');"
+                   "create table Process(name text, pid text); insert into Process values ('a.exe','1'),('b.exe','2');"
+                   "create table Modules(pid text, name text); insert into Modules values ('1','a.dll');");
 const QString caseB = QStringLiteral(
     "create table \"Case\"(title text); insert into \"Case\" values ('CASE-B');"
     "create table Process(image text, pid text, user text); insert into Process values ('z.exe','9','bob');");
@@ -28,9 +28,9 @@ const QString caseB = QStringLiteral(
 QStringList visibleWidgets(const MainWindow &window)
 {
     QStringList names;
-    for (QWidget *widget : std::initializer_list<QWidget *>{window.ui.spinBox, window.ui.filterLine,
-                                                            window.ui.dockWidget_tables, window.ui.dockWidget_notes,
-                                                            window.ui.dockWidget_markpoint})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{window.ui.spinBox, window.ui.filterLine, window.ui.dockWidget_tables,
+                                          window.ui.dockWidget_notes, window.ui.dockWidget_markpoint})
         if (!widget->isHidden())
             names << widget->objectName();
     return names;
@@ -120,7 +120,8 @@ void OpenDatabaseTest::openShowsCaseView()
 void OpenDatabaseTest::databaseWithoutCaseTableStillOpens()
 {
     const QString path = m_dir.filePath(QStringLiteral("nocase.db"));
-    QVERIFY(execSql(path, QStringLiteral("create table Process(name text, pid text); insert into Process values ('a','1');")));
+    QVERIFY(execSql(
+        path, QStringLiteral("create table Process(name text, pid text); insert into Process values ('a','1');")));
     MainWindow window;
     open(window, path);
 

@@ -149,28 +149,31 @@ void ProcessDialogTest::listsRowsOfOneProcess_data()
     const QString tcpIcon = QStringLiteral(":/Icons/Icons/icons8-satellite-48.png");
 
     QTest::newRow("modules of 4, in table order, NULL as empty")
-        << Listing::Modules << "4" << "Process (4): Modules" << modulesIcon << modulesColumns
+        << Listing::Modules << "4"
+        << "Process (4): Modules" << modulesIcon << modulesColumns
         << QList<QStringList>{{"4", "ntoskrnl.exe", R"(C:\Windows\system32\ntoskrnl.exe)", "11571200"},
                               {"4", "hal.dll", "", "0"}};
-    QTest::newRow("modules of 1200")
-        << Listing::Modules << "1200" << "Process (1200): Modules" << modulesIcon << modulesColumns
-        << QList<QStringList>{{"1200", "svchost.exe", R"(C:\Windows\System32\svchost.exe)", "55320"}};
-    QTest::newRow("connections of 4")
-        << Listing::Connections << "4" << "Process (4): TCP4 Connections" << tcpIcon << tcpColumns
-        << QList<QStringList>{{"4", "0.0.0.0", "445", "0.0.0.0", "0", "LISTEN"},
-                              {"4", "10.0.0.5", "139", "0.0.0.0", "0", "LISTEN"}};
+    QTest::newRow("modules of 1200") << Listing::Modules << "1200"
+                                     << "Process (1200): Modules" << modulesIcon << modulesColumns
+                                     << QList<QStringList>{
+                                            {"1200", "svchost.exe", R"(C:\Windows\System32\svchost.exe)", "55320"}};
+    QTest::newRow("connections of 4") << Listing::Connections << "4"
+                                      << "Process (4): TCP4 Connections" << tcpIcon << tcpColumns
+                                      << QList<QStringList>{{"4", "0.0.0.0", "445", "0.0.0.0", "0", "LISTEN"},
+                                                            {"4", "10.0.0.5", "139", "0.0.0.0", "0", "LISTEN"}};
     QTest::newRow("no modules: header only")
-        << Listing::Modules << "77" << "Process (77): Modules" << modulesIcon << modulesColumns << QList<QStringList>{};
+        << Listing::Modules << "77"
+        << "Process (77): Modules" << modulesIcon << modulesColumns << QList<QStringList>{};
     QTest::newRow("no connections: header only")
-        << Listing::Connections << "" << "Process (): TCP4 Connections" << tcpIcon << tcpColumns
-        << QList<QStringList>{};
+        << Listing::Connections << ""
+        << "Process (): TCP4 Connections" << tcpIcon << tcpColumns << QList<QStringList>{};
     // Spliced into the SQL this id would match every row; bound as text it matches none.
     QTest::newRow("quote in the id is bound, not spliced")
-        << Listing::Modules << "4' or '1'='1" << "Process (4' or '1'='1): Modules" << modulesIcon << modulesColumns
-        << QList<QStringList>{};
+        << Listing::Modules << "4' or '1'='1"
+        << "Process (4' or '1'='1): Modules" << modulesIcon << modulesColumns << QList<QStringList>{};
     QTest::newRow("placeholder-like id shows as read")
-        << Listing::Connections << "%1 %2" << "Process (%1 %2): TCP4 Connections" << tcpIcon << tcpColumns
-        << QList<QStringList>{};
+        << Listing::Connections << "%1 %2"
+        << "Process (%1 %2): TCP4 Connections" << tcpIcon << tcpColumns << QList<QStringList>{};
 }
 
 void ProcessDialogTest::listsRowsOfOneProcess()

@@ -44,20 +44,19 @@ const ProcessRow caseProcesses[] = {
 };
 
 // Each level of nesting is one leading space.
-const QString expectedForest = QStringLiteral(
-    "Idle\n"
-    " System\n"
-    "  smss.exe\n"
-    "   csrss.exe\n"
-    "  dup-first.exe\n"
-    "   dup-child.exe\n"
-    "  dup-second.exe\n"
-    "  late-parent.exe\n"
-    "   early-child.exe\n"
-    "orphan-a.exe\n"
-    "orphan-b.exe\n"
-    "loop-b.exe\n"
-    " loop-a.exe\n");
+const QString expectedForest = QStringLiteral("Idle\n"
+                                              " System\n"
+                                              "  smss.exe\n"
+                                              "   csrss.exe\n"
+                                              "  dup-first.exe\n"
+                                              "   dup-child.exe\n"
+                                              "  dup-second.exe\n"
+                                              "  late-parent.exe\n"
+                                              "   early-child.exe\n"
+                                              "orphan-a.exe\n"
+                                              "orphan-b.exe\n"
+                                              "loop-b.exe\n"
+                                              " loop-a.exe\n");
 
 // The Process view's column layout: status flag in column 9, hash in 13, attribute mask in 17;
 // the parent column is named as one collector writes it.
@@ -179,8 +178,7 @@ void ProcessTreeTest::open(const QString &sql)
     m_reported.clear();
 }
 
-void ProcessTreeTest::inDialog(const std::function<void(ProcessTreeWindow &)> &look,
-                               QList<ModalAnswerer::Handler> more)
+void ProcessTreeTest::inDialog(const std::function<void(ProcessTreeWindow &)> &look, QList<ModalAnswerer::Handler> more)
 {
     bool seen = false;
     more.prepend([&](QWidget *window) {
@@ -203,10 +201,10 @@ void ProcessTreeTest::parents_data()
     QTest::addColumn<QList<int>>("parents");
 
     QTest::newRow("chain") << QStringList{"1", "2", "3"} << QStringList{"", "1", "2"} << QList<int>{-1, 0, 1};
-    QTest::newRow("child before its parent") << QStringList{"3", "2", "1"} << QStringList{"2", "1", "0"}
-                                             << QList<int>{1, 2, -1};
-    QTest::newRow("unknown parent is top-level") << QStringList{"5", "6"} << QStringList{"77", "88"}
-                                                 << QList<int>{-1, -1};
+    QTest::newRow("child before its parent")
+        << QStringList{"3", "2", "1"} << QStringList{"2", "1", "0"} << QList<int>{1, 2, -1};
+    QTest::newRow("unknown parent is top-level")
+        << QStringList{"5", "6"} << QStringList{"77", "88"} << QList<int>{-1, -1};
     QTest::newRow("own id is top-level") << QStringList{"0", "4"} << QStringList{"0", "0"} << QList<int>{-1, 0};
     QTest::newRow("two naming each other: the later stays top-level")
         << QStringList{"900", "901"} << QStringList{"901", "900"} << QList<int>{1, -1};
@@ -304,15 +302,16 @@ void ProcessTreeTest::withoutParentColumnSaysSo()
     bool dialogShown = false;
     ModalAnswerer answers({[&](QWidget *window) {
         dialogShown = qobject_cast<ProcessTreeWindow *>(window);
-        closeMessageBox(&box)(window);
+        closeMessageBox (&box)(window);
     }});
     m_window->process_tree();
     QVERIFY(answers.allAnswered());
     QVERIFY(!dialogShown);
     QCOMPARE(box.title, QStringLiteral("Process Tree"));
     QCOMPARE(box.icon, QMessageBox::Information);
-    QCOMPARE(box.text, QStringLiteral("The Process table has no parent process id column: none of its columns is "
-                                      "named ppid, parentpid or parentprocessid, ignoring letter case and underscores."));
+    QCOMPARE(box.text,
+             QStringLiteral("The Process table has no parent process id column: none of its columns is "
+                            "named ppid, parentpid or parentprocessid, ignoring letter case and underscores."));
     QVERIFY(m_reported.isEmpty());
 }
 
@@ -321,8 +320,10 @@ void ProcessTreeTest::failuresOpenNothing_data()
     QTest::addColumn<QString>("sql"); // empty: no database is opened
     QTest::addColumn<QString>("reported");
 
-    QTest::newRow("no database") << "" << "Process Tree: no database is open";
-    QTest::newRow("no Process table") << "create table Modules(pid text);" << "Process Tree: no such table: Process";
+    QTest::newRow("no database") << ""
+                                 << "Process Tree: no database is open";
+    QTest::newRow("no Process table") << "create table Modules(pid text);"
+                                      << "Process Tree: no such table: Process";
 }
 
 void ProcessTreeTest::failuresOpenNothing()
@@ -343,17 +344,21 @@ void ProcessTreeTest::rowMenuReadsRowUnderPointer_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("title"); // of the dialog the entry opens
 
-    QTest::newRow("loaded modules") << "Loaded modules" << "Process (400): Modules";
-    QTest::newRow("tcp connections") << "TCP connections" << "Process (400): TCP4 Connections";
-    QTest::newRow("file attributes") << "File attributes" << "File Attributes: 400";
+    QTest::newRow("loaded modules") << "Loaded modules"
+                                    << "Process (400): Modules";
+    QTest::newRow("tcp connections") << "TCP connections"
+                                     << "Process (400): TCP4 Connections";
+    QTest::newRow("file attributes") << "File attributes"
+                                     << "File Attributes: 400";
 }
 
 void ProcessTreeTest::rowMenuReadsRowUnderPointer()
 {
     QFETCH(QString, entry);
     QFETCH(QString, title);
-    open(processTableSql(QStringLiteral("ppid")) + QStringLiteral("create table Modules(pid text, name text);"
-                                                                  "create table TCPTable(pid text, remote text);"));
+    open(processTableSql(QStringLiteral("ppid"))
+         + QStringLiteral("create table Modules(pid text, name text);"
+                          "create table TCPTable(pid text, remote text);"));
     QStringList entries;
     QString seenTitle;
     inDialog(
@@ -393,18 +398,19 @@ void ProcessTreeTest::filterKeepsAncestors_data()
     for (const ProcessRow &row : caseProcesses)
         all << QLatin1StringView(row.name);
     QTest::newRow("empty text shows all") << "" << all << QStringList{};
-    QTest::newRow("deep match keeps its chain")
-        << "CSRSS" << QStringList{"Idle", "System", "smss.exe", "csrss.exe"} << QStringList{"Idle", "System", "smss.exe"};
-    QTest::newRow("children of a match are not kept") << "smss" << QStringList{"Idle", "System", "smss.exe"}
-                                                      << QStringList{"Idle", "System"};
-    QTest::newRow("child of a shared id") << "dup-child" << QStringList{"Idle", "System", "dup-first.exe", "dup-child.exe"}
-                                          << QStringList{"Idle", "System", "dup-first.exe"};
+    QTest::newRow("deep match keeps its chain") << "CSRSS" << QStringList{"Idle", "System", "smss.exe", "csrss.exe"}
+                                                << QStringList{"Idle", "System", "smss.exe"};
+    QTest::newRow("children of a match are not kept")
+        << "smss" << QStringList{"Idle", "System", "smss.exe"} << QStringList{"Idle", "System"};
+    QTest::newRow("child of a shared id")
+        << "dup-child" << QStringList{"Idle", "System", "dup-first.exe", "dup-child.exe"}
+        << QStringList{"Idle", "System", "dup-first.exe"};
     QTest::newRow("a match and its matching ancestor")
         << "dup-" << QStringList{"Idle", "System", "dup-first.exe", "dup-second.exe", "dup-child.exe"}
         << QStringList{"Idle", "System"};
     QTest::newRow("top-level rows") << "orphan" << QStringList{"orphan-a.exe", "orphan-b.exe"} << QStringList{};
-    QTest::newRow("the loop's top-level row") << "loop-a" << QStringList{"loop-a.exe", "loop-b.exe"}
-                                              << QStringList{"loop-b.exe"};
+    QTest::newRow("the loop's top-level row")
+        << "loop-a" << QStringList{"loop-a.exe", "loop-b.exe"} << QStringList{"loop-b.exe"};
     QTest::newRow("any column") << "hash-early" << QStringList{"Idle", "System", "early-child.exe", "late-parent.exe"}
                                 << QStringList{"Idle", "System", "late-parent.exe"};
     QTest::newRow("never across cells") << "csrss.exe400" << QStringList{} << QStringList{};

@@ -73,8 +73,14 @@ void SideViewsTest::textViews_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("editor");
 
-    QTest::newRow("IP") << "load_ipconfig" << "IPConfig" << "ipconfigPage" << "ipconfigTextEdit";
-    QTest::newRow("DNS Cache") << "load_dns" << "DNSCache" << "dnsPage" << "dnsTextEdit";
+    QTest::newRow("IP") << "load_ipconfig"
+                        << "IPConfig"
+                        << "ipconfigPage"
+                        << "ipconfigTextEdit";
+    QTest::newRow("DNS Cache") << "load_dns"
+                               << "DNSCache"
+                               << "dnsPage"
+                               << "dnsTextEdit";
 }
 
 void SideViewsTest::textViews()
@@ -83,9 +89,11 @@ void SideViewsTest::textViews()
     QFETCH(QString, table);
     QFETCH(QString, page);
     QFETCH(QString, editor);
-    openDatabase(QStringLiteral("create table %1(text text, other text);"
-                                "insert into %1 values ('Windows IP Configuration' || char(13,10) || '  Host : PC01', 'x'),"
-                                "('second row', 'y');").arg(table));
+    openDatabase(
+        QStringLiteral("create table %1(text text, other text);"
+                       "insert into %1 values ('Windows IP Configuration' || char(13,10) || '  Host : PC01', 'x'),"
+                       "('second row', 'y');")
+            .arg(table));
     auto *edit = m_window->findChild<QPlainTextEdit *>(editor);
     const QString evidence = QStringLiteral("Windows IP Configuration\n  Host : PC01");
 
@@ -166,8 +174,8 @@ void SideViewsTest::screenshotMissingSaysSoAndKeepsPicture()
     openDatabase({});
     const QPixmap earlier(10, 10);
     m_window->ui.imageLabel->setPixmap(earlier);
-    const QString expectedPath = QFileInfo(m_dir->filePath(QStringLiteral("case.db"))).path() + QDir::separator()
-                               + QStringLiteral("screen.bmp");
+    const QString expectedPath =
+        QFileInfo(m_dir->filePath(QStringLiteral("case.db"))).path() + QDir::separator() + QStringLiteral("screen.bmp");
 
     for (int visit = 0; visit < 2; ++visit) {
         SeenBox box;
@@ -250,15 +258,29 @@ void SideViewsTest::sideFilesThatAreNotPlainFiles_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("screenshot folder") << "screen.bmp" << "folder" << "is not a regular file";
-    QTest::newRow("task list folder") << "Tasks.csv" << "folder" << "is not a regular file";
+    QTest::newRow("screenshot folder") << "screen.bmp"
+                                       << "folder"
+                                       << "is not a regular file";
+    QTest::newRow("task list folder") << "Tasks.csv"
+                                      << "folder"
+                                      << "is not a regular file";
 #ifdef Q_OS_UNIX
-    QTest::newRow("screenshot FIFO") << "screen.bmp" << "fifo" << "is not a regular file";
-    QTest::newRow("task list FIFO") << "Tasks.csv" << "fifo" << "is not a regular file";
-    QTest::newRow("task list linked to /dev/zero") << "Tasks.csv" << "zero" << "is not a regular file";
-    QTest::newRow("screenshot linked to /dev/zero") << "screen.bmp" << "zero" << "is not a regular file";
+    QTest::newRow("screenshot FIFO") << "screen.bmp"
+                                     << "fifo"
+                                     << "is not a regular file";
+    QTest::newRow("task list FIFO") << "Tasks.csv"
+                                    << "fifo"
+                                    << "is not a regular file";
+    QTest::newRow("task list linked to /dev/zero") << "Tasks.csv"
+                                                   << "zero"
+                                                   << "is not a regular file";
+    QTest::newRow("screenshot linked to /dev/zero") << "screen.bmp"
+                                                    << "zero"
+                                                    << "is not a regular file";
 #endif
-    QTest::newRow("task list above its limit") << "Tasks.csv" << "big" << "is larger than the 64 MB limit";
+    QTest::newRow("task list above its limit") << "Tasks.csv"
+                                               << "big"
+                                               << "is larger than the 64 MB limit";
 }
 
 void SideViewsTest::sideFilesThatAreNotPlainFiles()
@@ -306,11 +328,16 @@ void SideViewsTest::dispatchOpensSideViews_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("page");
-    QTest::newRow("IP") << "IP" << "ipconfigPage";
-    QTest::newRow("DNS Cache") << "DNS Cache" << "dnsPage";
-    QTest::newRow("Screenshot") << "Screenshot" << "screenPage";
-    QTest::newRow("Task Scheduler") << "Task Scheduler" << "schedulerPage";
-    QTest::newRow("Scheduler is a group") << "Scheduler" << "casePage";
+    QTest::newRow("IP") << "IP"
+                        << "ipconfigPage";
+    QTest::newRow("DNS Cache") << "DNS Cache"
+                               << "dnsPage";
+    QTest::newRow("Screenshot") << "Screenshot"
+                                << "screenPage";
+    QTest::newRow("Task Scheduler") << "Task Scheduler"
+                                    << "schedulerPage";
+    QTest::newRow("Scheduler is a group") << "Scheduler"
+                                          << "casePage";
 }
 
 void SideViewsTest::dispatchOpensSideViews()

@@ -22,10 +22,12 @@ const QString longCell = QStringLiteral("C:\\").append(QString(1997, u'a'));
 
 // A Prefetch table that shows how columns are fitted: a one-character column, a header wider
 // than its cells, a cell of 2,000 characters, and a last column.
-const QString fitTable = QStringLiteral(
-    "drop table Prefetch;"
-    "create table Prefetch(c text, \"a header much wider than any of its cells\" text, path text, last text);"
-    "insert into Prefetch values ('x', '1', '%1', 'end'), ('y', '22', 'short', 'more');").arg(longCell);
+const QString fitTable =
+    QStringLiteral(
+        "drop table Prefetch;"
+        "create table Prefetch(c text, \"a header much wider than any of its cells\" text, path text, last text);"
+        "insert into Prefetch values ('x', '1', '%1', 'end'), ('y', '22', 'short', 'more');")
+        .arg(longCell);
 
 } // namespace
 
@@ -160,7 +162,8 @@ void TableReadingTest::copyCurrentCell()
 
 void TableReadingTest::copySelectedRows()
 {
-    open(QStringLiteral("insert into Process (name, pid, file) values ('tab' || char(9) || 'bed', '7', 'a' || char(13,10) || 'b');"));
+    open(QStringLiteral(
+        "insert into Process (name, pid, file) values ('tab' || char(9) || 'bed', '7', 'a' || char(13,10) || 'b');"));
     m_window->load_process_page();
     QTreeWidget *tree = m_window->ui.processTree;
     tree->setFocus();
@@ -190,8 +193,9 @@ void TableReadingTest::copySelectedRows()
 
 void TableReadingTest::hugeValueShownCutEverywhere()
 {
-    open(QStringLiteral("drop table Process;"
-                        "create view Process as select 'a.exe' as name, '9' as pid, printf('%.*c', 170000000, 'x') as cmd;"));
+    open(QStringLiteral(
+        "drop table Process;"
+        "create view Process as select 'a.exe' as name, '9' as pid, printf('%.*c', 170000000, 'x') as cmd;"));
     m_window->load_process_page();
     QTreeWidget *tree = m_window->ui.processTree;
     QCOMPARE(tree->topLevelItemCount(), 1);

@@ -144,16 +144,26 @@ void TableViewsTest::dispatchByEntryText_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("page");
 
-    QTest::newRow("Process") << "Process" << "processPage";
-    QTest::newRow("Processes is a group") << "Processes" << "MAINPAGE";
-    QTest::newRow("Services") << "Services" << "servicesPage";
-    QTest::newRow("Services events is a group") << "Services events" << "MAINPAGE";
-    QTest::newRow("Windows") << "Windows" << "windowsPage";
-    QTest::newRow("Windows Defender") << "Windows Defender" << "defender1116Page";
-    QTest::newRow("Run") << "Run" << "runPage";
-    QTest::newRow("Autorun") << "Autorun" << "autorunPage";
-    QTest::newRow("case differs") << "process" << "MAINPAGE";
-    QTest::newRow("USB Storage") << "USB Storage" << "usbPage";
+    QTest::newRow("Process") << "Process"
+                             << "processPage";
+    QTest::newRow("Processes is a group") << "Processes"
+                                          << "MAINPAGE";
+    QTest::newRow("Services") << "Services"
+                              << "servicesPage";
+    QTest::newRow("Services events is a group") << "Services events"
+                                                << "MAINPAGE";
+    QTest::newRow("Windows") << "Windows"
+                             << "windowsPage";
+    QTest::newRow("Windows Defender") << "Windows Defender"
+                                      << "defender1116Page";
+    QTest::newRow("Run") << "Run"
+                         << "runPage";
+    QTest::newRow("Autorun") << "Autorun"
+                             << "autorunPage";
+    QTest::newRow("case differs") << "process"
+                                  << "MAINPAGE";
+    QTest::newRow("USB Storage") << "USB Storage"
+                                 << "usbPage";
 }
 
 void TableViewsTest::dispatchByEntryText()
@@ -180,23 +190,36 @@ void TableViewsTest::decorationsOnRows_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("icon");
 
-    QTest::newRow("process True") << "load_process_page" << "processTree" << 0 << 0 << "icons8-circle-green24.png";
-    QTest::newRow("process False") << "load_process_page" << "processTree" << 1 << 0 << "icons8-circle-red-24.png";
-    QTest::newRow("services True") << "load_services_page" << "servicesTree" << 0 << 0 << "icons8-circle-green24.png";
-    QTest::newRow("drivers False") << "load_drivers" << "driversTree" << 1 << 0 << "icons8-circle-red-24.png";
-    QTest::newRow("office DOCX") << "load_office" << "officeTree" << 0 << 0 << "icons8-word-file-48.png";
-    QTest::newRow("office xlsx") << "load_office" << "officeTree" << 1 << 0 << "icons8-microsoft-excel-48.png";
-    QTest::newRow("defender") << "load_defender1116" << "defender1116Tree" << 0 << 2 << "icons8-virus-24.png";
-    QTest::newRow("4624") << "load_account4624" << "account4624Tree" << 1 << 2 << "icons8-checked-user-male-48.png";
-    QTest::newRow("4625") << "load_account4625" << "account4625Tree" << 0 << 2
-                          << "icons8-blocked-account-male-48.png";
-    QTest::newRow("4720") << "load_account4720" << "account4720Tree" << 0 << 3 << "icons8-denied-48.png";
-    QTest::newRow("4726") << "load_account4726" << "account4726Tree" << 1 << 3
-                          << "icons8-blocked-account-male-48.png";
-    QTest::newRow("users") << "load_users" << "usersTree" << 0 << 0 << "icons8-user-48.png";
-    QTest::newRow("usb storage") << "load_usb" << "usbTree" << 0 << 0 << "icons8-usb-connector-48.png";
-    QTest::newRow("undecorated windows") << "load_windows" << "windowsTree" << 0 << -1 << "";
-    QTest::newRow("undecorated modules") << "load_modules" << "modulesTree" << 0 << -1 << "";
+    QTest::newRow("process True") << "load_process_page"
+                                  << "processTree" << 0 << 0 << "icons8-circle-green24.png";
+    QTest::newRow("process False") << "load_process_page"
+                                   << "processTree" << 1 << 0 << "icons8-circle-red-24.png";
+    QTest::newRow("services True") << "load_services_page"
+                                   << "servicesTree" << 0 << 0 << "icons8-circle-green24.png";
+    QTest::newRow("drivers False") << "load_drivers"
+                                   << "driversTree" << 1 << 0 << "icons8-circle-red-24.png";
+    QTest::newRow("office DOCX") << "load_office"
+                                 << "officeTree" << 0 << 0 << "icons8-word-file-48.png";
+    QTest::newRow("office xlsx") << "load_office"
+                                 << "officeTree" << 1 << 0 << "icons8-microsoft-excel-48.png";
+    QTest::newRow("defender") << "load_defender1116"
+                              << "defender1116Tree" << 0 << 2 << "icons8-virus-24.png";
+    QTest::newRow("4624") << "load_account4624"
+                          << "account4624Tree" << 1 << 2 << "icons8-checked-user-male-48.png";
+    QTest::newRow("4625") << "load_account4625"
+                          << "account4625Tree" << 0 << 2 << "icons8-blocked-account-male-48.png";
+    QTest::newRow("4720") << "load_account4720"
+                          << "account4720Tree" << 0 << 3 << "icons8-denied-48.png";
+    QTest::newRow("4726") << "load_account4726"
+                          << "account4726Tree" << 1 << 3 << "icons8-blocked-account-male-48.png";
+    QTest::newRow("users") << "load_users"
+                           << "usersTree" << 0 << 0 << "icons8-user-48.png";
+    QTest::newRow("usb storage") << "load_usb"
+                                 << "usbTree" << 0 << 0 << "icons8-usb-connector-48.png";
+    QTest::newRow("undecorated windows") << "load_windows"
+                                         << "windowsTree" << 0 << -1 << "";
+    QTest::newRow("undecorated modules") << "load_modules"
+                                         << "modulesTree" << 0 << -1 << "";
 }
 
 void TableViewsTest::decorationsOnRows()
@@ -325,10 +348,11 @@ void TableViewsTest::missingTableLeavesViewEmpty()
 void TableViewsTest::readFailingPartWayKeepsRowsRead()
 {
     // A view whose rows come from a query that fails after three rows, as a corrupt page would.
-    openFixture(QStringLiteral("drop table Prefetch;"
-                               "create view Prefetch as with recursive n(i) as (select 1 union all select i + 1 from n"
-                               " where i < 5) select printf('row %d', i) as name, json(case when i = 4 then 'x' else '1' end)"
-                               " as v from n;"));
+    openFixture(
+        QStringLiteral("drop table Prefetch;"
+                       "create view Prefetch as with recursive n(i) as (select 1 union all select i + 1 from n"
+                       " where i < 5) select printf('row %d', i) as name, json(case when i = 4 then 'x' else '1' end)"
+                       " as v from n;"));
     QStringList reported;
     m_window->setFailureSink([&reported](const QString &message) { reported << message; });
     m_window->load_prefetch();
@@ -378,7 +402,9 @@ void TableViewsTest::filterAppliesToTheViewOnScreen()
 void TableViewsTest::rowCountInStatusBar()
 {
     openFixture(QStringLiteral("insert into Process (name) values ('a'),('b'),('c');"));
-    const auto rowsField = [this] { return m_window->statusBar()->findChild<QLabel *>(QStringLiteral("rowsField"))->text(); };
+    const auto rowsField = [this] {
+        return m_window->statusBar()->findChild<QLabel *>(QStringLiteral("rowsField"))->text();
+    };
     QCOMPARE(rowsField(), QStringLiteral("2 rows")); // the Case view after the open
     m_window->load_process_page();
     QCOMPARE(rowsField(), QStringLiteral("5 rows"));

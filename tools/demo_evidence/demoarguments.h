@@ -7,15 +7,18 @@
 
 #include <variant>
 
-struct DemoArguments {
+struct DemoArguments
+{
     QString folder;
     int rows = kDefaultDemoRows;
     ExistingEvidence existing = ExistingEvidence::Refuse;
 };
 
-struct DemoHelpRequested {};
+struct DemoHelpRequested
+{};
 
-struct DemoArgumentError {
+struct DemoArgumentError
+{
     QString message;
 };
 

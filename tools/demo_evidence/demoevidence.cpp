@@ -1,9 +1,9 @@
 #include "demoevidence.h"
 
 #include "demomachine.h"
-#include "demotables.h"
 #include "demoscreenshot.h"
 #include "demosqlite.h"
+#include "demotables.h"
 #include "demotasks.h"
 
 #include <QDir>
@@ -53,7 +53,8 @@ bool writeDemoEvidence(const QString &folder, int rowsPerTable, QString *error, 
     const QString databasePath = QDir(folder).filePath(QLatin1String(kDatabaseName));
     try {
         if (rowsPerTable < 1 || rowsPerTable > kMaxDemoRows)
-            throw demo::DemoEvidenceError(QStringLiteral("the row count must be from 1 to %1, not %2").arg(kMaxDemoRows).arg(rowsPerTable));
+            throw demo::DemoEvidenceError(
+                QStringLiteral("the row count must be from 1 to %1, not %2").arg(kMaxDemoRows).arg(rowsPerTable));
         if (folder.isEmpty())
             throw demo::DemoEvidenceError(QStringLiteral("no output folder given"));
         if (!QDir().mkpath(folder))

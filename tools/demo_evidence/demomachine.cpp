@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::uint32_t kSeed = 20240314;
 
-struct ProcessTemplate {
+struct ProcessTemplate
+{
     const char *name;
     const char *file;
     const char *cmd; // "{n}" becomes a number, "{guid}" a GUID
@@ -29,60 +30,148 @@ constexpr const char *kMs = "Microsoft Corporation";
 
 // The processes every snapshot of this machine starts with, in pid order.
 const ProcessTemplate kBootProcesses[] = {
-    {"System", "C:\\Windows\\System32\\ntoskrnl.exe", "", kSystem, kMs, "NT Kernel & System", "32", ProcessKind::Kernel, -1},
-    {"smss.exe", "C:\\Windows\\System32\\smss.exe", "\\SystemRoot\\System32\\smss.exe", kSystem, kMs, "Windows Session Manager", "32", ProcessKind::Kernel, 0},
-    {"csrss.exe", "C:\\Windows\\System32\\csrss.exe", "%SystemRoot%\\system32\\csrss.exe ObjectDirectory=\\Windows SharedSection=1024,20480,768 Windows=On SubSystemType=Windows ServerDll=basesrv,1 ServerDll=winsrv:UserServerDllInitialization,3 ServerDll=sxssrv,4 ProfileControl=Off MaxRequestThreads=16", kSystem, kMs, "Client Server Runtime Process", "32", ProcessKind::Kernel, -1},
-    {"wininit.exe", "C:\\Windows\\System32\\wininit.exe", "wininit.exe", kSystem, kMs, "Windows Start-Up Application", "32", ProcessKind::Kernel, -1},
-    {"services.exe", "C:\\Windows\\System32\\services.exe", "C:\\Windows\\system32\\services.exe", kSystem, kMs, "Services and Controller app", "32", ProcessKind::Kernel, 3},
-    {"lsass.exe", "C:\\Windows\\System32\\lsass.exe", "C:\\Windows\\system32\\lsass.exe", kSystem, kMs, "Local Security Authority Process", "32", ProcessKind::Service, 3},
-    {"winlogon.exe", "C:\\Windows\\System32\\winlogon.exe", "winlogon.exe", kSystem, kMs, "Windows Logon Application", "32", ProcessKind::Kernel, -1},
-    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k DcomLaunch -p", kSystem, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
-    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k RPCSS -p", kNetworkService, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
-    {"dwm.exe", "C:\\Windows\\System32\\dwm.exe", "\"dwm.exe\"", "Window Manager\\DWM-1", kMs, "Desktop Window Manager", "32", ProcessKind::Session, 6},
-    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k netsvcs -p", kSystem, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
-    {"spoolsv.exe", "C:\\Windows\\System32\\spoolsv.exe", "C:\\Windows\\System32\\spoolsv.exe", kSystem, kMs, "Spooler SubSystem App", "32", ProcessKind::Service, 4},
-    {"MsMpEng.exe", "C:\\ProgramData\\Microsoft\\Windows Defender\\Platform\\4.18.24010.12-0\\MsMpEng.exe", "\"C:\\ProgramData\\Microsoft\\Windows Defender\\Platform\\4.18.24010.12-0\\MsMpEng.exe\"", kSystem, kMs, "Antimalware Service Executable", "32", ProcessKind::Service, 4},
-    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k NetworkService -p -s Dnscache", kNetworkService, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
-    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\System32\\svchost.exe -k termsvcs -s TermService", kNetworkService, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
-    {"explorer.exe", "C:\\Windows\\explorer.exe", "C:\\Windows\\Explorer.EXE", kKellerAccount, kMs, "Windows Explorer", "32", ProcessKind::Shell, -1},
-    {"chrome.exe", "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe", "\"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe\"", kKellerAccount, "Google LLC", "Google Chrome", "8224", ProcessKind::Browser, 15},
-    {"WINWORD.EXE", "C:\\Program Files\\Microsoft Office\\root\\Office16\\WINWORD.EXE", "\"C:\\Program Files\\Microsoft Office\\Root\\Office16\\WINWORD.EXE\" /n \"C:\\Users\\m.keller\\Downloads\\Invoice_0423.docm\" /o \"\"", kKellerAccount, kMs, "Microsoft Word", "2080", ProcessKind::Office, 15},
-    {"winupd32.exe", "C:\\Users\\m.keller\\AppData\\Local\\Temp\\winupd32.exe", "\"C:\\Users\\m.keller\\AppData\\Local\\Temp\\winupd32.exe\" -connect 203.0.113.45:443 -silent", kKellerAccount, "", "Windows Update Helper", "34", ProcessKind::Suspicious, 17},
-    {"powershell.exe", "C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe", "powershell.exe -nop -w hidden -enc SQBFAFgAIAAoAE4AZQB3AC0ATwBiAGoAZQBjAHQAIABOAGUAdAAuAFcAZQBiAEMAbABpAGUAbgB0ACkA", kKellerAccount, kMs, "Windows PowerShell", "32", ProcessKind::Suspicious, 18},
-    {"conhost.exe", "C:\\Windows\\System32\\conhost.exe", "\\??\\C:\\Windows\\system32\\conhost.exe 0xffffffff -ForceV1", kKellerAccount, kMs, "Console Window Host", "32", ProcessKind::Session, 19},
-    {"sihost.exe", "C:\\Windows\\System32\\sihost.exe", "sihost.exe", kKellerAccount, kMs, "Shell Infrastructure Host", "32", ProcessKind::Session, -1},
-    {"taskhostw.exe", "C:\\Windows\\System32\\taskhostw.exe", "taskhostw.exe {222A245B-E637-4AE9-A93F-A59CA119A75E}", kKellerAccount, kMs, "Host Process for Windows Tasks", "32", ProcessKind::Session, 10},
-    {"msedge.exe", "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe", "\"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe\" --no-startup-window", kKellerAccount, kMs, "Microsoft Edge", "8224", ProcessKind::Browser, 15},
-    {"notepad.exe", "C:\\Windows\\System32\\notepad.exe", "\"C:\\Windows\\system32\\NOTEPAD.EXE\" C:\\Users\\m.keller\\Desktop\\passwords.txt", kKellerAccount, kMs, "Notepad", "32", ProcessKind::Tool, 15},
-    {"rundll32.exe", "C:\\Windows\\System32\\rundll32.exe", "rundll32.exe C:\\ProgramData\\cache\\wlms.dll,DllRegisterServer", kSystem, kMs, "Windows host process (Rundll32)", "32", ProcessKind::Suspicious, 10},
+    {"System", "C:\\Windows\\System32\\ntoskrnl.exe", "", kSystem, kMs, "NT Kernel & System", "32", ProcessKind::Kernel,
+     -1},
+    {"smss.exe", "C:\\Windows\\System32\\smss.exe", "\\SystemRoot\\System32\\smss.exe", kSystem, kMs,
+     "Windows Session Manager", "32", ProcessKind::Kernel, 0},
+    {"csrss.exe", "C:\\Windows\\System32\\csrss.exe",
+     "%SystemRoot%\\system32\\csrss.exe ObjectDirectory=\\Windows SharedSection=1024,20480,768 Windows=On "
+     "SubSystemType=Windows ServerDll=basesrv,1 ServerDll=winsrv:UserServerDllInitialization,3 ServerDll=sxssrv,4 "
+     "ProfileControl=Off MaxRequestThreads=16",
+     kSystem, kMs, "Client Server Runtime Process", "32", ProcessKind::Kernel, -1},
+    {"wininit.exe", "C:\\Windows\\System32\\wininit.exe", "wininit.exe", kSystem, kMs, "Windows Start-Up Application",
+     "32", ProcessKind::Kernel, -1},
+    {"services.exe", "C:\\Windows\\System32\\services.exe", "C:\\Windows\\system32\\services.exe", kSystem, kMs,
+     "Services and Controller app", "32", ProcessKind::Kernel, 3},
+    {"lsass.exe", "C:\\Windows\\System32\\lsass.exe", "C:\\Windows\\system32\\lsass.exe", kSystem, kMs,
+     "Local Security Authority Process", "32", ProcessKind::Service, 3},
+    {"winlogon.exe", "C:\\Windows\\System32\\winlogon.exe", "winlogon.exe", kSystem, kMs, "Windows Logon Application",
+     "32", ProcessKind::Kernel, -1},
+    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k DcomLaunch -p",
+     kSystem, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
+    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k RPCSS -p",
+     kNetworkService, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
+    {"dwm.exe", "C:\\Windows\\System32\\dwm.exe", "\"dwm.exe\"", "Window Manager\\DWM-1", kMs, "Desktop Window Manager",
+     "32", ProcessKind::Session, 6},
+    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k netsvcs -p", kSystem,
+     kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
+    {"spoolsv.exe", "C:\\Windows\\System32\\spoolsv.exe", "C:\\Windows\\System32\\spoolsv.exe", kSystem, kMs,
+     "Spooler SubSystem App", "32", ProcessKind::Service, 4},
+    {"MsMpEng.exe", "C:\\ProgramData\\Microsoft\\Windows Defender\\Platform\\4.18.24010.12-0\\MsMpEng.exe",
+     "\"C:\\ProgramData\\Microsoft\\Windows Defender\\Platform\\4.18.24010.12-0\\MsMpEng.exe\"", kSystem, kMs,
+     "Antimalware Service Executable", "32", ProcessKind::Service, 4},
+    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe",
+     "C:\\Windows\\system32\\svchost.exe -k NetworkService -p -s Dnscache", kNetworkService, kMs,
+     "Host Process for Windows Services", "32", ProcessKind::Service, 4},
+    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe",
+     "C:\\Windows\\System32\\svchost.exe -k termsvcs -s TermService", kNetworkService, kMs,
+     "Host Process for Windows Services", "32", ProcessKind::Service, 4},
+    {"explorer.exe", "C:\\Windows\\explorer.exe", "C:\\Windows\\Explorer.EXE", kKellerAccount, kMs, "Windows Explorer",
+     "32", ProcessKind::Shell, -1},
+    {"chrome.exe", "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe",
+     "\"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe\"", kKellerAccount, "Google LLC", "Google Chrome",
+     "8224", ProcessKind::Browser, 15},
+    {"WINWORD.EXE", "C:\\Program Files\\Microsoft Office\\root\\Office16\\WINWORD.EXE",
+     "\"C:\\Program Files\\Microsoft Office\\Root\\Office16\\WINWORD.EXE\" /n "
+     "\"C:\\Users\\m.keller\\Downloads\\Invoice_0423.docm\" /o \"\"",
+     kKellerAccount, kMs, "Microsoft Word", "2080", ProcessKind::Office, 15},
+    {"winupd32.exe", "C:\\Users\\m.keller\\AppData\\Local\\Temp\\winupd32.exe",
+     "\"C:\\Users\\m.keller\\AppData\\Local\\Temp\\winupd32.exe\" -connect 203.0.113.45:443 -silent", kKellerAccount,
+     "", "Windows Update Helper", "34", ProcessKind::Suspicious, 17},
+    {"powershell.exe", "C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe",
+     "powershell.exe -nop -w hidden -enc "
+     "SQBFAFgAIAAoAE4AZQB3AC0ATwBiAGoAZQBjAHQAIABOAGUAdAAuAFcAZQBiAEMAbABpAGUAbgB0ACkA",
+     kKellerAccount, kMs, "Windows PowerShell", "32", ProcessKind::Suspicious, 18},
+    {"conhost.exe", "C:\\Windows\\System32\\conhost.exe",
+     "\\??\\C:\\Windows\\system32\\conhost.exe 0xffffffff -ForceV1", kKellerAccount, kMs, "Console Window Host", "32",
+     ProcessKind::Session, 19},
+    {"sihost.exe", "C:\\Windows\\System32\\sihost.exe", "sihost.exe", kKellerAccount, kMs, "Shell Infrastructure Host",
+     "32", ProcessKind::Session, -1},
+    {"taskhostw.exe", "C:\\Windows\\System32\\taskhostw.exe", "taskhostw.exe {222A245B-E637-4AE9-A93F-A59CA119A75E}",
+     kKellerAccount, kMs, "Host Process for Windows Tasks", "32", ProcessKind::Session, 10},
+    {"msedge.exe", "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe",
+     "\"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe\" --no-startup-window", kKellerAccount, kMs,
+     "Microsoft Edge", "8224", ProcessKind::Browser, 15},
+    {"notepad.exe", "C:\\Windows\\System32\\notepad.exe",
+     "\"C:\\Windows\\system32\\NOTEPAD.EXE\" C:\\Users\\m.keller\\Desktop\\passwords.txt", kKellerAccount, kMs,
+     "Notepad", "32", ProcessKind::Tool, 15},
+    {"rundll32.exe", "C:\\Windows\\System32\\rundll32.exe",
+     "rundll32.exe C:\\ProgramData\\cache\\wlms.dll,DllRegisterServer", kSystem, kMs, "Windows host process (Rundll32)",
+     "32", ProcessKind::Suspicious, 10},
 };
 
 // What fills the snapshot after the fixed start; picked at random.
 const ProcessTemplate kCommonProcesses[] = {
-    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k LocalServiceNetworkRestricted -p", kLocalService, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
-    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k LocalSystemNetworkRestricted -p", kSystem, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
-    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k UnistackSvcGroup -s CDPUserSvc", kKellerAccount, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
-    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k appmodel -p -s StateRepository", kSystem, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
-    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\System32\\svchost.exe -k LocalService -p -s W32Time", kLocalService, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
-    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k wsappx -p -s AppXSvc", kSystem, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
-    {"chrome.exe", "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe", "\"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe\" --type=renderer --renderer-client-id={n} --lang=en-US --launch-time-ticks={n}", kKellerAccount, "Google LLC", "Google Chrome", "8224", ProcessKind::Browser, 16},
-    {"chrome.exe", "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe", "\"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe\" --type=utility --utility-sub-type=network.mojom.NetworkService --lang=en-US --service-sandbox-type=none --field-trial-handle={n}", kKellerAccount, "Google LLC", "Google Chrome", "8224", ProcessKind::Browser, 16},
-    {"msedge.exe", "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe", "\"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe\" --type=renderer --renderer-client-id={n} --lang=en-US", kKellerAccount, kMs, "Microsoft Edge", "8224", ProcessKind::Browser, 23},
-    {"RuntimeBroker.exe", "C:\\Windows\\System32\\RuntimeBroker.exe", "C:\\Windows\\System32\\RuntimeBroker.exe -Embedding", kKellerAccount, kMs, "Runtime Broker", "32", ProcessKind::Session, 7},
-    {"conhost.exe", "C:\\Windows\\System32\\conhost.exe", "\\??\\C:\\Windows\\system32\\conhost.exe 0x4", kSystem, kMs, "Console Window Host", "32", ProcessKind::Session, -1},
-    {"dllhost.exe", "C:\\Windows\\System32\\dllhost.exe", "C:\\Windows\\system32\\DllHost.exe /Processid:{guid}", kKellerAccount, kMs, "COM Surrogate", "32", ProcessKind::Session, 7},
-    {"backgroundTaskHost.exe", "C:\\Windows\\System32\\backgroundTaskHost.exe", "\"C:\\Windows\\system32\\backgroundTaskHost.exe\" -ServerName:BackgroundTaskHost.WebAccountProvider", kKellerAccount, kMs, "Background Task Host", "32", ProcessKind::Session, 7},
-    {"WmiPrvSE.exe", "C:\\Windows\\System32\\wbem\\WmiPrvSE.exe", "C:\\Windows\\system32\\wbem\\wmiprvse.exe -secured -Embedding", kNetworkService, kMs, "WMI Provider Host", "32", ProcessKind::Service, 7},
-    {"SearchProtocolHost.exe", "C:\\Windows\\System32\\SearchProtocolHost.exe", "\"C:\\Windows\\system32\\SearchProtocolHost.exe\" Global\\UsGthrFltPipeMssGthrPipe{n}", kSystem, kMs, "Microsoft Windows Search Protocol Host", "32", ProcessKind::Service, -1},
-    {"audiodg.exe", "C:\\Windows\\System32\\audiodg.exe", "C:\\Windows\\system32\\AUDIODG.EXE 0x{n}", kLocalService, kMs, "Windows Audio Device Graph Isolation", "32", ProcessKind::Service, -1},
-    {"fontdrvhost.exe", "C:\\Windows\\System32\\fontdrvhost.exe", "\"fontdrvhost.exe\"", "Font Driver Host\\UMFD-1", kMs, "Usermode Font Driver Host", "32", ProcessKind::Session, 6},
-    {"TextInputHost.exe", "C:\\Windows\\SystemApps\\MicrosoftWindows.Client.CBS_cw5n1h2txyewy\\TextInputHost.exe", "\"C:\\Windows\\SystemApps\\MicrosoftWindows.Client.CBS_cw5n1h2txyewy\\TextInputHost.exe\" -ServerName:InputApp.AppX", kKellerAccount, kMs, "Text Input Host", "1056", ProcessKind::Session, 7},
-    {"smartscreen.exe", "C:\\Windows\\System32\\smartscreen.exe", "C:\\Windows\\System32\\smartscreen.exe -Embedding", kKellerAccount, kMs, "Windows Defender SmartScreen", "32", ProcessKind::Session, 7},
-    {"cmd.exe", "C:\\Windows\\System32\\cmd.exe", "\"C:\\Windows\\system32\\cmd.exe\" /c ping -n 1 {n}", kKellerAccount, kMs, "Windows Command Processor", "32", ProcessKind::Tool, 15},
-    {"EXCEL.EXE", "C:\\Program Files\\Microsoft Office\\root\\Office16\\EXCEL.EXE", "\"C:\\Program Files\\Microsoft Office\\Root\\Office16\\EXCEL.EXE\" \"C:\\Users\\m.keller\\Documents\\budget.xlsx\"", kKellerAccount, kMs, "Microsoft Excel", "2080", ProcessKind::Office, 15},
-    {"KeePassLite.exe", "C:\\Program Files\\KeePassLite\\KeePassLite.exe", "\"C:\\Program Files\\KeePassLite\\KeePassLite.exe\"", kKellerAccount, "Lite Tools Group", "KeePassLite Password Safe", "128", ProcessKind::Tool, 15},
-    {"vpnagent.exe", "C:\\Program Files (x86)\\NorthGate\\Secure Client\\vpnagent.exe", "\"C:\\Program Files (x86)\\NorthGate\\Secure Client\\vpnagent.exe\"", kSystem, "NorthGate Networks", "Secure Client VPN Agent", "8224", ProcessKind::Service, 4},
-    {"svch0st.exe", "C:\\Users\\Public\\Libraries\\svch0st.exe", "C:\\Users\\Public\\Libraries\\svch0st.exe -k netsvcs", kKellerAccount, "", "", "38", ProcessKind::Suspicious, 17},
+    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe",
+     "C:\\Windows\\system32\\svchost.exe -k LocalServiceNetworkRestricted -p", kLocalService, kMs,
+     "Host Process for Windows Services", "32", ProcessKind::Service, 4},
+    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe",
+     "C:\\Windows\\system32\\svchost.exe -k LocalSystemNetworkRestricted -p", kSystem, kMs,
+     "Host Process for Windows Services", "32", ProcessKind::Service, 4},
+    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe",
+     "C:\\Windows\\system32\\svchost.exe -k UnistackSvcGroup -s CDPUserSvc", kKellerAccount, kMs,
+     "Host Process for Windows Services", "32", ProcessKind::Service, 4},
+    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe",
+     "C:\\Windows\\system32\\svchost.exe -k appmodel -p -s StateRepository", kSystem, kMs,
+     "Host Process for Windows Services", "32", ProcessKind::Service, 4},
+    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe",
+     "C:\\Windows\\System32\\svchost.exe -k LocalService -p -s W32Time", kLocalService, kMs,
+     "Host Process for Windows Services", "32", ProcessKind::Service, 4},
+    {"svchost.exe", "C:\\Windows\\System32\\svchost.exe", "C:\\Windows\\system32\\svchost.exe -k wsappx -p -s AppXSvc",
+     kSystem, kMs, "Host Process for Windows Services", "32", ProcessKind::Service, 4},
+    {"chrome.exe", "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe",
+     "\"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe\" --type=renderer --renderer-client-id={n} "
+     "--lang=en-US --launch-time-ticks={n}",
+     kKellerAccount, "Google LLC", "Google Chrome", "8224", ProcessKind::Browser, 16},
+    {"chrome.exe", "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe",
+     "\"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe\" --type=utility "
+     "--utility-sub-type=network.mojom.NetworkService --lang=en-US --service-sandbox-type=none "
+     "--field-trial-handle={n}",
+     kKellerAccount, "Google LLC", "Google Chrome", "8224", ProcessKind::Browser, 16},
+    {"msedge.exe", "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe",
+     "\"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe\" --type=renderer --renderer-client-id={n} "
+     "--lang=en-US",
+     kKellerAccount, kMs, "Microsoft Edge", "8224", ProcessKind::Browser, 23},
+    {"RuntimeBroker.exe", "C:\\Windows\\System32\\RuntimeBroker.exe",
+     "C:\\Windows\\System32\\RuntimeBroker.exe -Embedding", kKellerAccount, kMs, "Runtime Broker", "32",
+     ProcessKind::Session, 7},
+    {"conhost.exe", "C:\\Windows\\System32\\conhost.exe", "\\??\\C:\\Windows\\system32\\conhost.exe 0x4", kSystem, kMs,
+     "Console Window Host", "32", ProcessKind::Session, -1},
+    {"dllhost.exe", "C:\\Windows\\System32\\dllhost.exe", "C:\\Windows\\system32\\DllHost.exe /Processid:{guid}",
+     kKellerAccount, kMs, "COM Surrogate", "32", ProcessKind::Session, 7},
+    {"backgroundTaskHost.exe", "C:\\Windows\\System32\\backgroundTaskHost.exe",
+     "\"C:\\Windows\\system32\\backgroundTaskHost.exe\" -ServerName:BackgroundTaskHost.WebAccountProvider",
+     kKellerAccount, kMs, "Background Task Host", "32", ProcessKind::Session, 7},
+    {"WmiPrvSE.exe", "C:\\Windows\\System32\\wbem\\WmiPrvSE.exe",
+     "C:\\Windows\\system32\\wbem\\wmiprvse.exe -secured -Embedding", kNetworkService, kMs, "WMI Provider Host", "32",
+     ProcessKind::Service, 7},
+    {"SearchProtocolHost.exe", "C:\\Windows\\System32\\SearchProtocolHost.exe",
+     "\"C:\\Windows\\system32\\SearchProtocolHost.exe\" Global\\UsGthrFltPipeMssGthrPipe{n}", kSystem, kMs,
+     "Microsoft Windows Search Protocol Host", "32", ProcessKind::Service, -1},
+    {"audiodg.exe", "C:\\Windows\\System32\\audiodg.exe", "C:\\Windows\\system32\\AUDIODG.EXE 0x{n}", kLocalService,
+     kMs, "Windows Audio Device Graph Isolation", "32", ProcessKind::Service, -1},
+    {"fontdrvhost.exe", "C:\\Windows\\System32\\fontdrvhost.exe", "\"fontdrvhost.exe\"", "Font Driver Host\\UMFD-1",
+     kMs, "Usermode Font Driver Host", "32", ProcessKind::Session, 6},
+    {"TextInputHost.exe", "C:\\Windows\\SystemApps\\MicrosoftWindows.Client.CBS_cw5n1h2txyewy\\TextInputHost.exe",
+     "\"C:\\Windows\\SystemApps\\MicrosoftWindows.Client.CBS_cw5n1h2txyewy\\TextInputHost.exe\" "
+     "-ServerName:InputApp.AppX",
+     kKellerAccount, kMs, "Text Input Host", "1056", ProcessKind::Session, 7},
+    {"smartscreen.exe", "C:\\Windows\\System32\\smartscreen.exe", "C:\\Windows\\System32\\smartscreen.exe -Embedding",
+     kKellerAccount, kMs, "Windows Defender SmartScreen", "32", ProcessKind::Session, 7},
+    {"cmd.exe", "C:\\Windows\\System32\\cmd.exe", "\"C:\\Windows\\system32\\cmd.exe\" /c ping -n 1 {n}", kKellerAccount,
+     kMs, "Windows Command Processor", "32", ProcessKind::Tool, 15},
+    {"EXCEL.EXE", "C:\\Program Files\\Microsoft Office\\root\\Office16\\EXCEL.EXE",
+     "\"C:\\Program Files\\Microsoft Office\\Root\\Office16\\EXCEL.EXE\" "
+     "\"C:\\Users\\m.keller\\Documents\\budget.xlsx\"",
+     kKellerAccount, kMs, "Microsoft Excel", "2080", ProcessKind::Office, 15},
+    {"KeePassLite.exe", "C:\\Program Files\\KeePassLite\\KeePassLite.exe",
+     "\"C:\\Program Files\\KeePassLite\\KeePassLite.exe\"", kKellerAccount, "Lite Tools Group",
+     "KeePassLite Password Safe", "128", ProcessKind::Tool, 15},
+    {"vpnagent.exe", "C:\\Program Files (x86)\\NorthGate\\Secure Client\\vpnagent.exe",
+     "\"C:\\Program Files (x86)\\NorthGate\\Secure Client\\vpnagent.exe\"", kSystem, "NorthGate Networks",
+     "Secure Client VPN Agent", "8224", ProcessKind::Service, 4},
+    {"svch0st.exe", "C:\\Users\\Public\\Libraries\\svch0st.exe", "C:\\Users\\Public\\Libraries\\svch0st.exe -k netsvcs",
+     kKellerAccount, "", "", "38", ProcessKind::Suspicious, 17},
 };
 
 QString expand(const char *pattern, DemoRandom &random)
@@ -130,11 +219,11 @@ QString attributesFor(const ProcessTemplate &process, DemoRandom &random)
 
 } // namespace
 
-
 QString sha256Of(const QString &path)
 {
     return QString::fromLatin1(
-        QCryptographicHash::hash(QByteArray("ostrel-demo:") + path.toLower().toUtf8(), QCryptographicHash::Sha256).toHex());
+        QCryptographicHash::hash(QByteArray("ostrel-demo:") + path.toLower().toUtf8(), QCryptographicHash::Sha256)
+            .toHex());
 }
 
 QString stamp(const QDateTime &time)
@@ -163,15 +252,14 @@ QString userProfile(const QString &user)
     return QStringLiteral("C:\\Users\\") + user;
 }
 
-
 DemoTimeline::DemoTimeline(const QDateTime &start, const QDateTime &end, int count, DemoRandom &random)
     : start_(start), stepSeconds_(std::max<qint64>(1, start.secsTo(end) / std::max(1, count))), random_(random)
-{
-}
+{}
 
 QString DemoTimeline::next()
 {
-    const qint64 offset = stepSeconds_ * index_++ + random_.between(0, int(std::min<qint64>(stepSeconds_ - 1, 1'000'000)));
+    const qint64 offset =
+        stepSeconds_ * index_++ + random_.between(0, int(std::min<qint64>(stepSeconds_ - 1, 1'000'000)));
     return demo::stamp(start_.addSecs(offset));
 }
 
@@ -181,9 +269,7 @@ QDateTime DemoMachine::collectionTime()
 }
 
 DemoMachine::DemoMachine(int rowCount)
-    : rows(rowCount),
-      random(kSeed),
-      collectedAt(collectionTime()),
+    : rows(rowCount), random(kSeed), collectedAt(collectionTime()),
       bootedAt(collectedAt.addSecs(-(2 * 86400 + 3 * 3600 + 17 * 60)))
 {
     users = {
@@ -207,15 +293,17 @@ DemoMachine::DemoMachine(int rowCount)
         process.pid = QString::number(pid);
         const int parent = form.parent;
         process.ppid = i == 0 ? QStringLiteral("0")
-                     : parent >= 0 && std::size_t(parent) < processes.size() ? processes[std::size_t(parent)].pid
-                                                                            : QString::number(random.between(1, 200) * 4);
+                       : parent >= 0 && std::size_t(parent) < processes.size()
+                           ? processes[std::size_t(parent)].pid
+                           : QString::number(random.between(1, 200) * 4);
         process.name = QString::fromUtf8(form.name);
         process.file = QString::fromUtf8(form.file);
         process.cmd = expand(form.cmd, random);
         process.user = QString::fromUtf8(form.user);
         process.sessionId = sessionOf(form);
-        process.startTime = demo::stamp(boot ? bootedAt.addSecs(i * 3 + random.between(0, 2))
-                                             : bootedAt.addSecs(random.between(600, int(bootedAt.secsTo(collectedAt)))));
+        process.startTime =
+            demo::stamp(boot ? bootedAt.addSecs(i * 3 + random.between(0, 2))
+                             : bootedAt.addSecs(random.between(600, int(bootedAt.secsTo(collectedAt)))));
         // The kernel image is not checked by the collector, which leaves the flag empty.
         process.signedFlag = i == 0 ? QString() : signatureFlag(form, random);
         process.company = QString::fromUtf8(form.company);

@@ -15,7 +15,8 @@ namespace demo {
 
 enum class ProcessKind { Kernel, Service, Session, Shell, Browser, Office, Tool, Suspicious };
 
-struct DemoProcess {
+struct DemoProcess
+{
     QString pid;
     QString ppid;
     QString name;
@@ -24,20 +25,20 @@ struct DemoProcess {
     QString user;
     QString sessionId;
     QString startTime;
-    QString signedFlag;   // "True", "False" or what a failed check leaves ("", "true", "Unknown")
+    QString signedFlag; // "True", "False" or what a failed check leaves ("", "true", "Unknown")
     QString company;
     QString description;
-    QString attributes;   // decimal FILE_ATTRIBUTE_* mask
+    QString attributes; // decimal FILE_ATTRIBUTE_* mask
     ProcessKind kind = ProcessKind::Service;
 };
 
-struct DemoUser {
+struct DemoUser
+{
     QString name;
     QString fullName;
     QString domain;
     QString rid;
 };
-
 
 inline const QString kHostName = QStringLiteral("WS-FIN-07");
 inline const QString kDomain = QStringLiteral("CORP");
@@ -51,16 +52,16 @@ inline const QString kAttackerAddress = QStringLiteral("203.0.113.45");
 inline const QString kMachineSid = QStringLiteral("S-1-5-21-3623811015-3361044348-30300820");
 inline const QString kMainUser = QStringLiteral("m.keller");
 
-QString sha256Of(const QString &path);  // the same file always has the same hash
-QString stamp(const QDateTime &time);    // "2024-03-14 10:42:17"
+QString sha256Of(const QString &path);       // the same file always has the same hash
+QString stamp(const QDateTime &time);        // "2024-03-14 10:42:17"
 QString windowsStamp(const QDateTime &time); // "3/14/2024 10:42:17 AM", as schtasks prints it
 QString publicAddress(DemoRandom &random);   // documentation ranges only
 QString lanAddress(DemoRandom &random);
-QString userProfile(const QString &user);    // C:\Users\<user>
-
+QString userProfile(const QString &user); // C:\Users\<user>
 
 // Hands out increasing timestamps spread over [start, end].
-class DemoTimeline {
+class DemoTimeline
+{
 public:
     DemoTimeline(const QDateTime &start, const QDateTime &end, int count, DemoRandom &random);
     QString next();
@@ -72,7 +73,8 @@ private:
     DemoRandom &random_;
 };
 
-struct DemoMachine {
+struct DemoMachine
+{
     explicit DemoMachine(int rows);
 
     static QDateTime collectionTime();

@@ -12,7 +12,8 @@ namespace demo {
 
 // Seeded generator. std::mt19937's output sequence is fixed by the C++ standard, while the
 // standard distributions are not, so ranges are derived by hand to stay reproducible everywhere.
-class DemoRandom {
+class DemoRandom
+{
 public:
     explicit DemoRandom(std::uint32_t seed) : engine_(seed) {}
 
@@ -25,15 +26,21 @@ public:
 
     bool chance(int percent) { return between(1, 100) <= percent; }
 
-    template<class T>
+    template <class T>
     const T &pick(std::span<const T> items)
     {
         return items[std::size_t(between(0, int(items.size()) - 1))];
     }
-    template<class T>
-    const T &pick(const std::vector<T> &items) { return pick(std::span<const T>(items)); }
-    template<class T, std::size_t N>
-    const T &pick(const T (&items)[N]) { return pick(std::span<const T>(items, N)); }
+    template <class T>
+    const T &pick(const std::vector<T> &items)
+    {
+        return pick(std::span<const T>(items));
+    }
+    template <class T, std::size_t N>
+    const T &pick(const T (&items)[N])
+    {
+        return pick(std::span<const T>(items, N));
+    }
 
     QString hex(int digits, bool upper = false)
     {

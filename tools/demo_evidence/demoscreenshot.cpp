@@ -40,10 +40,10 @@ void drawWindow(QPainter &painter, const QRect &frame, const QColor &accent, boo
     painter.drawRect(title);
     const QColor glyph = active ? QColor(255, 255, 255) : QColor(90, 90, 90);
     painter.setBrush(glyph);
-    painter.drawRect(title.right() - 98, title.top() + 14, 12, 2);                       // minimise
+    painter.drawRect(title.right() - 98, title.top() + 14, 12, 2); // minimise
     painter.setBrush(Qt::NoBrush);
     painter.setPen(glyph);
-    painter.drawRect(title.right() - 64, title.top() + 9, 11, 11);                       // maximise
+    painter.drawRect(title.right() - 64, title.top() + 9, 11, 11);                               // maximise
     painter.drawLine(title.right() - 30, title.top() + 9, title.right() - 19, title.top() + 20); // close
     painter.drawLine(title.right() - 30, title.top() + 20, title.right() - 19, title.top() + 9);
     painter.setPen(Qt::NoPen);
@@ -84,17 +84,21 @@ QImage drawDemoDesktop()
     const QRect word(150, 60, 620, 460);
     drawWindow(painter, word, QColor(43, 87, 154), false);
     painter.fillRect(word.left() + 1, word.top() + 30, word.width() - 1, 70, QColor(243, 243, 243)); // ribbon
-    painter.fillRect(word.left() + 1, word.top() + 100, word.width() - 1, 34, QColor(255, 242, 204)); // macro warning bar
+    painter.fillRect(word.left() + 1, word.top() + 100, word.width() - 1, 34,
+                     QColor(255, 242, 204)); // macro warning bar
     painter.fillRect(word.right() - 130, word.top() + 106, 110, 22, QColor(255, 255, 255));
     painter.fillRect(word.left() + 90, word.top() + 150, word.width() - 180, 300, Qt::white);
-    drawTextLines(painter, QRect(word.left() + 120, word.top() + 180, word.width() - 240, 250), 8, QColor(120, 120, 120));
+    drawTextLines(painter, QRect(word.left() + 120, word.top() + 180, word.width() - 240, 250), 8,
+                  QColor(120, 120, 120));
 
     const QRect browser(430, 250, 700, 400);
     drawWindow(painter, browser, QColor(66, 133, 244), true);
-    painter.fillRect(browser.left() + 1, browser.top() + 30, browser.width() - 1, 36, QColor(241, 243, 244)); // address bar row
+    painter.fillRect(browser.left() + 1, browser.top() + 30, browser.width() - 1, 36,
+                     QColor(241, 243, 244)); // address bar row
     painter.fillRect(browser.left() + 60, browser.top() + 37, browser.width() - 140, 22, Qt::white);
     painter.fillRect(browser.left() + 40, browser.top() + 100, 260, 40, QColor(30, 60, 110));
-    drawTextLines(painter, QRect(browser.left() + 40, browser.top() + 160, browser.width() - 80, 210), 9, QColor(150, 150, 150));
+    drawTextLines(painter, QRect(browser.left() + 40, browser.top() + 160, browser.width() - 80, 210), 9,
+                  QColor(150, 150, 150));
     painter.fillRect(browser.left() + 40, browser.bottom() - 60, 160, 36, QColor(26, 115, 232)); // "download" button
 
     // Taskbar: start button, pinned apps, tray, clock.
@@ -105,7 +109,8 @@ QImage drawDemoDesktop()
     painter.fillRect(12, barTop + 21, 9, 9, QColor(0, 120, 215));
     painter.fillRect(23, barTop + 21, 9, 9, QColor(0, 120, 215));
     painter.fillRect(50, barTop + 8, 220, 24, QColor(60, 60, 66)); // search box
-    const QColor apps[] = {QColor(255, 200, 60), QColor(66, 133, 244), QColor(43, 87, 154), QColor(16, 124, 65), QColor(80, 80, 80)};
+    const QColor apps[] = {QColor(255, 200, 60), QColor(66, 133, 244), QColor(43, 87, 154), QColor(16, 124, 65),
+                           QColor(80, 80, 80)};
     for (int i = 0; i < int(std::size(apps)); ++i) {
         const int x = 290 + i * 48;
         painter.fillRect(x, barTop + 8, 24, 24, apps[i]);

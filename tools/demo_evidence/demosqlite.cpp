@@ -16,13 +16,13 @@ QString quotedIdentifier(const QString &name)
 DemoDatabase::DemoDatabase(const QString &path)
 {
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw); // sqlite3_open_v2 hands out a handle even on failure; it must still be closed
     if (rc != SQLITE_OK)
-        throw DemoEvidenceError(QStringLiteral("cannot create %1: %2")
-                                    .arg(path, raw ? QString::fromUtf8(sqlite3_errmsg(raw))
-                                                   : QString::fromUtf8(sqlite3_errstr(rc))));
+        throw DemoEvidenceError(
+            QStringLiteral("cannot create %1: %2")
+                .arg(path, raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc))));
     // The collector leaves an ordinary rollback-journal database; synchronous=OFF only skips fsyncs
     // while this one big transaction is written.
     execute("PRAGMA journal_mode=DELETE");
@@ -71,7 +71,8 @@ DemoTableWriter::DemoTableWriter(DemoDatabase &db, const QString &table, const Q
         declarations << quotedIdentifier(column) + QStringLiteral(" TEXT");
         placeholders << QStringLiteral("?");
     }
-    const QString create = QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedIdentifier(table), declarations.join(QStringLiteral(", ")));
+    const QString create =
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedIdentifier(table), declarations.join(QStringLiteral(", ")));
     DemoSqliteStatement createStatement = db_.prepare(create);
     if (sqlite3_step(createStatement.get()) != SQLITE_DONE)
         db_.fail(QStringLiteral("cannot create table %1").arg(table));

@@ -11,23 +11,27 @@
 namespace demo {
 
 // Thrown by the writers; writeDemoEvidence turns it into its error text.
-class DemoEvidenceError : public std::runtime_error {
+class DemoEvidenceError : public std::runtime_error
+{
 public:
     explicit DemoEvidenceError(const QString &message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromStdString(what()); }
 };
 
-struct DemoSqliteCloser {
+struct DemoSqliteCloser
+{
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };
-struct DemoSqliteFinalizer {
+struct DemoSqliteFinalizer
+{
     void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
 };
 using DemoSqliteHandle = std::unique_ptr<sqlite3, DemoSqliteCloser>;
 using DemoSqliteStatement = std::unique_ptr<sqlite3_stmt, DemoSqliteFinalizer>;
 
 // A new evidence database being written in one transaction.
-class DemoDatabase {
+class DemoDatabase
+{
 public:
     explicit DemoDatabase(const QString &path);
 
@@ -43,7 +47,8 @@ private:
 };
 
 // Creates one table with TEXT columns and appends rows to it through a single prepared insert.
-class DemoTableWriter {
+class DemoTableWriter
+{
 public:
     DemoTableWriter(DemoDatabase &db, const QString &table, const QStringList &columns);
 

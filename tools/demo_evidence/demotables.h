@@ -13,10 +13,13 @@
 namespace demo {
 
 // Each function creates its group of tables in the open evidence database and fills them from the machine.
-void writeProcessTables(DemoDatabase &db, DemoMachine &machine);  // Process, Modules, Windows, TCPTable, UDPTable, Services, Drivers
-void writeEventTables(DemoDatabase &db, DemoMachine &machine);    // the Evt_* event-log tables
-void writeSystemTables(DemoDatabase &db, DemoMachine &machine);   // Case, Users, SystemInfo and the network and disk setup
-void writeActivityTables(DemoDatabase &db, DemoMachine &machine); // Office, browser and mail histories, autoruns, prefetch, RunMRU
+void writeProcessTables(DemoDatabase &db,
+                        DemoMachine &machine); // Process, Modules, Windows, TCPTable, UDPTable, Services, Drivers
+void writeEventTables(DemoDatabase &db, DemoMachine &machine); // the Evt_* event-log tables
+void writeSystemTables(DemoDatabase &db,
+                       DemoMachine &machine); // Case, Users, SystemInfo and the network and disk setup
+void writeActivityTables(DemoDatabase &db,
+                         DemoMachine &machine); // Office, browser and mail histories, autoruns, prefetch, RunMRU
 
 // Names of every table the writers create, in the viewer's navigation order.
 QStringList demoEvidenceTables();
@@ -46,9 +49,7 @@ constexpr bool holds(const std::array<std::string_view, N> &columns, int positio
     return position >= 0 && std::size_t(position) < N && columns[std::size_t(position)] == name;
 }
 
-
-QString fileSize(const QString &path);    // stable per file
+QString fileSize(const QString &path); // stable per file
 QString fileVersion(const QString &company, const QString &path);
-
 
 } // namespace demo

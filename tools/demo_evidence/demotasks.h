@@ -9,8 +9,9 @@
 namespace demo {
 
 // One scheduled task of the demo machine; the task list and the task-creation events both use them.
-struct DemoTask {
-    const char *folder;  // "\" or "\Microsoft\Windows\Defrag"
+struct DemoTask
+{
+    const char *folder; // "\" or "\Microsoft\Windows\Defrag"
     const char *name;
     const char *author;
     const char *command;
@@ -20,8 +21,8 @@ struct DemoTask {
     const char *startTime;
     const char *days;
     const char *comment;
-    const char *status;   // "Ready", "Running", "Disabled"
-    bool planted;         // created during the intrusion
+    const char *status; // "Ready", "Running", "Disabled"
+    bool planted;       // created during the intrusion
 };
 
 const std::vector<DemoTask> &demoTasks();

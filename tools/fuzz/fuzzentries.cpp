@@ -57,10 +57,14 @@ void writeFile(const QString &path, const char *data, qsizetype size)
 // Every entry that opens a view from the database; the screenshot and the task list read side files
 // and would ask about missing ones in a message box.
 const char *const databaseEntries[] = {
-    "Case", "Process", "Services", "Modules", "Windows", "Drivers", "Office", "1158", "1149",
-    "Windows Defender", "4624", "4625", "4720", "4726", "4798", "1102", "4688", "7045", "4697", "4698",
-    "4699", "Users", "System Info", "IP", "ARP", "Firewall", "Shares", "Route", "TCP", "UDP", "DNS Cache",
-    "Firefox", "Chrome", "Edge", "Thunderbird", "Autorun", "Prefetch", "Disks", "USB Storage", "Run",
+    "Case",      "Process",  "Services",    "Modules",     "Windows",
+    "Drivers",   "Office",   "1158",        "1149",        "Windows Defender",
+    "4624",      "4625",     "4720",        "4726",        "4798",
+    "1102",      "4688",     "7045",        "4697",        "4698",
+    "4699",      "Users",    "System Info", "IP",          "ARP",
+    "Firewall",  "Shares",   "Route",       "TCP",         "UDP",
+    "DNS Cache", "Firefox",  "Chrome",      "Edge",        "Thunderbird",
+    "Autorun",   "Prefetch", "Disks",       "USB Storage", "Run",
 };
 
 } // namespace

@@ -54,8 +54,8 @@ QPainterPath gear(qreal cx, qreal cy, qreal outer, qreal inner, int teeth, qreal
     for (int i = 0; i < teeth; ++i) {
         // Start half a step off so that one tooth points straight up.
         const qreal c = i * step - std::numbers::pi / 2;
-        outline << at(inner, c - 0.30 * step) << at(outer, c - 0.17 * step)
-                << at(outer, c + 0.17 * step) << at(inner, c + 0.30 * step);
+        outline << at(inner, c - 0.30 * step) << at(outer, c - 0.17 * step) << at(outer, c + 0.17 * step)
+                << at(inner, c + 0.30 * step);
     }
     QPainterPath path;
     path.addPolygon(outline);
@@ -74,8 +74,8 @@ QPainterPath person(const QRectF &box)
     const qreal bodyTop = box.top() + 2 * r + box.height() * 0.07;
     // Round only the shoulders: the rounded block reaches below the box and is cut at its bottom.
     QPainterPath body;
-    body.addRoundedRect(QRectF(box.left(), bodyTop, box.width(), 2 * (box.bottom() - bodyTop)),
-                        box.width() * 0.46, box.width() * 0.46);
+    body.addRoundedRect(QRectF(box.left(), bodyTop, box.width(), 2 * (box.bottom() - bodyTop)), box.width() * 0.46,
+                        box.width() * 0.46);
     QPainterPath clip;
     clip.addRect(QRectF(box.left(), bodyTop, box.width(), box.bottom() - bodyTop));
     return circle(head.x(), head.y(), r).united(body.intersected(clip));
@@ -92,8 +92,11 @@ QPainterPath pin(qreal cx, qreal cy, qreal r, qreal tipY)
 
 QPainterPath page(const QRectF &box, qreal fold)
 {
-    return polygon({box.topLeft(), {box.right() - fold, box.top()}, {box.right(), box.top() + fold},
-                    box.bottomRight(), box.bottomLeft()});
+    return polygon({box.topLeft(),
+                    {box.right() - fold, box.top()},
+                    {box.right(), box.top() + fold},
+                    box.bottomRight(),
+                    box.bottomLeft()});
 }
 
 QPainterPath shield(const QRectF &box)
@@ -224,9 +227,11 @@ void document(QPainter &p, const QRectF &box, const QColor &color)
 {
     const qreal fold = box.width() * 0.3;
     shape(p, page(box, fold), color);
-    shape(p, polygon({{box.right() - fold, box.top()}, {box.right() - fold, box.top() + fold},
-                      {box.right(), box.top() + fold}}),
-          color.lighter(150), outlineOf(color), 1.5);
+    shape(
+        p,
+        polygon(
+            {{box.right() - fold, box.top()}, {box.right() - fold, box.top() + fold}, {box.right(), box.top() + fold}}),
+        color.lighter(150), outlineOf(color), 1.5);
 }
 
 void badge(QPainter &p, Badge kind, const QColor &color, QPointF c, qreal r)
@@ -265,4 +270,4 @@ void badge(QPainter &p, Badge kind, const QColor &color, QPointF c, qreal r)
     }
 }
 
-}  // namespace icongen
+} // namespace icongen

@@ -34,7 +34,7 @@ inline const QColor dark{0x33, 0x41, 0x55};
 inline const QColor silver{0xCB, 0xD5, 0xE1};
 inline const QColor paper{0xF8, 0xFA, 0xFC};
 inline const QColor white{0xFF, 0xFF, 0xFF};
-}  // namespace palette
+} // namespace palette
 
 // The subtle outline that every filled shape carries: a darker shade of its own fill (a lighter one
 // for near-black fills).
@@ -79,4 +79,4 @@ enum class Badge { Plus, Cross, Check, Minus, Block, Gear };
 // A round sign in the lower right corner, set off from the picture below by a white ring.
 void badge(QPainter &p, Badge kind, const QColor &color, QPointF centre = {36, 36}, qreal r = 11.5);
 
-}  // namespace icongen
+} // namespace icongen

@@ -24,7 +24,7 @@ void drawPanel(QPainter &p, const QImage &icon, int left, int top, const QColor 
     }
 }
 
-}  // namespace
+} // namespace
 
 QImage contactSheet(const QMap<QString, QByteArray> &files)
 {
@@ -43,4 +43,4 @@ QImage contactSheet(const QMap<QString, QByteArray> &files)
     return sheet;
 }
 
-}  // namespace icongen
+} // namespace icongen

@@ -11,4 +11,4 @@ namespace icongen {
 // at a glance how each picture reads at the sizes the viewer shows.
 QImage contactSheet(const QMap<QString, QByteArray> &files);
 
-}  // namespace icongen
+} // namespace icongen

@@ -49,4 +49,4 @@ QByteArray encodeIco(const QImage &source)
     return bytes;
 }
 
-}  // namespace icongen
+} // namespace icongen

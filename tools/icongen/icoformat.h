@@ -10,4 +10,4 @@ namespace icongen {
 // (colour rows then the 1-bit transparency mask, both bottom-up), the form every icon reader knows.
 QByteArray encodeIco(const QImage &image);
 
-}  // namespace icongen
+} // namespace icongen

@@ -10,4 +10,4 @@ namespace icongen {
 // The result depends on nothing but this code, so running it again yields the same bytes.
 QMap<QString, QByteArray> renderIconSet();
 
-}  // namespace icongen
+} // namespace icongen

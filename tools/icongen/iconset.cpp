@@ -17,7 +17,8 @@ using Picture = void (*)(QPainter &);
 
 enum class Container { Png, Ico };
 
-struct Icon {
+struct Icon
+{
     const char *file;
     int size;
     Picture draw;
@@ -131,7 +132,7 @@ QByteArray encodePng(const QImage &image)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 QMap<QString, QByteArray> renderIconSet()
 {
@@ -146,4 +147,4 @@ QMap<QString, QByteArray> renderIconSet()
     return files;
 }
 
-}  // namespace icongen
+} // namespace icongen

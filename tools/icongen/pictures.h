@@ -85,4 +85,4 @@ void redBrowser(QPainter &p);
 void brownBrowser(QPainter &p);
 void mail(QPainter &p);
 
-}  // namespace icongen::pictures
+} // namespace icongen::pictures

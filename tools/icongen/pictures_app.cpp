@@ -15,12 +15,15 @@ void evidenceEmblem(QPainter &p)
     line(p, {37.5, 35.5}, {44, 42}, slate, 6.5);
     cutOut(p, circle(lens.x(), lens.y(), 10.5), 4);
     shape(p, circle(lens.x(), lens.y(), 10.5), QColor(0xE0, 0xF2, 0xFE), slate, 4);
-    stroke(p, [&] {
-        QPainterPath glint;
-        glint.arcMoveTo(QRectF(lens.x() - 6, lens.y() - 6, 12, 12), 100);
-        glint.arcTo(QRectF(lens.x() - 6, lens.y() - 6, 12, 12), 100, 70);
-        return glint;
-    }(), white, 2.2);
+    stroke(
+        p,
+        [&] {
+            QPainterPath glint;
+            glint.arcMoveTo(QRectF(lens.x() - 6, lens.y() - 6, 12, 12), 100);
+            glint.arcTo(QRectF(lens.x() - 6, lens.y() - 6, 12, 12), 100, 70);
+            return glint;
+        }(),
+        white, 2.2);
 }
 
 void addDatabase(QPainter &p)
@@ -57,10 +60,9 @@ void processTree(QPainter &p)
 void jet(QPainter &p)
 {
     // A fighter seen from above, nose up: swept wings and twin tail fins.
-    const QPainterPath body = polygon({{24, 2},    {27, 9},    {28.5, 17}, {45, 29},   {45, 33.5},
-                                       {29, 31},   {29.5, 37}, {37, 43},   {37, 46},   {26, 44},
-                                       {24, 46.5}, {22, 44},   {11, 46},   {11, 43},   {18.5, 37},
-                                       {19, 31},   {3, 33.5},  {3, 29},    {19.5, 17}, {21, 9}});
+    const QPainterPath body = polygon({{24, 2},    {27, 9},  {28.5, 17}, {45, 29},   {45, 33.5}, {29, 31}, {29.5, 37},
+                                       {37, 43},   {37, 46}, {26, 44},   {24, 46.5}, {22, 44},   {11, 46}, {11, 43},
+                                       {18.5, 37}, {19, 31}, {3, 33.5},  {3, 29},    {19.5, 17}, {21, 9}});
     shape(p, body, slate);
     shape(p, ellipse(24, 14, 2.4, 5), sky, outlineOf(slate), 1.2);
     line(p, {24, 22}, {24, 40}, outlineOf(slate), 1.5);
@@ -149,4 +151,4 @@ void tag(QPainter &p)
     stroke(p, circle(15.5, 15.5, 3.6), outlineOf(amber), 1.5);
 }
 
-}  // namespace icongen::pictures
+} // namespace icongen::pictures

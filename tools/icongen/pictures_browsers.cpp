@@ -29,7 +29,7 @@ void globe(QPainter &p, const QColor &color)
     }
 }
 
-}  // namespace
+} // namespace
 
 // The entry for the whole group of browsers.
 void browsers(QPainter &p)
@@ -76,4 +76,4 @@ void mail(QPainter &p)
     stroke(p, feet, sky, 2);
 }
 
-}  // namespace icongen::pictures
+} // namespace icongen::pictures

@@ -11,7 +11,7 @@ namespace {
 
 const QRectF kPage(7, 2, 34, 44);
 
-}  // namespace
+} // namespace
 
 void officeDocuments(QPainter &p)
 {
@@ -79,4 +79,4 @@ void clearedLog(QPainter &p)
     p.restore();
 }
 
-}  // namespace icongen::pictures
+} // namespace icongen::pictures

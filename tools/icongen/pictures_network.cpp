@@ -117,4 +117,4 @@ void dns(QPainter &p)
     line(p, {globe.x() - r + 0.5, globe.y()}, {globe.x() + r - 0.5, globe.y()}, white, 1.6);
 }
 
-}  // namespace icongen::pictures
+} // namespace icongen::pictures

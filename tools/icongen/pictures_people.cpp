@@ -15,7 +15,7 @@ void accountHolder(QPainter &p, const QColor &color = blue)
     shape(p, person(QRectF(5, 3, 30, 41)), color);
 }
 
-}  // namespace
+} // namespace
 
 void user(QPainter &p)
 {
@@ -108,4 +108,4 @@ void defender(QPainter &p)
     stroke(p, tick, white, 4.5);
 }
 
-}  // namespace icongen::pictures
+} // namespace icongen::pictures

@@ -26,7 +26,7 @@ void statusLight(QPainter &p, const QColor &color)
     shape(p, circle(24, 24, 19), color, outlineOf(color), 2.5);
 }
 
-}  // namespace
+} // namespace
 
 void process(QPainter &p)
 {
@@ -213,4 +213,4 @@ void statusGray(QPainter &p)
     statusLight(p, gray);
 }
 
-}  // namespace icongen::pictures
+} // namespace icongen::pictures
