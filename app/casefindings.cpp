@@ -2,6 +2,7 @@
 
 #include "addressscope.h"
 #include "evidencedatabase.h"
+#include "evidencelayout.h"
 #include "failure.h"
 #include "readprogress.h"
 
@@ -45,8 +46,8 @@ constexpr CountedTable countedTables[] = {
     {"USBStor", "USB Storage", "USB storage devices"},
 };
 
-constexpr int statusFlagColumn = 9;    // of Process, as the Process view's status icon reads it
-constexpr int remoteAddressColumn = 3; // of TCPTable, as the TCP view's IPInfo entry reads it
+constexpr int statusFlagColumn = evidence::column::processStatus;
+constexpr int remoteAddressColumn = evidence::column::tcpRemoteAddress;
 
 QString tr(const char *text)
 {

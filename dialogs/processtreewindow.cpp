@@ -3,6 +3,7 @@
 #include "celltipdelegate.h"
 #include "columnfit.h"
 #include "decorations.h"
+#include "evidencelayout.h"
 #include "failure.h"
 #include "mainwindow.h"
 #include "processforest.h"
@@ -23,7 +24,7 @@ namespace {
 
 const QString processTable = QStringLiteral("Process");
 constexpr char processRowsSql[] = "select * from \"Process\"";
-constexpr int processIdColumn = 1;
+constexpr int processIdColumn = evidence::column::processPid;
 const QString filterIconPath = QStringLiteral(":/Icons/Icons/icons8-filter-50.png");
 
 const TableView &processView()

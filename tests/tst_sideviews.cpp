@@ -36,6 +36,7 @@ private slots:
     void taskListFromCsv();
     void taskListMissing();
     void taskListInWindowsEncoding();
+    void taskListWithHugeFieldShowsItCut();
     void sideFilesThatAreNotPlainFiles_data();
     void sideFilesThatAreNotPlainFiles();
     void dispatchOpensSideViews_data();
@@ -248,6 +249,19 @@ void SideViewsTest::taskListInWindowsEncoding()
     m_window->load_tasks();
     QCOMPARE(m_window->ui.schedulerTree->topLevelItemCount(), 1);
     QCOMPARE(m_window->ui.schedulerTree->topLevelItem(0)->text(1), QStringLiteral("café €"));
+    QVERIFY(m_reported.isEmpty());
+}
+
+void SideViewsTest::taskListWithHugeFieldShowsItCut()
+{
+    // One task line far longer than any cell can lay out: its field shows cut, with its length.
+    openDatabase({});
+    const QByteArray huge(5'000'000, 'x');
+    writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), "\"PC01\",\"" + huge + "\"\r\n");
+    m_window->load_tasks();
+    QTreeWidget *tree = m_window->ui.schedulerTree;
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QCOMPARE(tree->topLevelItem(0)->text(1), QString(4096, u'x') + QStringLiteral("… (5000000 characters)"));
     QVERIFY(m_reported.isEmpty());
 }
 

@@ -5,6 +5,8 @@
 #include "tableviews.h"
 #include "testsupport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -33,6 +35,7 @@ private slots:
     void emptyTableShowsHeaderAndIsReadAgain();
     void missingTableLeavesViewEmpty();
     void readFailingPartWayKeepsRowsRead();
+    void corruptPageKeepsRowsBeforeIt();
     void filterAppliesToTheViewOnScreen();
     void rowCountInStatusBar();
 
@@ -366,6 +369,35 @@ void TableViewsTest::readFailingPartWayKeepsRowsRead()
     m_window->load_prefetch();
     QCOMPARE(tree->topLevelItemCount(), 3);
     QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), reported.first());
+}
+
+void TableViewsTest::corruptPageKeepsRowsBeforeIt()
+{
+    // A Process table over many small pages, one of them in the middle overwritten, as a damaged
+    // disk or a collector that died half-way leaves it.
+    QVERIFY(execSql(m_path, QStringLiteral("pragma page_size = 1024;") + fixtureSql(QStringLiteral("small_case.sql"))
+                                + QStringLiteral("delete from Process;"
+                                                 "with recursive n(i) as (select 1 union all select i + 1 from n where "
+                                                 "i < 600) insert into Process (name, pid) select printf('p%04d.exe "
+                                                 "%0100d', i, i), i from n;")));
+    const qint64 pages = QFileInfo(m_path).size() / 1024;
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    // The Process rows were written last, so its leaves fill the end of the file.
+    QVERIFY(file.seek((pages - 30) * 1024));
+    QCOMPARE(file.write(QByteArray(1024, '\xff')), 1024);
+    file.close();
+
+    QVERIFY(m_window->openEvidence(m_path));
+    QStringList reported;
+    m_window->setFailureSink([&reported](const QString &message) { reported << message; });
+    m_window->load_process_page();
+    const int rows = m_window->ui.processTree->topLevelItemCount();
+    QVERIFY2(rows > 100 && rows < 600, qPrintable(QString::number(rows)));
+    QCOMPARE(m_window->ui.processTree->topLevelItem(rows - 1)->text(1), QString::number(rows));
+    QCOMPARE(reported,
+             QStringList{QStringLiteral("Process: database disk image is malformed, after %1 rows").arg(rows)});
+    QCOMPARE(m_window->pageFailureText(m_window->ui.processPage), reported.first());
 }
 
 void TableViewsTest::filterAppliesToTheViewOnScreen()
