@@ -31,7 +31,7 @@ void FuzzRegressionsTest::inputs_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("path");
-    for (const QString target : {QStringLiteral("openfill"), QStringLiteral("taskscsv")}) {
+    for (const QString &target : {QStringLiteral("openfill"), QStringLiteral("taskscsv")}) {
         const QDir folder(QStringLiteral(OSTREL_SOURCE_DIR "/tests/fuzz/") + target);
         const QStringList names = folder.entryList(QDir::Files, QDir::Name);
         QVERIFY2(!names.isEmpty(), qPrintable(folder.path()));
