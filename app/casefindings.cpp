@@ -54,11 +54,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("CaseFindings", text);
 }
 
-QString quoted(const QString &name)
-{
-    return quotedIdentifier(name);
-}
-
 // How the read of one table went.
 struct TableRead
 {
@@ -103,7 +98,9 @@ public:
         qint64 rows = 0;
         const TableRead result = read(
             table,
-            [&table](const QStringList &) { return QStringLiteral("select count(*) from %1").arg(quoted(table)); },
+            [&table](const QStringList &) {
+                return QStringLiteral("select count(*) from %1").arg(quotedIdentifier(table));
+            },
             [&rows](RowCells &cells) {
                 rows = cells.text(0).toLongLong();
                 return false;
@@ -160,8 +157,9 @@ void readProcesses(OverviewReader &reader, CaseOverview &overview)
         [&flagRead](const QStringList &columns) {
             flagRead = columns.size() > statusFlagColumn;
             // A table too narrow for the flag reads as empty flags, as the Process view shows it: gray.
-            return flagRead ? QStringLiteral("select %1 from \"Process\"").arg(quoted(columns[statusFlagColumn]))
-                            : QStringLiteral("select count(*) from \"Process\"");
+            return flagRead
+                       ? QStringLiteral("select %1 from \"Process\"").arg(quotedIdentifier(columns[statusFlagColumn]))
+                       : QStringLiteral("select count(*) from \"Process\"");
         },
         [&](RowCells &cells) {
             if (!flagRead) {
@@ -195,11 +193,11 @@ void readEvents(OverviewReader &reader, CaseOverview &overview)
             [&](const QStringList &columns) {
                 QStringList selected;
                 for (const int column : timeColumns(columns))
-                    selected << quoted(columns[column]);
+                    selected << quotedIdentifier(columns[column]);
                 timeColumnCount = int(selected.size());
                 if (selected.isEmpty())
-                    return QStringLiteral("select count(*) from %1").arg(quoted(table));
-                return QStringLiteral("select %1 from %2").arg(selected.join(u','), quoted(table));
+                    return QStringLiteral("select count(*) from %1").arg(quotedIdentifier(table));
+                return QStringLiteral("select %1 from %2").arg(selected.join(u','), quotedIdentifier(table));
             },
             [&](RowCells &cells) {
                 if (timeColumnCount == 0) {
@@ -232,9 +230,9 @@ void readConnections(OverviewReader &reader, CaseOverview &overview)
         QStringLiteral("TCPTable"),
         [](const QStringList &columns) {
             // Without the column every remote address reads as empty text, which is no address.
-            return columns.size() > remoteAddressColumn
-                       ? QStringLiteral("select %1 from \"TCPTable\"").arg(quoted(columns[remoteAddressColumn]))
-                       : QStringLiteral("select 1 from \"TCPTable\" limit 0");
+            return columns.size() > remoteAddressColumn ? QStringLiteral("select %1 from \"TCPTable\"")
+                                                              .arg(quotedIdentifier(columns[remoteAddressColumn]))
+                                                        : QStringLiteral("select 1 from \"TCPTable\" limit 0");
         },
         [&](RowCells &cells) {
             switch (addressScope(cells.text(0))) {

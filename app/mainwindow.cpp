@@ -83,11 +83,7 @@ void MainWindow::connectSignals()
     connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::about);
 
     // Every view's cells go to the notes on a double-click, the USB Storage rows included.
-    QList<QTreeWidget *> noteSources;
-    for (const TableView &view : tableViews())
-        noteSources.append(ui.*view.tree);
-    noteSources.append(ui.schedulerTree);
-    for (const QTreeWidget *tree : noteSources)
+    for (const QTreeWidget *tree : tableViewTrees())
         connect(tree, &QTreeWidget::itemDoubleClicked, this, &MainWindow::copy_to_notes);
 
     connect(ui.treeWidget_tables, &QTreeWidget::itemDoubleClicked, this, &MainWindow::onTableItemClicked);
@@ -123,10 +119,8 @@ void MainWindow::buildStatusBar()
 
 void MainWindow::buildFailureLabels()
 {
-    QList<QWidget *> pages{ui.schedulerPage};
-    for (const TableView &view : tableViews())
-        pages.append(ui.*view.page);
-    for (QWidget *page : pages) {
+    for (const QTreeWidget *tree : tableViewTrees()) {
+        QWidget *page = tree->parentWidget();
         auto *label = new QLabel(page);
         label->setObjectName(page->objectName() + QStringLiteral("Failure"));
         label->setWordWrap(true);
@@ -144,10 +138,7 @@ void MainWindow::buildFailureLabels()
 // Ctrl+Shift+C copies the selected rows as text.
 void MainWindow::prepareTableViews()
 {
-    QList<QTreeWidget *> trees{ui.schedulerTree};
-    for (const TableView &view : tableViews())
-        trees.append(ui.*view.tree);
-    for (QTreeWidget *tree : trees) {
+    for (QTreeWidget *tree : tableViewTrees()) {
         tree->setRootIsDecorated(false);
         tree->setItemDelegate(new CellTipDelegate(tree));
         auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -187,11 +178,17 @@ QTreeWidgetItem *MainWindow::navigationEntryForTree(const QTreeWidget *tree) con
 {
     if (tree == ui.schedulerTree)
         return m_navigationEntries.value(taskSchedulerEntry);
-    for (const TableView &view : tableViews()) {
-        if (ui.*view.tree == tree)
-            return m_navigationEntries.value(QString::fromLatin1(view.entry));
-    }
-    return nullptr;
+    const TableView *view = tableViewShowing(ui, tree);
+    return view ? m_navigationEntries.value(QString::fromLatin1(view->entry)) : nullptr;
+}
+
+QList<QTreeWidget *> MainWindow::tableViewTrees() const
+{
+    QList<QTreeWidget *> trees;
+    for (const TableView &view : tableViews())
+        trees.append(ui.*view.tree);
+    trees.append(ui.schedulerTree);
+    return trees;
 }
 
 QTreeWidget *MainWindow::tableViewOf(const QString &table) const

@@ -59,7 +59,6 @@ public:
     // replaced, as tests do to record what was reported).
     void reportFailure(const QString &message);
     void setFailureSink(FailureReporter sink) { m_failureSink = std::move(sink); }
-    const FailureReporter &failureReporter() const { return m_reporter; }
     ReadProgress &readProgress() { return *m_readProgress; }
     // The text on the page of a table view whose read failed; empty when there is none.
     QString pageFailureText(const QWidget *page) const;
@@ -170,6 +169,23 @@ private:
     void prepareTableViews();
     void showTableView(QTreeWidget *Ui_MainWindow::*tree);
     void fillTableView(const TableView &view, QTreeWidget &tree);
+    // Every tree that shows rows of the evidence: the table views and the task list.
+    QList<QTreeWidget *> tableViewTrees() const;
+    // Runs a view's read: a failure is reported and also said on the view's page.
+    template <typename Body>
+    void readForPage(QWidget *page, const QString &what, Body &&body)
+    {
+        QString failure;
+        guarded(
+            [&](const QString &message) {
+                failure = message;
+                reportFailure(message);
+            },
+            what, std::forward<Body>(body));
+        // Until a later visit reads the source, the page says why it holds no rows or not all of them.
+        if (!failure.isEmpty())
+            showPageFailure(page, failure);
+    }
     void forgetViewedEvidence();
     void showTextView(const QString &what, QWidget *page, QPlainTextEdit *editor, const QString &sql);
     // The view on screen becomes the current table view (none for another page): the filter

@@ -67,10 +67,7 @@ void MainWindow::activateWidgets()
 // read from the new database on its next visit. Notes and the filter text are the analyst's and stay.
 void MainWindow::forgetViewedEvidence()
 {
-    QList<QTreeWidget *> trees{ui.schedulerTree};
-    for (const TableView &view : tableViews())
-        trees.append(ui.*view.tree);
-    for (QTreeWidget *tree : trees) {
+    for (QTreeWidget *tree : tableViewTrees()) {
         tree->clear();
         tree->setColumnCount(0);
     }

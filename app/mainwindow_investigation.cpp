@@ -91,14 +91,10 @@ void MainWindow::selectMarkPoint()
 
 void MainWindow::showCell(QTreeWidget *view, int row, int column)
 {
-    if (view == ui.schedulerTree) {
+    if (view == ui.schedulerTree)
         load_tasks();
-    } else {
-        for (const TableView &table : tableViews()) {
-            if (ui.*table.tree == view)
-                showTableView(table.tree);
-        }
-    }
+    else if (const TableView *table = tableViewShowing(ui, view))
+        showTableView(table->tree);
     const QModelIndex cell = view->model()->index(row, column);
     if (!cell.isValid())
         return;

@@ -118,12 +118,7 @@ void MainWindow::load_screen_page()
 void MainWindow::load_tasks()
 {
     ui.stackedWidget->setCurrentWidget(ui.schedulerPage);
-    QString failure;
-    const FailureReporter reportHere = [&](const QString &message) {
-        failure = message;
-        reportFailure(message);
-    };
-    guarded(reportHere, taskSchedulerName, [this] {
+    readForPage(ui.schedulerPage, taskSchedulerName, [this] {
         const QString path = sideFilePath(tasksFileName);
         if (!QFileInfo::exists(path)) {
             QMessageBox::information(this, tr("Task Scheduler"), tr("Tasks database file (%1) not found").arg(path));
@@ -147,7 +142,5 @@ void MainWindow::load_tasks()
         appendRows(*ui.schedulerTree, rows);
         fitColumns(*ui.schedulerTree);
     });
-    if (!failure.isEmpty())
-        showPageFailure(ui.schedulerPage, failure);
     showOnScreen(ui.schedulerPage, ui.schedulerTree, m_navigationEntries.value(taskSchedulerName));
 }

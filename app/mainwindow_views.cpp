@@ -14,41 +14,25 @@ void MainWindow::fillTableView(const TableView &view, QTreeWidget &tree)
     const bool empty = tree.topLevelItemCount() == 0;
     if (empty)
         showPageFailure(ui.*view.page, {});
-    QString failure;
-    const FailureReporter reportHere = [&](const QString &message) {
-        failure = message;
-        reportFailure(message);
-    };
-    guarded(reportHere, entry, [&] {
+    readForPage(ui.*view.page, entry, [&] {
         const BusyCursor busy;
         const ReadSubject subject(*m_readProgress, entry);
         if (empty || view.headerEveryVisit)
             setHeaderFromTable(tree, table, cursor());
-        if (!empty)
-            return;
-        try {
+        if (empty)
             appendRows(tree, cursor(), view.rowSql(), {}, view.decoration);
-        } catch (const Failure &) {
-            fitColumns(tree);
-            throw;
-        }
-        fitColumns(tree);
     });
-    // Until a later visit reads the table, its page says why it holds no rows or not all of them.
-    if (!failure.isEmpty())
-        showPageFailure(ui.*view.page, failure);
+    // Also the rows of a read that failed part-way, and the header of an empty table.
+    if (empty)
+        fitColumns(tree);
 }
 
 bool MainWindow::fillTableViewOnce(QTreeWidget *tree)
 {
-    for (const TableView &view : tableViews()) {
-        if (ui.*view.tree != tree)
-            continue;
-        if (tree->topLevelItemCount() == 0)
-            fillTableView(view, *tree);
-        return tree->topLevelItemCount() > 0;
-    }
-    return false;
+    const TableView *view = tableViewShowing(ui, tree);
+    if (view && tree->topLevelItemCount() == 0)
+        fillTableView(*view, *tree);
+    return view && tree->topLevelItemCount() > 0;
 }
 
 void MainWindow::showTableView(QTreeWidget *Ui_MainWindow::*treeMember)

@@ -175,6 +175,15 @@ std::span<const TableView> tableViews()
     return views;
 }
 
+const TableView *tableViewShowing(const Ui_MainWindow &ui, const QTreeWidget *tree)
+{
+    for (const TableView &view : views) {
+        if (ui.*view.tree == tree)
+            return &view;
+    }
+    return nullptr;
+}
+
 const TableView &tableViewForTree(QTreeWidget *Ui_MainWindow::*tree)
 {
     for (const TableView &view : views) {

@@ -39,3 +39,5 @@ struct TableView
 // Every table view, in the order of the navigation tree.
 std::span<const TableView> tableViews();
 const TableView &tableViewForTree(QTreeWidget *Ui_MainWindow::*tree);
+// The view whose tree this is in the form, or nullptr for any other tree.
+const TableView *tableViewShowing(const Ui_MainWindow &ui, const QTreeWidget *tree);

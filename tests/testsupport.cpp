@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -77,6 +78,26 @@ bool showsIcon(const QIcon &icon, const QString &path)
 {
     const QImage expected = QIcon(path).pixmap(QSize(24, 24)).toImage();
     return !expected.isNull() && icon.pixmap(QSize(24, 24)).toImage() == expected;
+}
+
+QStringList headerOf(const QTreeWidget &tree)
+{
+    QStringList labels;
+    for (int column = 0; column < tree.columnCount(); ++column)
+        labels << tree.headerItem()->text(column);
+    return labels;
+}
+
+QList<QStringList> rowsOf(const QTreeWidget &tree)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        QStringList row;
+        for (int column = 0; column < tree.columnCount(); ++column)
+            row << tree.topLevelItem(i)->text(column);
+        rows << row;
+    }
+    return rows;
 }
 
 ModalAnswerer::ModalAnswerer(QList<Handler> handlers) : m_handlers(std::move(handlers))

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class QTreeWidget;
+
 // Stands in for the desktop's handler of a URL scheme and records what it was handed.
 class UrlRecorder : public QObject
 {
@@ -39,6 +41,9 @@ QStringList folderState(const QString &folder);
 QString fixtureSql(const QString &name);
 // Whether an icon shows the picture stored under a resource path.
 bool showsIcon(const QIcon &icon, const QString &path);
+// A tree's header labels, and the texts of its top-level rows, one list a row.
+QStringList headerOf(const QTreeWidget &tree);
+QList<QStringList> rowsOf(const QTreeWidget &tree);
 
 // Answers the popup menus and modal windows that an operation opens, one handler per window, in
 // order. Each handler receives the window Qt reports as the active popup or modal widget.

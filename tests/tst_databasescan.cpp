@@ -80,26 +80,6 @@ qint64 cellsIn(const QString &path)
     return cells;
 }
 
-QList<QStringList> rowsOf(const QTreeWidget &tree)
-{
-    QList<QStringList> rows;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
-        QStringList row;
-        for (int column = 0; column < tree.columnCount(); ++column)
-            row << tree.topLevelItem(i)->text(column);
-        rows << row;
-    }
-    return rows;
-}
-
-QStringList headerOf(const QTreeWidget &tree)
-{
-    QStringList labels;
-    for (int column = 0; column < tree.columnCount(); ++column)
-        labels << tree.headerItem()->text(column);
-    return labels;
-}
-
 // Hands a path back from the file dialog without its own checks, as a platform's dialog or a file
 // replaced between choosing and reading may: the refusal must not rely on the dialog.
 ModalAnswerer::Handler returnPath(const QString &path)

@@ -43,27 +43,6 @@ void show(ProcessPropertiesWindow &dialog, Listing listing)
         dialog.ShowProcessConnection();
 }
 
-QList<QStringList> rowsOf(const QTreeWidget &tree)
-{
-    QList<QStringList> rows;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = tree.topLevelItem(i);
-        QStringList row;
-        for (int column = 0; column < tree.columnCount(); ++column)
-            row << item->text(column);
-        rows << row;
-    }
-    return rows;
-}
-
-QStringList headerOf(const QTreeWidget &tree)
-{
-    QStringList labels;
-    for (int column = 0; column < tree.columnCount(); ++column)
-        labels << tree.headerItem()->text(column);
-    return labels;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Listing)
