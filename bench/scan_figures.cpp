@@ -7,6 +7,7 @@
 #include "databasescan.h"
 #include "indicatormatcher.h"
 #include "mainwindow.h"
+#include "readprogress.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,6 +4,7 @@
 #include "databasescanwindow.h"
 #include "iconset.h"
 #include "mainwindow.h"
+#include "readprogress.h"
 #include "testsupport.h"
 
 #include <QClipboard>

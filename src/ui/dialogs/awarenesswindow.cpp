@@ -4,6 +4,7 @@
 #include "celltipdelegate.h"
 #include "eventdaychart.h"
 #include "mainwindow.h"
+#include "readprogress.h"
 
 #include <QHeaderView>
 #include <QLocale>

@@ -9,7 +9,7 @@
 #include <span>
 
 class EvidenceCursor;
-class ReadProgress;
+class ReadBatchControl;
 
 // What a first look at a case needs, read from the tables whose layout gives their rows a meaning.
 
@@ -53,7 +53,7 @@ struct CaseOverview
 // Reads the overview in one batch of reads, so a long read shows one progress dialog whose Cancel
 // stops it all. A missing table gives its lines "not collected"; another failing read gives them
 // its reason; both leave the rest as read. Throws Failure "the read was stopped" after Cancel.
-CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadProgress &progress);
+CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress);
 
 // The text shown for a table that is not in the evidence.
 QString notCollectedText();

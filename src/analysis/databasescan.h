@@ -8,7 +8,7 @@
 #include <QStringList>
 
 class EvidenceCursor;
-class ReadProgress;
+class ReadBatchControl;
 
 // One cell that holds one indicator.
 struct ScanMatch
@@ -57,7 +57,7 @@ struct ScanResult
 // lower-cased, is a substring of the cell text lower-cased, the row filter's rule. The whole sweep
 // is one batch of reads: Cancel stops it and keeps what was found. A table whose read fails is left
 // out and named in `unreadable`; the sweep goes on with the next.
-ScanResult sweepDatabase(EvidenceCursor &cursor, ReadProgress &progress, const IndicatorList &list);
+ScanResult sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list);
 
 // "7 matches of 3 indicators in 2 tables; 12 indicators, 1 skipped; 4,210,000 cells in 1.8 s",
 // numbers in the locale's digit grouping, followed by what was skipped or stopped.

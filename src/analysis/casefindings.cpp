@@ -4,7 +4,7 @@
 #include "evidencedatabase.h"
 #include "evidencelayout.h"
 #include "failure.h"
-#include "readprogress.h"
+#include "readbatch.h"
 
 #include <QCoreApplication>
 
@@ -66,7 +66,7 @@ struct TableRead
 class OverviewReader
 {
 public:
-    OverviewReader(EvidenceCursor &cursor, ReadProgress &progress)
+    OverviewReader(EvidenceCursor &cursor, ReadBatchControl &progress)
         : m_cursor(cursor), m_progress(progress), m_batch(progress)
     {}
 
@@ -110,7 +110,7 @@ public:
 
 private:
     EvidenceCursor &m_cursor;
-    ReadProgress &m_progress;
+    ReadBatchControl &m_progress;
     ReadBatch m_batch;
 };
 
@@ -267,7 +267,7 @@ QString notCollectedText()
     return tr("not collected");
 }
 
-CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadProgress &progress)
+CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress)
 {
     CaseOverview overview;
     OverviewReader reader(cursor, progress);

@@ -3,7 +3,7 @@
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "indicatormatcher.h"
-#include "readprogress.h"
+#include "readbatch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,7 +100,7 @@ void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &va
 
 } // namespace
 
-ScanResult sweepDatabase(EvidenceCursor &cursor, ReadProgress &progress, const IndicatorList &list)
+ScanResult sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list)
 {
     QElapsedTimer clock;
     clock.start();

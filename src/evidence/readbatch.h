@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+// What a run of many reads (a sweep of every table of the case) asks of whoever watches the
+// reads: one progress and one Cancel over the whole run, and the name of what is read now.
+// The window's progress dialog implements it; the analysis code knows only this.
+class ReadBatchControl
+{
+public:
+    virtual ~ReadBatchControl() = default;
+
+    virtual void beginBatch() = 0;
+    virtual void endBatch() = 0;
+    // Cancel stops the statement running and every later one of the batch.
+    virtual bool batchCancelled() const = 0;
+
+    // What is being read, for the progress text.
+    virtual void setSubject(const QString &subject) = 0;
+    virtual QString subject() const = 0;
+};
+
+// A batch of reads for as long as it lives.
+class ReadBatch
+{
+public:
+    explicit ReadBatch(ReadBatchControl &control) : m_control(control) { m_control.beginBatch(); }
+    ~ReadBatch() { m_control.endBatch(); }
+    ReadBatch(const ReadBatch &) = delete;
+    ReadBatch &operator=(const ReadBatch &) = delete;
+
+    bool cancelled() const { return m_control.batchCancelled(); }
+
+private:
+    ReadBatchControl &m_control;
+};
+
+// Names what is being read for as long as it lives.
+class ReadSubject
+{
+public:
+    ReadSubject(ReadBatchControl &control, const QString &subject) : m_control(control), m_previous(control.subject())
+    {
+        m_control.setSubject(subject);
+    }
+    ~ReadSubject() { m_control.setSubject(m_previous); }
+    ReadSubject(const ReadSubject &) = delete;
+    ReadSubject &operator=(const ReadSubject &) = delete;
+
+private:
+    ReadBatchControl &m_control;
+    QString m_previous;
+};
