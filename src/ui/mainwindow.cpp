@@ -262,3 +262,13 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+ReadBatchControl &MainWindow::readBatches()
+{
+    return *m_readProgress;
+}
+
+void MainWindow::runRowMenuEntry(const RowMenuEntry &entry, const QString &cell)
+{
+    entry.run(*this, cell);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "casehost.h"
 #include "evidencedatabase.h"
 #include "slotguard.h"
 #include "ui_mainform.h"
@@ -32,7 +33,7 @@ struct MarkPoint
     QTreeWidgetItem *item;
 };
 
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public CaseHost
 {
     Q_OBJECT
 
@@ -54,7 +55,7 @@ public:
     std::optional<QString> currentMenuText;
 
     // The cursor of the open database; throws Failure when none is open.
-    EvidenceCursor &cursor();
+    EvidenceCursor &cursor() override;
     // Shows a failure in the status bar and hands it to the failure sink (standard error unless
     // replaced, as tests do to record what was reported).
     void reportFailure(const QString &message);
@@ -71,14 +72,14 @@ public:
     // The navigation entry with this text, or nullptr.
     QTreeWidgetItem *navigationEntry(const QString &text) const { return m_navigationEntries.value(text); }
     // The table view that shows this table of the evidence database, or nullptr.
-    QTreeWidget *tableViewOf(const QString &table) const;
+    QTreeWidget *tableViewOf(const QString &table) const override;
     // Fills a table view from the database if it is still empty, without showing it; false when
     // its read failed (the failure is reported).
     bool fillTableViewOnce(QTreeWidget *view);
     // Shows a table view with one of its cells current and in sight, as a mark-point jump does.
-    void showCell(QTreeWidget *view, int row, int column);
+    void showCell(QTreeWidget *view, int row, int column) override;
     // Records a mark point on a cell of a table view, named after the view (which is filled first).
-    void addMarkPoint(QTreeWidget *view, int row, int column);
+    void addMarkPoint(QTreeWidget *view, int row, int column) override;
 
 public slots:
     // Opens the evidence database at path, as an accepted choice in the open dialog does; a file
@@ -163,6 +164,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the dialogs ask of the window beyond the names above.
+    ReadBatchControl &readBatches() override;
+    QWidget *hostWindow() override { return this; }
+    void appendCellToNotes(QTreeWidgetItem *item, int column) override { copy_to_notes(item, column); }
+    void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) override;
+
     void connectSignals();
     void buildStatusBar();
     void buildFailureLabels();

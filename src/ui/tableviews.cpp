@@ -193,3 +193,12 @@ const TableView &tableViewForTree(QTreeWidget *Ui_MainWindow::*tree)
     // Every loader and menu names a tree of the table: a miss is a programming error.
     qFatal("tableViewForTree: a tree that is not in the view table");
 }
+
+const TableView &tableViewForTable(const QString &table)
+{
+    for (const TableView &view : views) {
+        if (QLatin1StringView(view.table) == table)
+            return view;
+    }
+    qFatal("tableViewForTable: %s is a table no view shows", qPrintable(table));
+}

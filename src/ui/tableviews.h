@@ -39,5 +39,7 @@ struct TableView
 // Every table view, in the order of the navigation tree.
 std::span<const TableView> tableViews();
 const TableView &tableViewForTree(QTreeWidget *Ui_MainWindow::*tree);
+// The view of a table of the evidence layout; every table a window names has one.
+const TableView &tableViewForTable(const QString &table);
 // The view whose tree this is in the form, or nullptr for any other tree.
 const TableView *tableViewShowing(const Ui_MainWindow &ui, const QTreeWidget *tree);

@@ -3,7 +3,7 @@
 #include "casefindings.h"
 #include "celltipdelegate.h"
 #include "eventdaychart.h"
-#include "mainwindow.h"
+#include "casehost.h"
 #include "readprogress.h"
 
 #include <QHeaderView>
@@ -36,11 +36,11 @@ void markAbsent(QTreeWidgetItem &item, int column, const QString &text, const QS
 
 } // namespace
 
-AwarenessWindow::AwarenessWindow(MainWindow &window) : m_window(window), m_chart(new EventDayChart)
+AwarenessWindow::AwarenessWindow(CaseHost &host) : m_host(host), m_chart(new EventDayChart)
 {
     ui.setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(comfortableSize(window));
+    resize(comfortableSize(*host.hostWindow()));
     ui.chartArea->setWidget(m_chart);
     for (QTreeWidget *tree : {ui.caseTree, ui.findingsTree})
         tree->setItemDelegate(new CellTipDelegate(tree));
@@ -58,7 +58,7 @@ AwarenessWindow::AwarenessWindow(MainWindow &window) : m_window(window), m_chart
 
 void AwarenessWindow::fill()
 {
-    showOverview(readCaseOverview(m_window.cursor(), m_window.readProgress()));
+    showOverview(readCaseOverview(m_host.cursor(), m_host.readBatches()));
 }
 
 void AwarenessWindow::showOverview(const CaseOverview &overview)

@@ -6,7 +6,7 @@
 #include <QString>
 
 class EventDayChart;
-class MainWindow;
+class CaseHost;
 struct CaseOverview;
 
 // A first look at a case on one screen: the Case row, counts of what deserves a look with the view
@@ -18,7 +18,7 @@ class AwarenessWindow : public QDialog
 
 public:
     // The dialog is top-level: the main window lends its cursor, it is not the Qt parent.
-    explicit AwarenessWindow(MainWindow &window);
+    explicit AwarenessWindow(CaseHost &host);
 
     // Reads everything the dialog shows, in one batch of reads. Throws Failure when no database is
     // open or the read was stopped; the dialog is then not to be shown.
@@ -34,7 +34,7 @@ public:
 private:
     void showOverview(const CaseOverview &overview);
 
-    MainWindow &m_window;
+    CaseHost &m_host;
     EventDayChart *m_chart;
     QString m_chosenView;
 };

@@ -3,13 +3,14 @@
 #include "busycursor.h"
 #include "celltipdelegate.h"
 #include "columnfit.h"
-#include "mainwindow.h"
+#include "casehost.h"
 #include "rowcopy.h"
 #include "rowitem.h"
 #include "tablefill.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTreeWidget>
@@ -21,11 +22,12 @@ namespace {
 constexpr int valueColumn = 4;
 } // namespace
 
-DatabaseScanWindow::DatabaseScanWindow(MainWindow &window, ScanResult result)
-    : m_window(window), m_result(std::move(result))
+DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
+    : m_host(host), m_result(std::move(result))
 {
     ui.setupUi(this);
-    setWindowIcon(window.ui.actionScan_hash->icon());
+    // The Tools menu entry's icon.
+    setWindowIcon(QIcon(QStringLiteral(":/Icons/Icons/icons8-virus-48.png")));
     ui.summaryLabel->setText(scanSummary(m_result));
     // Why each skipped table could not be read.
     QStringList reasons;
@@ -46,7 +48,7 @@ DatabaseScanWindow::DatabaseScanWindow(MainWindow &window, ScanResult result)
     bool anyInView = false;
     for (const ScanMatch &match : std::as_const(m_result.matches)) {
         rows << scanResultRow(m_result, match);
-        anyInView = anyInView || m_window.tableViewOf(m_result.tableOf(match));
+        anyInView = anyInView || m_host.tableViewOf(m_result.tableOf(match));
     }
     appendRows(*tree, rows);
     fitColumns(*tree);
@@ -70,7 +72,7 @@ const ScanMatch *DatabaseScanWindow::matchOf(const QTreeWidgetItem *item) const
 
 std::optional<DatabaseScanWindow::ViewCell> DatabaseScanWindow::viewCellOf(const ScanMatch &match) const
 {
-    QTreeWidget *view = m_window.tableViewOf(m_result.tableOf(match));
+    QTreeWidget *view = m_host.tableViewOf(m_result.tableOf(match));
     if (!view)
         return std::nullopt;
     // The view reads the table with the same `select *`, so its rows come in the same order.
@@ -87,7 +89,7 @@ void DatabaseScanWindow::openResult(QTreeWidgetItem *item, int)
         accept();
         return;
     }
-    m_window.copy_to_notes(item, valueColumn);
+    m_host.appendCellToNotes(item, valueColumn);
 }
 
 void DatabaseScanWindow::markAll()
@@ -99,7 +101,7 @@ void DatabaseScanWindow::markAll()
         const auto cell = viewCellOf(match);
         if (!cell || !marked.insert({cell->view, cell->row, cell->column}).second)
             continue;
-        m_window.addMarkPoint(cell->view, cell->row, cell->column);
+        m_host.addMarkPoint(cell->view, cell->row, cell->column);
     }
     // A second press would only add the same mark points again.
     ui.markAllButton->setEnabled(false);

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class MainWindow;
+class CaseHost;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -28,7 +28,7 @@ public:
     };
 
     // Top-level, like the process dialog: the main window lends its views, notes and mark points.
-    DatabaseScanWindow(MainWindow &window, ScanResult result);
+    DatabaseScanWindow(CaseHost &host, ScanResult result);
 
     // The cell a double-click chose, once the dialog is closed; none when it was closed otherwise.
     const std::optional<ViewCell> &chosenCell() const { return m_chosen; }
@@ -44,7 +44,7 @@ private:
     const ScanMatch *matchOf(const QTreeWidgetItem *item) const;
     std::optional<ViewCell> viewCellOf(const ScanMatch &match) const;
 
-    MainWindow &m_window;
+    CaseHost &m_host;
     ScanResult m_result;
     std::optional<ViewCell> m_chosen;
 };

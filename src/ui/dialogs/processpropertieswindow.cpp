@@ -2,7 +2,8 @@
 
 #include "celltipdelegate.h"
 #include "columnfit.h"
-#include "mainwindow.h"
+#include "casehost.h"
+#include "mainwindow.h" // only to see the window as a CaseHost
 #include "rowcopy.h"
 #include "tablefill.h"
 
@@ -35,9 +36,8 @@ constexpr ProcessTable connectionsTable{
     "select * from TCPTable where pid = ?",
 };
 
-void showProcessRows(ProcessPropertiesWindow &dialog, const ProcessTable &table)
+void showProcessRows(ProcessPropertiesWindow &dialog, EvidenceCursor &cursor, const ProcessTable &table)
 {
-    EvidenceCursor &cursor = dialog.parent.cursor();
     QTreeWidget &tree = *dialog.ui.treeWidget;
     setHeaderFromTable(tree, QString::fromLatin1(table.table), cursor);
     appendRows(tree, cursor, QString::fromLatin1(table.rowSql), {dialog.pid});
@@ -50,7 +50,7 @@ void showProcessRows(ProcessPropertiesWindow &dialog, const ProcessTable &table)
 } // namespace
 
 ProcessPropertiesWindow::ProcessPropertiesWindow(MainWindow &window, const QString &processId)
-    : pid(processId), parent(window)
+    : pid(processId), parent(window), m_host(window)
 {
     ui.setupUi(this);
     QTreeWidget *tree = ui.treeWidget;
@@ -63,15 +63,15 @@ ProcessPropertiesWindow::ProcessPropertiesWindow(MainWindow &window, const QStri
 
 void ProcessPropertiesWindow::ShowProcessModules()
 {
-    showProcessRows(*this, modulesTable);
+    showProcessRows(*this, m_host.cursor(), modulesTable);
 }
 
 void ProcessPropertiesWindow::ShowProcessConnection()
 {
-    showProcessRows(*this, connectionsTable);
+    showProcessRows(*this, m_host.cursor(), connectionsTable);
 }
 
 void ProcessPropertiesWindow::copy_to_parent_notes(QTreeWidgetItem *item, int column)
 {
-    parent.copy_to_notes(item, column);
+    m_host.appendCellToNotes(item, column);
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+class CaseHost;
 class MainWindow;
 class QTreeWidgetItem;
 
@@ -25,8 +26,13 @@ public:
 
     Ui_processDialog ui;
     QString pid;
+    // The window that asked for the dialog: a name outside suites read, though it hides
+    // QObject::parent(). The dialog itself reaches the window only through m_host.
     MainWindow &parent;
 
 public slots:
     void copy_to_parent_notes(QTreeWidgetItem *item, int column);
+
+private:
+    CaseHost &m_host;
 };

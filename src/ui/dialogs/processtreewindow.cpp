@@ -5,12 +5,14 @@
 #include "decorations.h"
 #include "evidencelayout.h"
 #include "failure.h"
-#include "mainwindow.h"
+#include "casehost.h"
+#include "evidencedatabase.h"
 #include "processforest.h"
 #include "rowitem.h"
 #include "tablestore.h"
 #include "tableviews.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>
@@ -29,7 +31,7 @@ const QString filterIconPath = QStringLiteral(":/Icons/Icons/icons8-filter-50.pn
 
 const TableView &processView()
 {
-    return tableViewForTree(&Ui_MainWindow::processTree);
+    return tableViewForTable(processTable);
 }
 
 // Most of the screen, within reason: a tree is read in depth and in width.
@@ -77,11 +79,11 @@ void fitNestedRows(QTreeWidget &tree)
 
 } // namespace
 
-ProcessTreeWindow::ProcessTreeWindow(MainWindow &window) : m_window(window)
+ProcessTreeWindow::ProcessTreeWindow(CaseHost &host) : m_host(host)
 {
     ui.setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(comfortableSize(window));
+    resize(comfortableSize(*host.hostWindow()));
     ui.filterLine->addAction(QIcon(filterIconPath), QLineEdit::LeadingPosition);
 
     QTreeWidget *tree = ui.treeWidget;
@@ -89,7 +91,7 @@ ProcessTreeWindow::ProcessTreeWindow(MainWindow &window) : m_window(window)
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, &ProcessTreeWindow::showRowMenu);
     connect(tree, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item, int column) { m_window.copy_to_notes(item, column); });
+            [this](QTreeWidgetItem *item, int column) { m_host.appendCellToNotes(item, column); });
     connect(ui.filterLine, &QLineEdit::textChanged, this, &ProcessTreeWindow::applyFilter);
 }
 
@@ -97,7 +99,7 @@ ProcessTreeWindow::~ProcessTreeWindow() = default;
 
 bool ProcessTreeWindow::fill()
 {
-    EvidenceCursor &cursor = m_window.cursor();
+    EvidenceCursor &cursor = m_host.cursor();
     const QStringList columns = cursor.columnNames(processTable);
     if (columns.isEmpty())
         throw Failure(QStringLiteral("no such table: Process"));
@@ -200,8 +202,8 @@ void ProcessTreeWindow::showRowMenu(const QPoint &point)
     // The Process view's own entries, reading the same columns of the row under the pointer.
     for (const RowMenuEntry &entry : processView().menu) {
         const QString cell = item->text(entry.column);
-        connect(menu.addAction(MainWindow::tr(entry.text)), &QAction::triggered, this,
-                [this, run = entry.run, cell] { run(m_window, cell); });
+        connect(menu.addAction(QCoreApplication::translate("MainWindow", entry.text)), &QAction::triggered, this,
+                [this, &entry, cell] { m_host.runRowMenuEntry(entry, cell); });
     }
     menu.exec(tree->viewport()->mapToGlobal(point));
 }

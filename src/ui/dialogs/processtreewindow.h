@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class MainWindow;
+class CaseHost;
 class QTreeWidgetItem;
 class TableStore;
 
@@ -21,7 +21,7 @@ class ProcessTreeWindow : public QDialog
 
 public:
     // The dialog is top-level: the main window lends its cursor and notes pane, it is not the Qt parent.
-    explicit ProcessTreeWindow(MainWindow &window);
+    explicit ProcessTreeWindow(CaseHost &host);
     ~ProcessTreeWindow() override;
 
     // Reads the Process table into the tree. False, with nothing read, when the table has no
@@ -42,7 +42,7 @@ private:
     void showRowMenu(const QPoint &point);
     void setDimmed(QTreeWidgetItem &item, bool dimmed);
 
-    MainWindow &m_window;
+    CaseHost &m_host;
     std::shared_ptr<TableStore> m_store;
     std::vector<int> m_parents;
     std::vector<QTreeWidgetItem *> m_items;
