@@ -200,7 +200,10 @@ private:
     void showOnScreen(QWidget *page, QTreeWidget *tableView, QTreeWidgetItem *entry);
     void showPageFailure(QWidget *page, const QString &message);
     void updateRowCount();
+    // Removes every selected mark point; the mark list's menu also removes them all.
     void removeSelectedMarkPoint();
+    void removeAllMarkPoints();
+    void markPointContextMenu(const QPoint &point);
     // Asks what becomes of the notes before the window closes; false keeps the window.
     bool notesAllowClosing();
     bool saveNotes();
@@ -218,4 +221,8 @@ private:
     QHash<const QWidget *, QLabel *> m_failureLabels;
     QHash<QString, QTreeWidgetItem *> m_navigationEntries;
     bool m_closeConfirmed = false;
+    // The status bar and title name the view on screen: the form's title, then the case and the view.
+    static QString viewName(const QTreeWidgetItem *entry);
+    QString m_programTitle;
+    QString m_viewOnScreen;
 };
