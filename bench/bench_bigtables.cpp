@@ -184,11 +184,11 @@ double navigate(QTreeWidget &tree)
     tree.setFocus();
     tree.setCurrentItem(tree.topLevelItem(0));
     paint(tree);
-    return timed([&] {
-        pressKey(tree, Qt::Key_End, Qt::ControlModifier);
-        pressKey(tree, Qt::Key_PageUp);
-        pressKey(tree, Qt::Key_Home, Qt::ControlModifier);
-    });
+    const double a = timed([&] { pressKey(tree, Qt::Key_End, Qt::ControlModifier); });
+    const double b = timed([&] { pressKey(tree, Qt::Key_PageUp); });
+    const double c = timed([&] { pressKey(tree, Qt::Key_Home, Qt::ControlModifier); });
+    std::fprintf(stderr, "Ctrl+End %.1f ms, Page Up %.1f ms, Ctrl+Home %.1f ms\n", a, b, c);
+    return a + b + c;
 }
 
 struct TableUnderTest
