@@ -194,6 +194,8 @@ private:
             showPageFailure(page, failure);
     }
     void forgetViewedEvidence();
+    // Closes the Tools windows that show rows of the case open until now.
+    void closeCaseWindows();
     void showTextView(const QString &what, QWidget *page, QPlainTextEdit *editor, const QString &sql);
     // The view on screen becomes the current table view (none for another page): the filter
     // line's text applies to it at once, and the navigation entry and row count follow it.

@@ -67,6 +67,7 @@ void MainWindow::activateWidgets()
 // read from the new database on its next visit. Notes and the filter text are the analyst's and stay.
 void MainWindow::forgetViewedEvidence()
 {
+    closeCaseWindows();
     for (QTreeWidget *tree : tableViewTrees()) {
         tree->clear();
         tree->setColumnCount(0);
