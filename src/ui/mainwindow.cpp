@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "celltipdelegate.h"
+#include "headermenu.h"
 #include "readprogress.h"
 #include "rowcopy.h"
 #include "rowfilter.h"
@@ -147,6 +148,8 @@ void MainWindow::prepareTableViews()
     for (QTreeWidget *tree : tableViewTrees()) {
         tree->setRootIsDecorated(false);
         tree->setUniformRowHeights(true);
+        const TableView *view = tableViewShowing(ui, tree);
+        installHeaderMenu(*tree, *this, view ? QString::fromLatin1(view->table) : QString());
         tree->setItemDelegate(new CellTipDelegate(tree));
         auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(copyRows, &QShortcut::activated, tree, [tree] { copyRowsToClipboard(*tree); });

@@ -58,7 +58,7 @@ public:
     EvidenceCursor &cursor() override;
     // Shows a failure in the status bar and hands it to the failure sink (standard error unless
     // replaced, as tests do to record what was reported).
-    void reportFailure(const QString &message);
+    void reportFailure(const QString &message) override;
     void setFailureSink(FailureReporter sink) { m_failureSink = std::move(sink); }
     ReadProgress &readProgress() { return *m_readProgress; }
     // The text on the page of a table view whose read failed; empty when there is none.
@@ -209,7 +209,7 @@ private:
     // Asks what becomes of the notes before the window closes; false keeps the window.
     bool notesAllowClosing();
     bool saveNotes();
-    bool insideEvidenceFolder(const QString &path) const;
+    bool insideEvidenceFolder(const QString &path) const override;
     void openLookup(const QString &what, const QString &host, const QString &pathPrefix, const QString &text);
     // A side file's path: the file name in the folder of the open database.
     QString sideFilePath(const QString &fileName) const;

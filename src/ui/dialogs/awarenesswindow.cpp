@@ -4,6 +4,7 @@
 #include "slotguard.h"
 #include "casefindings.h"
 #include "celltipdelegate.h"
+#include "headermenu.h"
 #include "eventdaychart.h"
 #include "casehost.h"
 #include "readprogress.h"
@@ -47,8 +48,10 @@ AwarenessWindow::AwarenessWindow(CaseHost &host)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(comfortableSize(*host.hostWindow()));
     ui.chartArea->setWidget(m_chart);
-    for (QTreeWidget *tree : {ui.caseTree, ui.findingsTree, ui.rowsTree})
+    for (QTreeWidget *tree : {ui.caseTree, ui.findingsTree, ui.rowsTree}) {
         tree->setItemDelegate(new CellTipDelegate(tree));
+        installHeaderMenu(*tree, host);
+    }
     ui.rowsTree->headerItem()->setTextAlignment(RowColumn, Qt::AlignRight | Qt::AlignVCenter);
     ui.rowsLabel->setText(tr("Double-click a finding to list its rows."));
     ui.findingsTree->headerItem()->setTextAlignment(CountColumn, Qt::AlignRight | Qt::AlignVCenter);

@@ -2,6 +2,7 @@
 
 #include "busycursor.h"
 #include "celltipdelegate.h"
+#include "headermenu.h"
 #include "columnfit.h"
 #include "casehost.h"
 #include "rowcopy.h"
@@ -39,6 +40,8 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
     QTreeWidget *tree = ui.resultsTree;
     tree->setRootIsDecorated(false);
     tree->setItemDelegate(new CellTipDelegate(tree));
+    tree->setUniformRowHeights(true);
+    installHeaderMenu(*tree, m_host);
     tree->setHeaderLabels(scanResultLabels());
     auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(copyRows, &QShortcut::activated, tree, [tree] { copyRowsToClipboard(*tree); });

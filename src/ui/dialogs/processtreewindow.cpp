@@ -1,6 +1,7 @@
 #include "processtreewindow.h"
 
 #include "celltipdelegate.h"
+#include "headermenu.h"
 #include "columnfit.h"
 #include "decorations.h"
 #include "evidencelayout.h"
@@ -90,6 +91,7 @@ ProcessTreeWindow::ProcessTreeWindow(CaseHost &host) : m_host(host)
     tree->setItemDelegate(new CellTipDelegate(tree));
     // Rows are one line each: a jump to the end must not measure every row on its way.
     tree->setUniformRowHeights(true);
+    installHeaderMenu(*tree, host);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, &ProcessTreeWindow::showRowMenu);
     connect(tree, &QTreeWidget::itemDoubleClicked, this,
