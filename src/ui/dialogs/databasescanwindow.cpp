@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    const IndicatorTexts &m_indicators;
+    IndicatorTexts m_indicators; // a copy: the model may outlive the window's result while both are torn down
     QList<qsizetype> m_hits;
 };
 
