@@ -309,6 +309,11 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    if (arguments.value(0) == u"--scan-list") {
+        benchScanList();
+        return 0;
+    }
+
     // Row counts to write demo evidence for, or --folder <folder with evidence.db>.
     QList<QString> cases;
     QTemporaryDir scratch;

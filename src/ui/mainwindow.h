@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -227,4 +228,5 @@ private:
     static QString viewName(const QTreeWidgetItem *entry);
     QString m_programTitle;
     QString m_viewOnScreen;
+    QPointer<QWidget> m_scanResults; // the open Database Scan results, closed when another case opens
 };

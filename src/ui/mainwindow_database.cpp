@@ -68,6 +68,9 @@ void MainWindow::activateWidgets()
 void MainWindow::forgetViewedEvidence()
 {
     closeCaseWindows();
+    // Its hits name rows of the views about to be emptied.
+    if (m_scanResults)
+        m_scanResults->close();
     for (QTreeWidget *tree : tableViewTrees()) {
         tree->clear();
         tree->setColumnCount(0);
