@@ -404,8 +404,11 @@ QTimeZone zoneNamed(const QString &name)
     const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(id);
     if (!iana.isEmpty() && QTimeZone::isTimeZoneIdAvailable(iana))
         return QTimeZone(iana);
-    // "UTC+02:00" and its kin, which Qt reads without listing them.
-    const QTimeZone offset(id);
+    // "UTC+02:00" and its kin, which Qt reads without listing them; nothing else, since Qt would
+    // take any other word for a zone rule of its own.
+    const bool offsetName = (id.startsWith("UTC") || id.startsWith("GMT")) && id.size() > 4
+                            && (id[3] == '+' || id[3] == '-');
+    const QTimeZone offset = offsetName ? QTimeZone(id) : QTimeZone();
     return offset.isValid() ? offset : QTimeZone();
 }
 
