@@ -49,8 +49,9 @@ struct Floor
 QStringList tablesWithTimes(EvidenceCursor &cursor)
 {
     QStringList tables;
-    for (const Row &row : cursor.fetchAll(QStringLiteral("select name from sqlite_master where type in ('table', 'view')"
-                                                         " and name not like 'sqlite\\_%' escape '\\' order by rowid"))) {
+    for (const Row &row :
+         cursor.fetchAll(QStringLiteral("select name from sqlite_master where type in ('table', 'view')"
+                                        " and name not like 'sqlite\\_%' escape '\\' order by rowid"))) {
         if (!eventTimeColumns(cursor.columnNames(row.value(0))).isEmpty())
             tables << row.value(0);
     }

@@ -50,8 +50,9 @@ create table Amcache(path text, sha1 text, first_seen_date text, size text);
 insert into Amcache values ('C:\x.exe', 'abc', '1710410400', '42');
 )");
 
-const QByteArray tasksCsv = "\r\n\"HostName\",\"TaskName\",\"Next Run Time\",\"Last Run Time\",\"Task To Run\"\r\n"
-                            "\"WS\",\"\\Updater\",\"3/14/2024 10:15:00 AM\",\"11/30/1999 12:00:00 AM\",\"C:\\u.exe\"\r\n";
+const QByteArray tasksCsv =
+    "\r\n\"HostName\",\"TaskName\",\"Next Run Time\",\"Last Run Time\",\"Task To Run\"\r\n"
+    "\"WS\",\"\\Updater\",\"3/14/2024 10:15:00 AM\",\"11/30/1999 12:00:00 AM\",\"C:\\u.exe\"\r\n";
 
 // Time, Source, Column, Summary, Table, Row.
 const QList<QStringList> caseEvents{
@@ -256,10 +257,11 @@ void TimelineTest::zoneOfLocalTimes()
     QFETCH(QString, caseTable);
     QFETCH(QString, time);
     QFETCH(QString, zoneText);
-    EvidenceDatabase database(writeCase(
-        caseTable + QStringLiteral("create table Process(name, start_time); insert into Process values ('a', "
-                                   "'2024-03-14 11:00:00');"),
-        {}));
+    EvidenceDatabase database(
+        writeCase(caseTable
+                      + QStringLiteral("create table Process(name, start_time); insert into Process values ('a', "
+                                       "'2024-03-14 11:00:00');"),
+                  {}));
     EvidenceCursor cursor(database);
     QuietBatches batches;
     const Timeline timeline = buildTimeline(cursor, batches, nullptr);
@@ -298,7 +300,8 @@ void TimelineTest::windowShowsTheEvents()
                  QStringLiteral("7 events from 6 sources, shown 7; earliest 2024-03-14 09:00:00, latest 2024-03-14 "
                                 "10:59:00; without a time (empty, N/A, Never, 0): Process 1, Prefetch 1, Task "
                                 "Scheduler 1; not read as a time: Process 1"));
-        QVERIFY2(window.zoneLabel->text().contains(QStringLiteral("Europe/Berlin")), qPrintable(window.zoneLabel->text()));
+        QVERIFY2(window.zoneLabel->text().contains(QStringLiteral("Europe/Berlin")),
+                 qPrintable(window.zoneLabel->text()));
         QCOMPARE(window.spanSpin->value(), 5);
         QCOMPARE(window.fromEdit->dateTime(), QDateTime(QDate(2024, 3, 14), QTime(9, 0), QTimeZone::utc()));
         QCOMPARE(window.toEdit->dateTime(), QDateTime(QDate(2024, 3, 14), QTime(10, 59), QTimeZone::utc()));
@@ -457,10 +460,10 @@ void TimelineTest::mark()
     m_window->ui.markTree->setCurrentItem(m_window->ui.markTree->topLevelItem(0));
     m_window->selectMarkPoint();
     QCOMPARE(m_window->currentTreeWidget, mark.view);
-    QCOMPARE(mark.view->currentItem()->text(mark.column),
-             event == 1 ? QStringLiteral("3/14/2024 10:15:00 AM") : caseEvents[event][0] == u"2024-03-14 10:00:00"
-                                                                       ? QStringLiteral("2024-03-14 11:00:00")
-                                                                       : QStringLiteral("2024-03-14T09:59:00-01:00"));
+    QCOMPARE(mark.view->currentItem()->text(mark.column), event == 1 ? QStringLiteral("3/14/2024 10:15:00 AM")
+                                                          : caseEvents[event][0] == u"2024-03-14 10:00:00"
+                                                              ? QStringLiteral("2024-03-14 11:00:00")
+                                                              : QStringLiteral("2024-03-14T09:59:00-01:00"));
 }
 
 void TimelineTest::copy()
@@ -485,18 +488,19 @@ void TimelineTest::copy()
 
 void TimelineTest::sourceRowMenu()
 {
-    openCase(caseSql + QStringLiteral("create table Modules(pid text, module_name text);"
-                                      "insert into Modules values ('4242', 'ntdll.dll');"));
+    openCase(caseSql
+             + QStringLiteral("create table Modules(pid text, module_name text);"
+                              "insert into Modules values ('4242', 'ntdll.dll');"));
     QStringList processEntries;
     QStringList logonEntries;
     QString shownPid;
     inTimeline([&](TimelineWindow &window) {
         const QRect process = window.eventsView->visualRect(window.model().index(2, 0));
-        ModalAnswerer menu({chooseMenuEntry(QStringLiteral("Loaded modules"), &processEntries),
-                            [&shownPid](QWidget *dialog) {
-                                shownPid = dialog->windowTitle();
-                                dialog->close();
-                            }});
+        ModalAnswerer menu(
+            {chooseMenuEntry(QStringLiteral("Loaded modules"), &processEntries), [&shownPid](QWidget *dialog) {
+                 shownPid = dialog->windowTitle();
+                 dialog->close();
+             }});
         emit window.eventsView->customContextMenuRequested(process.center());
         QVERIFY(menu.allAnswered());
         const QRect logon = window.eventsView->visualRect(window.model().index(3, 0));
@@ -526,8 +530,9 @@ void TimelineTest::nothingOpens()
 
 void TimelineTest::cancelShowsNothing()
 {
-    openCase(caseSql + QStringLiteral("create view Endless as with recursive n(i) as (select 1 union all"
-                                      " select i + 1 from n) select i as event_time from n;"));
+    openCase(caseSql
+             + QStringLiteral("create view Endless as with recursive n(i) as (select 1 union all"
+                              " select i + 1 from n) select i as event_time from n;"));
     QString progressLabel;
     bool timelineShown = false;
     ModalAnswerer answers({[&progressLabel](QWidget *window) {
@@ -543,7 +548,8 @@ void TimelineTest::cancelShowsNothing()
     m_window->ui.actionTimeline->trigger();
     QVERIFY2(progressLabel.startsWith(QStringLiteral("Reading Endless")), qPrintable(progressLabel));
     QVERIFY(!timelineShown);
-    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Timeline: the read was stopped; nothing is shown"));
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("Timeline: the read was stopped; nothing is shown"));
 }
 
 QTEST_MAIN(TimelineTest)

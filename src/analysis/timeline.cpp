@@ -304,11 +304,11 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
             builder.beginSource(int(timeline.sources.size() - 1),
                                 summaryColumns(name, false, source.columns, source.timeColumns));
             try {
-                cursor.forEachRow(QStringLiteral("select * from ") + quotedIdentifier(name), {},
-                                  [&builder](RowCells &cells) {
-                                      builder.addRecord(cells.size(), [&cells](int column) { return cells.utf8(column); });
-                                      return true;
-                                  });
+                cursor.forEachRow(
+                    QStringLiteral("select * from ") + quotedIdentifier(name), {}, [&builder](RowCells &cells) {
+                        builder.addRecord(cells.size(), [&cells](int column) { return cells.utf8(column); });
+                        return true;
+                    });
             } catch (const Failure &failure) {
                 if (batch.cancelled())
                     return stop();

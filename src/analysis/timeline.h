@@ -40,7 +40,7 @@ private:
 // A table, or the task list, that events come from.
 struct TimelineSource
 {
-    QString table;          // the table's name; empty for the task list
+    QString table; // the table's name; empty for the task list
     bool taskList = false;
     QStringList columns;    // as `select *` returns them; the task list's header fields
     QList<int> timeColumns; // those read for times
@@ -69,14 +69,14 @@ struct TimelineEvent
 
 struct Timeline
 {
-    QList<TimelineSource> sources;     // in the schema's order, the task list last
+    QList<TimelineSource> sources; // in the schema's order, the task list last
     std::vector<TimelineRecord> records;
     std::vector<TimelineEvent> events; // by time, ties in the order of sources, rows and columns
     TextPool texts;
-    QTimeZone zone;       // where times without an offset were taken
-    QString zoneName;     // the Case table's name for it; empty when it names none
+    QTimeZone zone;        // where times without an offset were taken
+    QString zoneName;      // the Case table's name for it; empty when it names none
     bool zoneKnown = true; // false when the Case table named a zone that is not known here
-    bool stopped = false; // Cancel was pressed: nothing is kept
+    bool stopped = false;  // Cancel was pressed: nothing is kept
 
     const TimelineRecord &recordOf(const TimelineEvent &event) const { return records[event.record]; }
     const TimelineSource &sourceOf(const TimelineEvent &event) const { return sources[recordOf(event).source]; }

@@ -11,8 +11,8 @@ constexpr qint64 msecsPerDay = 86'400'000;
 constexpr qint64 msecsPerHour = 3'600'000;
 // From 1601-01-01, where FILETIME and WebKit count from, to 1970-01-01.
 constexpr qint64 msecsFrom1601To1970 = 11'644'473'600'000;
-constexpr qint64 earliestMsecs = 631'152'000'000;   // 1990-01-01 UTC
-constexpr qint64 latestMsecs = 4'102'444'800'000;   // 2100-01-01 UTC
+constexpr qint64 earliestMsecs = 631'152'000'000; // 1990-01-01 UTC
+constexpr qint64 latestMsecs = 4'102'444'800'000; // 2100-01-01 UTC
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -176,8 +176,8 @@ qint64 naiveMsecs(int year, int month, int day, int hour, int minute, int second
 
 struct WallClock
 {
-    qint64 naive;               // as if the wall clock were UTC
-    std::optional<int> offset;  // minutes east of UTC, when written
+    qint64 naive;              // as if the wall clock were UTC
+    std::optional<int> offset; // minutes east of UTC, when written
     TimeFormat format;
 };
 
@@ -268,8 +268,7 @@ std::optional<WallClock> readUsForm(QByteArrayView text)
     }
     if (!validDate(*year, *month, *day))
         return std::nullopt;
-    return WallClock{naiveMsecs(*year, *month, *day, hours, *minute, *second, 0), std::nullopt,
-                     TimeFormat::UsForm};
+    return WallClock{naiveMsecs(*year, *month, *day, hours, *minute, *second, 0), std::nullopt, TimeFormat::UsForm};
 }
 
 bool inCountRange(qint64 msecs)
@@ -301,9 +300,9 @@ TimeReading readCount(QByteArrayView digits)
         {TimeFormat::FileTime, 10'000, -msecsFrom1601To1970},
     };
     for (const Epoch &epoch : epochs) {
-        const qint64 msecs = (epoch.ticksPerMsec < 0 ? value * -epoch.ticksPerMsec
-                                                     : floorDiv(value, epoch.ticksPerMsec))
-                             + epoch.msecsFromUnixEpoch;
+        const qint64 msecs =
+            (epoch.ticksPerMsec < 0 ? value * -epoch.ticksPerMsec : floorDiv(value, epoch.ticksPerMsec))
+            + epoch.msecsFromUnixEpoch;
         if (inCountRange(msecs))
             return {TimeReading::Instant, epoch.format, msecs};
     }
@@ -338,8 +337,7 @@ QString timeFormatName(TimeFormat format)
 TimeReader::TimeReader(const QTimeZone &zoneOfLocalTimes)
     : m_zone(zoneOfLocalTimes.isValid() ? zoneOfLocalTimes : QTimeZone::utc()),
       m_utc(m_zone == QTimeZone::utc() || m_zone.id() == "UTC")
-{
-}
+{}
 
 qint64 TimeReader::earliestCount()
 {
@@ -383,8 +381,8 @@ TimeReading TimeReader::read(QByteArrayView text) const
     if (digitsOnly)
         return readCount(text);
 
-    std::optional<WallClock> clock = isDigit(text[0]) && text.size() > 4 && text[4] == '-' ? readIsoLike(text)
-                                                                                          : readUsForm(text);
+    std::optional<WallClock> clock =
+        isDigit(text[0]) && text.size() > 4 && text[4] == '-' ? readIsoLike(text) : readUsForm(text);
     if (!clock)
         return {};
     const qint64 msecs = clock->offset ? clock->naive - qint64(*clock->offset) * 60'000 : fromLocal(clock->naive);
@@ -406,8 +404,8 @@ QTimeZone zoneNamed(const QString &name)
         return QTimeZone(iana);
     // "UTC+02:00" and its kin, which Qt reads without listing them; nothing else, since Qt would
     // take any other word for a zone rule of its own.
-    const bool offsetName = (id.startsWith("UTC") || id.startsWith("GMT")) && id.size() > 4
-                            && (id[3] == '+' || id[3] == '-');
+    const bool offsetName =
+        (id.startsWith("UTC") || id.startsWith("GMT")) && id.size() > 4 && (id[3] == '+' || id[3] == '-');
     const QTimeZone offset = offsetName ? QTimeZone(id) : QTimeZone();
     return offset.isValid() ? offset : QTimeZone();
 }

@@ -178,9 +178,9 @@ bool TimelineModel::eventMatches(qsizetype eventIndex) const
     if (m_sourceMatches[source])
         return true;
     const std::vector<char> &columns = m_columnMatches[source];
-    if (event.column < columns.size() ? bool(columns[event.column])
-                                      : columnName(m_timeline->sources[source], event.column).contains(
-                                            QString::fromUtf8(m_needle)))
+    if (event.column < columns.size()
+            ? bool(columns[event.column])
+            : columnName(m_timeline->sources[source], event.column).contains(QString::fromUtf8(m_needle)))
         return true;
     char time[19];
     if (containsBytes(QByteArrayView(time, utcText(event.msecs, time)), m_needle))
@@ -194,8 +194,8 @@ void TimelineModel::narrow()
     const std::vector<TimelineEvent> &events = m_timeline->events;
     const auto first = std::lower_bound(events.cbegin(), events.cend(), m_from,
                                         [](const TimelineEvent &e, qint64 at) { return e.msecs < at; });
-    const auto last = std::upper_bound(first, events.cend(), m_to,
-                                       [](qint64 at, const TimelineEvent &e) { return at < e.msecs; });
+    const auto last =
+        std::upper_bound(first, events.cend(), m_to, [](qint64 at, const TimelineEvent &e) { return at < e.msecs; });
     m_first = first - events.cbegin();
     m_last = last - events.cbegin();
     m_shown.clear();

@@ -58,7 +58,8 @@ QDateTimeEdit *timeEdit(QWidget *parent)
     edit->setTimeSpec(Qt::UTC);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     edit->setCalendarPopup(true);
-    edit->setMinimumDateTime(utcDateTime(QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch()));
+    edit->setMinimumDateTime(
+        utcDateTime(QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch()));
     return edit;
 }
 
@@ -130,11 +131,14 @@ TimelineWindow::TimelineWindow(CaseHost &host, std::shared_ptr<const Timeline> t
     QHeaderView *header = eventsView->header();
     header->setStretchLastSection(false);
     const QFontMetrics metrics(font());
-    header->resizeSection(TimelineModel::TimeColumn, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 24);
-    header->resizeSection(TimelineModel::SourceColumn, metrics.horizontalAdvance(QStringLiteral("Task Scheduler")) + 24);
+    header->resizeSection(TimelineModel::TimeColumn,
+                          metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 24);
+    header->resizeSection(TimelineModel::SourceColumn,
+                          metrics.horizontalAdvance(QStringLiteral("Task Scheduler")) + 24);
     header->resizeSection(TimelineModel::ColumnColumn, metrics.horizontalAdvance(QStringLiteral("Next Run Time")) + 24);
     header->resizeSection(TimelineModel::SummaryColumn, 440);
-    header->resizeSection(TimelineModel::TableColumn, metrics.horizontalAdvance(QStringLiteral("Evt_UsrLogon_4624")) + 24);
+    header->resizeSection(TimelineModel::TableColumn,
+                          metrics.horizontalAdvance(QStringLiteral("Evt_UsrLogon_4624")) + 24);
 
     zoneLabel = new QLabel(timelineZoneText(*m_timeline), this);
     statusLabel = new QLabel(this);
