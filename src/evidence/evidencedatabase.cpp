@@ -155,12 +155,17 @@ Row RowCells::texts()
 
 void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameters, const RowHandler &handler)
 {
+    forEachRowOfSqlBytes(sql.toUtf8(), parameters, handler);
+}
+
+void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList &parameters,
+                                          const RowHandler &handler)
+{
     if (!m_database || !m_database->handle())
         throw Failure(QStringLiteral("no database is open"));
     sqlite3 *db = m_database->handle();
 
     sqlite3_stmt *raw = nullptr;
-    const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
         throw Failure(errorOf(db));
     const Statement statement(raw);

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -220,4 +221,5 @@ private:
     QHash<const QWidget *, QLabel *> m_failureLabels;
     QHash<QString, QTreeWidgetItem *> m_navigationEntries;
     bool m_closeConfirmed = false;
+    QPointer<QWidget> m_scanResults; // the open Database Scan results, closed when another case opens
 };
