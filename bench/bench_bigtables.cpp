@@ -3,6 +3,7 @@
 // Prints one line per figure: bench <table> <rows> <figure> <milliseconds or MB> <ratio>.
 // See bench/README.md for the command.
 #include "awareness_figures.h"
+#include "timeline_figures.h"
 #include "columnfit.h"
 #include "demoevidence.h"
 #include "iconset.h"
@@ -314,6 +315,11 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // Only the timeline's figures: --timeline <rows ...>.
+    const bool onlyTimeline = arguments.value(0) == u"--timeline";
+    if (onlyTimeline)
+        arguments.removeFirst();
+
     // Row counts to write demo evidence for, or --folder <folder with evidence.db>.
     QList<QString> cases;
     QTemporaryDir scratch;
@@ -340,6 +346,10 @@ int main(int argc, char *argv[])
     }
 
     for (const QString &path : std::as_const(cases)) {
+        if (onlyTimeline) {
+            benchTimeline(path);
+            continue;
+        }
         for (const TableUnderTest &table : tablesUnderTest) {
             // Each table in a process of its own, so that the memory it adds is its own.
             QProcess child;
@@ -350,6 +360,7 @@ int main(int argc, char *argv[])
         benchOpen(path, scratch.path());
         benchAwareness(path);
         benchScan(path);
+        benchTimeline(path);
     }
     return 0;
 }

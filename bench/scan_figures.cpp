@@ -150,7 +150,7 @@ IndicatorList demoIndicators(const QString &path)
         }
     }
     std::shuffle(indicators.begin(), indicators.end(), random);
-    return {indicators, 0};
+    return {indicators, 0, {}};
 }
 
 double bestOf(const std::function<double()> &run)

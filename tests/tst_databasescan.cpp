@@ -340,7 +340,7 @@ void DatabaseScanTest::cellText()
     QFETCH(QString, matched);
     openCase(QStringLiteral("create table T(v); insert into T values (%1);").arg(value));
 
-    const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{indicator}, 0});
+    const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{indicator}, 0, {}});
     QStringList values;
     for (const ScanMatch &match : result.matches)
         values << match.value();

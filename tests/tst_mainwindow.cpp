@@ -206,6 +206,10 @@ void MainWindowTest::actions_data()
                                << "Situational Awareness"
                                << ""
                                << "Situational Awareness";
+    QTest::newRow("timeline") << "actionTimeline"
+                              << "Timeline"
+                              << ""
+                              << "Timeline";
     QTest::newRow("mark") << "actionSetMarkPoint"
                           << "Mark Point"
                           << "Ctrl+X"
@@ -273,7 +277,7 @@ void MainWindowTest::toolbarAndMenus()
     QCOMPARE(titles, QStringList({"File", "Tools", "Help"}));
     QCOMPARE(entryNames(window.ui.menuFile->actions()), QStringList({"actionAdd_database", "action_CloseApp"}));
     QCOMPARE(entryNames(window.ui.menuTools->actions()),
-             QStringList({"actionScan_hash", "actionProcess_Tree", "actionSituational_Awareness"}));
+             QStringList({"actionScan_hash", "actionProcess_Tree", "actionSituational_Awareness", "actionTimeline"}));
     QCOMPARE(entryNames(window.ui.menuHelp->actions()), QStringList({"actionSupport", "actionAbout"}));
 }
 

@@ -24,6 +24,8 @@ public:
     virtual void appendCellToNotes(QTreeWidgetItem *item, int column) = 0;
     // The table view that shows this table of the evidence database, or nullptr.
     virtual QTreeWidget *tableViewOf(const QString &table) const = 0;
+    // The view of the task list beside the database, read from its file first if it was not yet.
+    virtual QTreeWidget *taskListView() = 0;
     // Shows a table view with one of its cells current and in sight, as a mark-point jump does.
     virtual void showCell(QTreeWidget *view, int row, int column) = 0;
     // Records a mark point on a cell of a table view.

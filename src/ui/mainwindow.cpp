@@ -104,6 +104,7 @@ void MainWindow::connectSignals()
     connect(ui.actionScan_hash, &QAction::triggered, this, &MainWindow::database_scan);
     connect(ui.actionProcess_Tree, &QAction::triggered, this, &MainWindow::process_tree);
     connect(ui.actionSituational_Awareness, &QAction::triggered, this, &MainWindow::situational_awareness);
+    connect(ui.actionTimeline, &QAction::triggered, this, &MainWindow::timeline);
 
     // The notes pane can be put away and brought back; before a database is open there is none.
     connect(ui.actionShowHideNotes, &QAction::triggered, this, [this] {

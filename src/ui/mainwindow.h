@@ -157,6 +157,7 @@ public slots:
     void database_scan();
     void process_tree();
     void situational_awareness();
+    void timeline();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -170,6 +171,7 @@ private:
     QWidget *hostWindow() override { return this; }
     void appendCellToNotes(QTreeWidgetItem *item, int column) override { copy_to_notes(item, column); }
     void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) override;
+    QTreeWidget *taskListView() override;
 
     void connectSignals();
     void buildStatusBar();
