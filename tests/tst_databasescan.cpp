@@ -795,7 +795,7 @@ void DatabaseScanTest::tableNameNotUtf8()
     QVERIFY(m_window->openEvidence(path));
     m_reported.clear();
 
-    const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{"mallory"}, 0});
+    const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{"mallory"}, 0, {}});
     QCOMPARE(result.unreadable.size(), 0);
     QCOMPARE(result.tables.size(), 2);
     QCOMPARE(result.tables[0].nameBytes, QByteArray("Logs\xFF\xFE"));
