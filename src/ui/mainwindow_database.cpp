@@ -1,4 +1,4 @@
-// Opening the evidence database, and closing the program without losing the analyst's notes.
+// Opening the evidence database: the checks before it, the panes it brings up and the views it empties.
 #include "mainwindow.h"
 
 #include "busycursor.h"
