@@ -1,5 +1,6 @@
 #include "databasescan.h"
 
+#include "celltext.h"
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "indicatormatcher.h"
@@ -38,14 +39,6 @@ QString durationText(qint64 ms)
     if (ms < 1000)
         return tr("%1 ms").arg(QLocale().toString(ms));
     return tr("%1 s").arg(QLocale().toString(double(ms) / 1000.0, 'f', 1));
-}
-
-QString singleLine(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (const char16_t breaking : {u'\t', u'\n', u'\r', u'\v', u'\f', u'\u2028', u'\u2029', u'\u0085'})
-        text.replace(QChar(breaking), u' ');
-    return text;
 }
 
 // Matched cells often hold the same text (one image path in thousands of rows, one hash in every

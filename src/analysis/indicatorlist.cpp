@@ -1,5 +1,6 @@
 #include "indicatorlist.h"
 
+#include "celltext.h"
 #include "taskscsv.h"
 
 #include <QSet>
@@ -27,16 +28,6 @@ QString firstCsvField(const QString &line)
     return records.constFirst().constFirst().trimmed();
 }
 
-qsizetype codePointCount(QStringView text)
-{
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
-            ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 IndicatorList parseIndicatorList(QByteArrayView bytes)
@@ -56,7 +47,7 @@ IndicatorList parseIndicatorList(QByteArrayView bytes)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QString indicator = firstCsvField(line);
-        if (codePointCount(indicator) < shortestIndicator) {
+        if (characterCount(indicator) < shortestIndicator) {
             ++list.skipped;
             continue;
         }

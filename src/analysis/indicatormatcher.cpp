@@ -16,12 +16,6 @@ constexpr uchar asciiLower(uchar byte)
     return byte >= 'A' && byte <= 'Z' ? uchar(byte - 'A' + 'a') : byte;
 }
 
-template <typename T>
-std::size_t bytesOf(const std::vector<T> &v)
-{
-    return v.capacity() * sizeof(T);
-}
-
 } // namespace
 
 inline uint32_t IndicatorMatcher::childWithClass(const State &state, uint32_t byteClass) const
@@ -299,11 +293,4 @@ void IndicatorMatcher::report(uint32_t state)
         m_found.insert(m_found.end(), m_slotOutputs.cbegin() + m_slotOutputBegin[slot],
                        m_slotOutputs.cbegin() + m_slotOutputBegin[slot + 1]);
     }
-}
-
-qsizetype IndicatorMatcher::memoryBytes() const
-{
-    return qsizetype(sizeof(*this) + bytesOf(m_matchAlways) + bytesOf(m_states) + bytesOf(m_classOfState)
-                     + bytesOf(m_dense) + bytesOf(m_slotOutputBegin) + bytesOf(m_slotOutputs) + bytesOf(m_slotNext)
-                     + bytesOf(m_slotStamp));
 }

@@ -41,11 +41,6 @@ public:
             found(indicator);
     }
 
-    // The automaton's size, for benchmarks and for telling the analyst what a list costs. The
-    // lower-caser's table (256 KiB, from the first cell beyond ASCII on) comes on top.
-    qsizetype stateCount() const { return qsizetype(m_states.size()); }
-    qsizetype memoryBytes() const;
-
 private:
     // A trie node. States are numbered breadth first, so a node's children have consecutive numbers
     // and every failure link points to a smaller number.

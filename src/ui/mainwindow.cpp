@@ -1,8 +1,7 @@
 #include "mainwindow.h"
 
-#include "celltipdelegate.h"
+#include "flatrows.h"
 #include "readprogress.h"
-#include "rowcopy.h"
 #include "rowfilter.h"
 #include "tableviews.h"
 
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
 
@@ -138,12 +136,8 @@ void MainWindow::buildFailureLabels()
 // Ctrl+Shift+C copies the selected rows as text.
 void MainWindow::prepareTableViews()
 {
-    for (QTreeWidget *tree : tableViewTrees()) {
-        tree->setRootIsDecorated(false);
-        tree->setItemDelegate(new CellTipDelegate(tree));
-        auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(copyRows, &QShortcut::activated, tree, [tree] { copyRowsToClipboard(*tree); });
-    }
+    for (QTreeWidget *tree : tableViewTrees())
+        prepareFlatRows(*tree);
 }
 
 EvidenceCursor &MainWindow::cursor()

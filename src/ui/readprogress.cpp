@@ -8,7 +8,7 @@ namespace {
 constexpr int updateEveryMs = 50;
 } // namespace
 
-ReadProgress::ReadProgress(QWidget *window) : m_window(window)
+ReadProgress::ReadProgress(QWidget *window, int quietMs) : m_window(window), m_quietMs(quietMs)
 {}
 
 ReadProgress::~ReadProgress() = default;
@@ -49,7 +49,7 @@ bool ReadProgress::keepReading(qint64 rowsRead)
     if (m_batchCancelled)
         return false;
     if (!m_dialog) {
-        if (m_running.elapsed() < quietMs)
+        if (m_running.elapsed() < m_quietMs)
             return true;
         m_dialog = std::make_unique<QProgressDialog>(
             labelText(rowsRead), QCoreApplication::translate("ReadProgress", "Cancel"), 0, 0, m_window.data());

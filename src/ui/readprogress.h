@@ -12,15 +12,15 @@
 class QProgressDialog;
 class QWidget;
 
-// Shows a statement that runs longer than about a second in a modal progress dialog, "Reading
+// Shows a statement that runs longer than the quiet time (a second) in a modal progress dialog, "Reading
 // <subject>…" with the rows read so far and a Cancel button that stops the statement. Everything
 // stays on the one thread: SQLite's progress handler lets the dialog take its events.
 class ReadProgress : public ReadWatcher, public ReadBatchControl
 {
 public:
-    static constexpr int quietMs = 1000;
+    static constexpr int defaultQuietMs = 1000;
 
-    explicit ReadProgress(QWidget *window);
+    explicit ReadProgress(QWidget *window, int quietMs = defaultQuietMs);
     ~ReadProgress() override;
 
     // What is being read, for the dialog's text; set before each read.
@@ -37,11 +37,17 @@ public:
     void endBatch() override;
     bool batchCancelled() const override { return m_batchCancelled; }
 
+    // How long a statement or batch runs before the dialog shows; tests that wait for the dialog
+    // shorten it.
+    void setQuietMs(int ms) { m_quietMs = ms; }
+    int quietMs() const { return m_quietMs; }
+
 private:
     QString labelText(qint64 rowsRead) const;
     void startClock();
 
     QPointer<QWidget> m_window;
+    int m_quietMs;
     QString m_subject;
     QElapsedTimer m_running;
     QElapsedTimer m_sinceUpdate;

@@ -1,14 +1,14 @@
 #include "awarenesswindow.h"
 
 #include "casefindings.h"
+#include "casehost.h"
 #include "celltipdelegate.h"
 #include "eventdaychart.h"
-#include "casehost.h"
 #include "readprogress.h"
+#include "screenshare.h"
 
 #include <QHeaderView>
 #include <QLocale>
-#include <QScreen>
 
 namespace {
 
@@ -17,12 +17,8 @@ enum FindingColumn { TextColumn, CountColumn, ViewColumn };
 // The view a findings line opens, kept on its first cell.
 constexpr int viewRole = Qt::UserRole;
 
-QSize comfortableSize(const QWidget &window)
-{
-    const QScreen *screen = window.screen();
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
-    return QSize(qBound(900, available.width() * 4 / 5, 1500), qBound(600, available.height() * 9 / 10, 1000));
-}
+// The chart wants width, the findings height.
+constexpr ScreenShare awarenessShare{80, 90, {900, 600}, {1500, 1000}};
 
 void markAbsent(QTreeWidgetItem &item, int column, const QString &text, const QString &why)
 {
@@ -40,7 +36,7 @@ AwarenessWindow::AwarenessWindow(CaseHost &host) : m_host(host), m_chart(new Eve
 {
     ui.setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(comfortableSize(*host.hostWindow()));
+    resize(comfortableSize(*host.hostWindow(), awarenessShare));
     ui.chartArea->setWidget(m_chart);
     for (QTreeWidget *tree : {ui.caseTree, ui.findingsTree})
         tree->setItemDelegate(new CellTipDelegate(tree));

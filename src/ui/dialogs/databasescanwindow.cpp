@@ -1,10 +1,9 @@
 #include "databasescanwindow.h"
 
 #include "busycursor.h"
-#include "celltipdelegate.h"
-#include "columnfit.h"
 #include "casehost.h"
-#include "rowcopy.h"
+#include "columnfit.h"
+#include "flatrows.h"
 #include "rowitem.h"
 #include "tablefill.h"
 
@@ -12,7 +11,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTreeWidget>
 
 #include <set>
@@ -22,8 +20,7 @@ namespace {
 constexpr int valueColumn = 4;
 } // namespace
 
-DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
-    : m_host(host), m_result(std::move(result))
+DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result) : m_host(host), m_result(std::move(result))
 {
     ui.setupUi(this);
     // The Tools menu entry's icon.
@@ -37,11 +34,8 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
 
     // The results are rows like a table view's: flat, tooltips for cut cells, Ctrl+Shift+C.
     QTreeWidget *tree = ui.resultsTree;
-    tree->setRootIsDecorated(false);
-    tree->setItemDelegate(new CellTipDelegate(tree));
+    prepareFlatRows(*tree);
     tree->setHeaderLabels(scanResultLabels());
-    auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(copyRows, &QShortcut::activated, tree, [tree] { copyRowsToClipboard(*tree); });
 
     QList<QStringList> rows;
     rows.reserve(m_result.matches.size());

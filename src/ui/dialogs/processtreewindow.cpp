@@ -8,13 +8,13 @@
 #include "failure.h"
 #include "processforest.h"
 #include "rowitem.h"
+#include "screenshare.h"
 #include "tablefill.h"
 #include "tablestore.h"
 #include "tableviews.h"
 
 #include <QHeaderView>
 #include <QIcon>
-#include <QScreen>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -30,12 +30,7 @@ const ViewDefinition &processView()
 }
 
 // Most of the screen, within reason: a tree is read in depth and in width.
-QSize comfortableSize(const QWidget &window)
-{
-    const QScreen *screen = window.screen();
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
-    return QSize(qBound(800, available.width() * 4 / 5, 1600), qBound(500, available.height() * 4 / 5, 1000));
-}
+constexpr ScreenShare processTreeShare{80, 80, {800, 500}, {1600, 1000}};
 
 // The fit measures top-level rows alone, and most processes are nested: each column is widened to
 // the widest of the first rows in tree order, indentation included, within the fit's own limit.
@@ -78,7 +73,7 @@ ProcessTreeWindow::ProcessTreeWindow(CaseHost &host) : m_host(host)
 {
     ui.setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(comfortableSize(*host.hostWindow()));
+    resize(comfortableSize(*host.hostWindow(), processTreeShare));
     ui.filterLine->addAction(QIcon(filterIconPath), QLineEdit::LeadingPosition);
 
     QTreeWidget *tree = ui.treeWidget;
