@@ -9,7 +9,6 @@
 #include "settings.h"
 #include "tableviews.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
 

@@ -3,17 +3,11 @@
 
 #include "busycursor.h"
 #include "readprogress.h"
-#include "tableviews.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QSaveFile>
 #include <QStatusBar>
 
 bool MainWindow::openEvidence(const QString &path)
