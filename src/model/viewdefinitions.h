@@ -160,6 +160,3 @@ consteval std::size_t indexOf(std::string_view table)
 }
 
 } // namespace views
-
-// The view of a table, or nullptr when no view shows it.
-const ViewDefinition *viewDefinitionOf(QStringView table);
