@@ -39,12 +39,6 @@ Latin1Lowering::Latin1Lowering()
     }
 }
 
-const Latin1Lowering &latin1Lowering()
-{
-    static const Latin1Lowering table;
-    return table;
-}
-
 Utf8LowerCaser::LowerCodePoint Utf8LowerCaser::lowerSequence(const uchar *text, const uchar *end)
 {
     const Sequence sequence = decodeSequence(text, end);

@@ -19,7 +19,12 @@ struct Latin1Lowering
 
     Latin1Lowering();
 };
-const Latin1Lowering &latin1Lowering();
+// Inline: the row filter asks for it once a cell.
+inline const Latin1Lowering &latin1Lowering()
+{
+    static const Latin1Lowering table;
+    return table;
+}
 
 // Lower-cases UTF-8 text exactly as QString::toLower() does, for a sweep over millions of cells.
 // QString::toLower() maps each code point on its own, with no regard to its neighbours, so text
