@@ -168,6 +168,12 @@ Row RowCells::texts()
 
 void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameters, const RowHandler &handler)
 {
+    forEachRowOfSqlBytes(sql.toUtf8(), parameters, handler);
+}
+
+void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList &parameters,
+                                          const RowHandler &handler)
+{
     if (!m_database || !m_database->handle())
         throw Failure(QStringLiteral("no database is open"));
     sqlite3 *db = m_database->handle();
@@ -176,7 +182,6 @@ void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameter
         throw Failure(QStringLiteral("a read of the evidence cannot start while another one is running"));
 
     sqlite3_stmt *raw = nullptr;
-    const QByteArray text = sql.toUtf8();
     int prepared;
     {
         const InsideSqlite inside(insideSqlite);

@@ -30,6 +30,10 @@ public:
     virtual void addMarkPoint(QTreeWidget *view, int row, int column) = 0;
     // Does what a row menu entry of a table view does with a cell's text.
     virtual void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) = 0;
+    // Reports a failure as every failure of an operation is: the status bar and the failure sink.
+    virtual void reportFailure(const QString &message) = 0;
+    // Whether a path lies in the evidence folder, where nothing is ever written.
+    virtual bool insideEvidenceFolder(const QString &path) const = 0;
 
 protected:
     ~CaseHost() = default;

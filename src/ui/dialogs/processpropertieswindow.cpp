@@ -52,7 +52,7 @@ ProcessPropertiesWindow::ProcessPropertiesWindow(MainWindow &window, const QStri
 {
     ui.setupUi(this);
     QTreeWidget *tree = ui.treeWidget;
-    prepareFlatRows(*tree);
+    prepareFlatRows(*tree, m_host);
     connect(tree, &QTreeWidget::itemDoubleClicked, this, &ProcessPropertiesWindow::copy_to_parent_notes);
 }
 
