@@ -80,6 +80,7 @@ void MainWindowTest::startsWithoutDatabase()
     QCOMPARE(window.ui.markTree->topLevelItemCount(), 0);
 }
 
+// The main window's form is a contract: what this pins stays as it is, not to be fitted to a change.
 void MainWindowTest::pagesInIndexOrder_data()
 {
     QTest::addColumn<QString>("page");
@@ -179,6 +180,7 @@ void MainWindowTest::pagesInIndexOrder()
     }
 }
 
+// The main window's form is a contract: what this pins stays as it is, not to be fitted to a change.
 void MainWindowTest::actions_data()
 {
     QTest::addColumn<QString>("name");
@@ -255,6 +257,7 @@ static QStringList entryNames(const QList<QAction *> &actions)
     return names;
 }
 
+// The main window's form is a contract: what this pins stays as it is, not to be fitted to a change.
 void MainWindowTest::toolbarAndMenus()
 {
     MainWindow window;
@@ -281,6 +284,7 @@ void MainWindowTest::toolbarAndMenus()
     QCOMPARE(entryNames(window.ui.menuHelp->actions()), QStringList({"actionSupport", "actionAbout"}));
 }
 
+// The main window's form is a contract: what this pins stays as it is, not to be fitted to a change.
 void MainWindowTest::docks_data()
 {
     QTest::addColumn<QString>("name");

@@ -5,6 +5,7 @@
 #include "evidencelayout.h"
 #include "failure.h"
 #include "readbatch.h"
+#include "tableentries.h"
 
 #include <QCoreApplication>
 
@@ -16,21 +17,38 @@ namespace {
 
 using G = EventGroup;
 
+// Each event view is named by the entry text of its table.
+consteval EventSource eventSource(const char *table, EventGroup group, const char *finding)
+{
+    return {table, navigation::entryOf(table), group, finding};
+}
+
 constexpr std::array sources{
-    EventSource{"Evt_Defender1116", "Windows Defender", G::DefenderAndClearing, "Windows Defender detections (1116)"},
-    EventSource{"Evt_Clean_1102", "1102", G::DefenderAndClearing, "Security log cleared (1102)"},
-    EventSource{"Evt_Service_7045", "7045", G::ServicesAndTasks, "Services installed (7045)"},
-    EventSource{"Evt_Service_4697", "4697", G::ServicesAndTasks, "Services installed (4697)"},
-    EventSource{"Evt_TaskScheduler_4698", "4698", G::ServicesAndTasks, "Scheduled tasks created (4698)"},
-    EventSource{"Evt_TaskScheduler_4699", "4699", G::ServicesAndTasks, "Scheduled tasks deleted (4699)"},
-    EventSource{"Evt_AccountManagment_4720", "4720", G::Accounts, "User accounts created (4720)"},
-    EventSource{"Evt_AccountManagment_4726", "4726", G::Accounts, "User accounts deleted (4726)"},
-    EventSource{"Evt_AccountManagment_4798", "4798", G::Accounts, "Group membership enumerated (4798)"},
-    EventSource{"Evt_UsrLogonFailure_4625", "4625", G::Logons, "Failed logons (4625)"},
-    EventSource{"Evt_RDP_Connection_1149", "1149", G::Rdp, "RDP user authentications succeeded (1149)"},
-    EventSource{"Evt_RDP_Connection_1158", "1158", G::Rdp, "RDP connections accepted (1158)"},
-    EventSource{"Evt_UsrLogon_4624", "4624", G::Logons, nullptr},
-    EventSource{"Evt_NewProcess_4688", "4688", G::ProcessesStarted, nullptr},
+    eventSource("Evt_Defender1116", G::DefenderAndClearing,
+                QT_TRANSLATE_NOOP("CaseFindings", "Windows Defender detections (1116)")),
+    eventSource("Evt_Clean_1102", G::DefenderAndClearing,
+                QT_TRANSLATE_NOOP("CaseFindings", "Security log cleared (1102)")),
+    eventSource("Evt_Service_7045", G::ServicesAndTasks,
+                QT_TRANSLATE_NOOP("CaseFindings", "Services installed (7045)")),
+    eventSource("Evt_Service_4697", G::ServicesAndTasks,
+                QT_TRANSLATE_NOOP("CaseFindings", "Services installed (4697)")),
+    eventSource("Evt_TaskScheduler_4698", G::ServicesAndTasks,
+                QT_TRANSLATE_NOOP("CaseFindings", "Scheduled tasks created (4698)")),
+    eventSource("Evt_TaskScheduler_4699", G::ServicesAndTasks,
+                QT_TRANSLATE_NOOP("CaseFindings", "Scheduled tasks deleted (4699)")),
+    eventSource("Evt_AccountManagment_4720", G::Accounts,
+                QT_TRANSLATE_NOOP("CaseFindings", "User accounts created (4720)")),
+    eventSource("Evt_AccountManagment_4726", G::Accounts,
+                QT_TRANSLATE_NOOP("CaseFindings", "User accounts deleted (4726)")),
+    eventSource("Evt_AccountManagment_4798", G::Accounts,
+                QT_TRANSLATE_NOOP("CaseFindings", "Group membership enumerated (4798)")),
+    eventSource("Evt_UsrLogonFailure_4625", G::Logons, QT_TRANSLATE_NOOP("CaseFindings", "Failed logons (4625)")),
+    eventSource("Evt_RDP_Connection_1149", G::Rdp,
+                QT_TRANSLATE_NOOP("CaseFindings", "RDP user authentications succeeded (1149)")),
+    eventSource("Evt_RDP_Connection_1158", G::Rdp,
+                QT_TRANSLATE_NOOP("CaseFindings", "RDP connections accepted (1158)")),
+    eventSource("Evt_UsrLogon_4624", G::Logons, nullptr),
+    eventSource("Evt_NewProcess_4688", G::ProcessesStarted, nullptr),
 };
 
 // Tables whose findings line is their number of rows.
@@ -42,9 +60,9 @@ struct CountedTable
 };
 
 constexpr CountedTable countedTables[] = {
-    {"Autorun", "Autorun", "Autorun entries"},
-    {"RunMRU", "Run", "Run dialog commands"},
-    {"USBStor", "USB Storage", "USB storage devices"},
+    {"Autorun", navigation::entryOf("Autorun"), QT_TRANSLATE_NOOP("CaseFindings", "Autorun entries")},
+    {"RunMRU", navigation::entryOf("RunMRU"), QT_TRANSLATE_NOOP("CaseFindings", "Run dialog commands")},
+    {"USBStor", navigation::entryOf("USBStor"), QT_TRANSLATE_NOOP("CaseFindings", "USB storage devices")},
 };
 
 constexpr int statusFlagColumn = evidence::column::processStatus;
@@ -208,8 +226,8 @@ void readProcesses(OverviewReader &reader, CaseOverview &overview)
                 ++flaggedOther;
             return true;
         });
-    const QString view = QStringLiteral("Process");
     const QString table = QStringLiteral("Process");
+    const QString view = QString::fromLatin1(navigation::entryOf("Process"));
     overview.findings.append(finding(tr("Processes whose status flag is False"), view, read, flaggedFalse, table,
                                      FindingRule::StatusFalse, statusFlagColumn));
     overview.findings.append(finding(tr("Processes whose status flag is neither True nor False"), view, read,
@@ -284,8 +302,8 @@ void readConnections(OverviewReader &reader, CaseOverview &overview)
             }
             return true;
         });
-    const QString view = QStringLiteral("TCP");
     const QString table = QStringLiteral("TCPTable");
+    const QString view = QString::fromLatin1(navigation::entryOf("TCPTable"));
     overview.findings.append(finding(tr("TCP connections to public addresses"), view, read, publicRemote, table,
                                      FindingRule::PublicRemote, remoteAddressColumn));
     // Neither public nor private: such text is worth a look of its own, but only where there is some.

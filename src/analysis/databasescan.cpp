@@ -1,5 +1,6 @@
 #include "databasescan.h"
 
+#include "celltext.h"
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "indicatormatcher.h"
@@ -47,14 +48,6 @@ QString durationText(qint64 ms)
     if (ms < 1000)
         return tr("%1 ms").arg(QLocale().toString(ms));
     return tr("%1 s").arg(QLocale().toString(double(ms) / 1000.0, 'f', 1));
-}
-
-QString singleLine(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (const char16_t breaking : {u'\t', u'\n', u'\r', u'\v', u'\f', u'\u2028', u'\u2029', u'\u0085'})
-        text.replace(QChar(breaking), u' ');
-    return text;
 }
 
 // Matched cells often hold the same text (one image path in thousands of rows, one hash in every
@@ -170,26 +163,36 @@ QString scanSummary(const ScanResult &result)
         parts << tr("No match");
     } else {
         parts << tr("%1 of %2 in %3")
-                     .arg(counted(result.matches.size(), "1 match", "%1 matches"),
-                          counted(indicatorsFound.size(), "1 indicator", "%1 indicators"),
-                          counted(tablesWithMatches.size(), "1 table", "%1 tables"));
+                     .arg(counted(result.matches.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 match"),
+                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 matches")),
+                          counted(indicatorsFound.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 indicator"),
+                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 indicators")),
+                          counted(tablesWithMatches.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 table"),
+                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")));
     }
     parts << tr("%1, %2 skipped")
-                 .arg(counted(result.indicators.size(), "1 indicator", "%1 indicators"),
+                 .arg(counted(result.indicators.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 indicator"),
+                              QT_TRANSLATE_NOOP("DatabaseScan", "%1 indicators")),
                       QLocale().toString(result.skippedIndicators));
-    parts << tr("%1 in %2").arg(counted(result.cells, "1 cell", "%1 cells"), durationText(result.elapsedMs));
+    parts << tr("%1 in %2")
+                 .arg(counted(result.cells, QT_TRANSLATE_NOOP("DatabaseScan", "1 cell"),
+                              QT_TRANSLATE_NOOP("DatabaseScan", "%1 cells")),
+                      durationText(result.elapsedMs));
     if (!result.unreadable.isEmpty()) {
         QStringList tables;
         for (const UnreadableTable &table : result.unreadable)
             tables << table.name;
         parts << tr("%1 skipped as unreadable: %2")
-                     .arg(counted(result.unreadable.size(), "1 table", "%1 tables"), tables.join(QStringLiteral(", ")));
+                     .arg(counted(result.unreadable.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 table"),
+                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")),
+                          tables.join(QStringLiteral(", ")));
     }
     if (result.stopped) {
         // The table being read when Cancel came counts as not swept.
         parts << tr("stopped while reading %1: %2 of %3 swept")
                      .arg(result.stoppedIn, QLocale().toString(result.tables.size() - 1),
-                          counted(result.tablesInCase, "1 table", "%1 tables"));
+                          counted(result.tablesInCase, QT_TRANSLATE_NOOP("DatabaseScan", "1 table"),
+                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")));
     }
     return parts.join(QStringLiteral("; "));
 }

@@ -1,5 +1,6 @@
 #include "indicatorlist.h"
 
+#include "celltext.h"
 #include "readbatch.h"
 
 #include <QCoreApplication>
@@ -96,16 +97,6 @@ QString firstCsvField(QStringView line)
     return field.trimmed();
 }
 
-qsizetype codePointCount(QStringView text)
-{
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
-            ++count;
-    }
-    return count;
-}
-
 using KeepGoing = std::function<bool(qint64 done, qint64 total)>;
 
 std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGoing)
@@ -147,7 +138,7 @@ std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGo
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QString indicator = firstCsvField(line);
-        if (codePointCount(indicator) < shortestIndicator) {
+        if (characterCount(indicator) < shortestIndicator) {
             ++list.skipped;
             continue;
         }

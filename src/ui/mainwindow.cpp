@@ -1,9 +1,7 @@
 #include "mainwindow.h"
 
-#include "celltipdelegate.h"
-#include "headermenu.h"
+#include "flatrows.h"
 #include "readprogress.h"
-#include "rowcopy.h"
 #include "rowfilter.h"
 #include "tableviews.h"
 
@@ -18,14 +16,12 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
 
 namespace {
 
 const QString filterIconPath = QStringLiteral(":/Icons/Icons/icons8-filter-50.png");
-const QString taskSchedulerEntry = QStringLiteral("Task Scheduler");
 
 } // namespace
 
@@ -94,11 +90,12 @@ void MainWindow::connectSignals()
     connect(ui.treeWidget_tables, &QTreeWidget::itemDoubleClicked, this, &MainWindow::onTableItemClicked);
 
     for (const TableView &view : tableViews()) {
-        if (!view.menuSlot)
+        if (view.definition.menu.empty())
             continue;
         QTreeWidget *tree = ui.*view.tree;
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(tree, &QWidget::customContextMenuRequested, this, view.menuSlot);
+        connect(tree, &QWidget::customContextMenuRequested, this,
+                [this, member = view.tree](const QPoint &point) { showRowMenu(member, point); });
     }
 
     connect(ui.actionScan_hash, &QAction::triggered, this, &MainWindow::database_scan);
@@ -147,13 +144,8 @@ void MainWindow::buildFailureLabels()
 void MainWindow::prepareTableViews()
 {
     for (QTreeWidget *tree : tableViewTrees()) {
-        tree->setRootIsDecorated(false);
-        tree->setUniformRowHeights(true);
         const TableView *view = tableViewShowing(ui, tree);
-        installHeaderMenu(*tree, *this, view ? QString::fromLatin1(view->table) : QString());
-        tree->setItemDelegate(new CellTipDelegate(tree));
-        auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(copyRows, &QShortcut::activated, tree, [tree] { copyRowsToClipboard(*tree); });
+        prepareFlatRows(*tree, *this, view ? view->table() : QString());
     }
 }
 
@@ -188,9 +180,9 @@ void MainWindow::showPageFailure(QWidget *page, const QString &message)
 QTreeWidgetItem *MainWindow::navigationEntryForTree(const QTreeWidget *tree) const
 {
     if (tree == ui.schedulerTree)
-        return m_navigationEntries.value(taskSchedulerEntry);
+        return m_navigationEntries.value(QString::fromLatin1(taskSchedulerEntry));
     const TableView *view = tableViewShowing(ui, tree);
-    return view ? m_navigationEntries.value(QString::fromLatin1(view->entry)) : nullptr;
+    return view ? m_navigationEntries.value(view->entry()) : nullptr;
 }
 
 QList<QTreeWidget *> MainWindow::tableViewTrees() const
@@ -205,7 +197,7 @@ QList<QTreeWidget *> MainWindow::tableViewTrees() const
 QTreeWidget *MainWindow::tableViewOf(const QString &table) const
 {
     for (const TableView &view : tableViews()) {
-        if (QString::fromLatin1(view.table) == table)
+        if (view.table() == table)
             return ui.*view.tree;
     }
     return nullptr;
@@ -305,5 +297,18 @@ ReadBatchControl &MainWindow::readBatches()
 
 void MainWindow::runRowMenuEntry(const RowMenuEntry &entry, const QString &cell)
 {
-    entry.run(*this, cell);
+    switch (entry.action) {
+    case RowAction::ProcessInformation:
+        return contextMenuProcessInformation(cell);
+    case RowAction::LoadedModules:
+        return contextMenuProcessModules(cell, 0);
+    case RowAction::TcpConnections:
+        return contextMenuProcessModules(cell, 1);
+    case RowAction::FileAttributes:
+        return contextMenuFileAttributes(cell);
+    case RowAction::VirusTotalLookup:
+        return contextMenuVTScan(cell);
+    case RowAction::IpInfoLookup:
+        return contextMenuIPInfo(cell);
+    }
 }

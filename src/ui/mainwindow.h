@@ -1,4 +1,7 @@
 #pragma once
+// MainWindow keeps every public name it has (the slots, the state fields, `ui`): outside test
+// suites call and read them, so none is renamed or removed. New public surface stays out of this
+// header: dialogs reach the window through CaseHost, and helpers live in files of their own.
 
 #include "casehost.h"
 #include "evidencedatabase.h"
@@ -24,7 +27,7 @@ class QTreeWidgetItem;
 class ReadProgress;
 struct TableView;
 
-// A bookmarked cell: the table view, the page shown when it was set and the cell's position.
+// A bookmarked cell: the table view, the page that holds it and the cell's position.
 struct MarkPoint
 {
     QTreeWidget *view;
@@ -178,6 +181,7 @@ private:
     void buildFailureLabels();
     void prepareTableViews();
     void showTableView(QTreeWidget *Ui_MainWindow::*tree);
+    void showRowMenu(QTreeWidget *Ui_MainWindow::*tree, const QPoint &point);
     void fillTableView(const TableView &view, QTreeWidget &tree);
     // Every tree that shows rows of the evidence: the table views and the task list.
     QList<QTreeWidget *> tableViewTrees() const;

@@ -1,19 +1,13 @@
-// Opening the evidence database, and closing the program without losing the analyst's notes.
+// Opening the evidence database: the checks before it, the panes it brings up and the views it empties.
 #include "mainwindow.h"
 
 #include "busycursor.h"
 #include "readprogress.h"
-#include "tableviews.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QSaveFile>
 #include <QStatusBar>
 
 bool MainWindow::openEvidence(const QString &path)

@@ -25,13 +25,12 @@ void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
     static const QHash<QString, Loader> loaders = [] {
         QHash<QString, Loader> byEntry{
             {QStringLiteral("Screenshot"), &MainWindow::load_screen_page},
-            {QStringLiteral("Task Scheduler"), &MainWindow::load_tasks},
+            {QString::fromLatin1(taskSchedulerEntry), &MainWindow::load_tasks},
             {QStringLiteral("IP"), &MainWindow::load_ipconfig},
             {QStringLiteral("DNS Cache"), &MainWindow::load_dns},
         };
         for (const TableView &view : tableViews())
-            byEntry.insert(QString::fromLatin1(view.entry),
-                           [tree = view.tree](MainWindow &w) { w.showTableView(tree); });
+            byEntry.insert(view.entry(), [tree = view.tree](MainWindow &w) { w.showTableView(tree); });
         return byEntry;
     }();
     if (const auto loader = loaders.constFind(*currentMenuText); loader != loaders.cend())

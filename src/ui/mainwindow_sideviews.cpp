@@ -8,19 +8,18 @@
 #include "readprogress.h"
 #include "sidefile.h"
 #include "tablefill.h"
+#include "tableviews.h"
 #include "taskscsv.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLocale>
 #include <QMessageBox>
 
 namespace {
 
 const QString screenshotFileName = QStringLiteral("screen.bmp");
 const QString tasksFileName = QStringLiteral("Tasks.csv");
-const QString taskSchedulerName = QStringLiteral("Task Scheduler");
 constexpr char ipConfigSql[] = "select * from IPConfig;";
 constexpr char dnsCacheSql[] = "select * from DNSCache;";
 // The IP configuration and DNS cache are whole command outputs rather than cells: they may be long,
@@ -118,10 +117,10 @@ void MainWindow::load_screen_page()
 void MainWindow::load_tasks()
 {
     ui.stackedWidget->setCurrentWidget(ui.schedulerPage);
-    readForPage(ui.schedulerPage, taskSchedulerName, [this] {
+    readForPage(ui.schedulerPage, QString::fromLatin1(taskSchedulerEntry), [this] {
         const QString path = sideFilePath(tasksFileName);
         if (!QFileInfo::exists(path)) {
-            QMessageBox::information(this, tr("Task Scheduler"), tr("Tasks database file (%1) not found").arg(path));
+            QMessageBox::information(this, tr(taskSchedulerEntry), tr("Tasks database file (%1) not found").arg(path));
             return;
         }
         if (ui.schedulerTree->topLevelItemCount() > 0)
@@ -146,5 +145,6 @@ void MainWindow::load_tasks()
         appendRows(*ui.schedulerTree, rows);
         fitColumns(*ui.schedulerTree);
     });
-    showOnScreen(ui.schedulerPage, ui.schedulerTree, m_navigationEntries.value(taskSchedulerName));
+    showOnScreen(ui.schedulerPage, ui.schedulerTree,
+                 m_navigationEntries.value(QString::fromLatin1(taskSchedulerEntry)));
 }

@@ -8,7 +8,7 @@ namespace {
 constexpr int updateEveryMs = 50;
 } // namespace
 
-ReadProgress::ReadProgress(QWidget *window) : m_window(window)
+ReadProgress::ReadProgress(QWidget *window, int quietMs) : m_window(window), m_quietMs(quietMs)
 {}
 
 ReadProgress::~ReadProgress() = default;
@@ -62,7 +62,7 @@ bool ReadProgress::keepGoing(const std::function<QString()> &label)
     if (m_batchCancelled)
         return false;
     if (!m_dialog) {
-        if (m_running.elapsed() < quietMs)
+        if (m_running.elapsed() < m_quietMs)
             return true;
         m_dialog = std::make_unique<QProgressDialog>(
             label(), QCoreApplication::translate("ReadProgress", "Cancel"), 0, 0, m_window.data());

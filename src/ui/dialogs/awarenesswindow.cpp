@@ -3,15 +3,15 @@
 #include "busycursor.h"
 #include "slotguard.h"
 #include "casefindings.h"
+#include "casehost.h"
 #include "celltipdelegate.h"
 #include "headermenu.h"
 #include "eventdaychart.h"
-#include "casehost.h"
 #include "readprogress.h"
+#include "screenshare.h"
 
 #include <QHeaderView>
 #include <QLocale>
-#include <QScreen>
 
 namespace {
 
@@ -22,12 +22,8 @@ enum RowsColumn { ViewNameColumn, RowColumn, CellsColumn };
 constexpr int rowRole = Qt::UserRole;
 constexpr int columnRole = Qt::UserRole + 1;
 
-QSize comfortableSize(const QWidget &window)
-{
-    const QScreen *screen = window.screen();
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
-    return QSize(qBound(900, available.width() * 4 / 5, 1500), qBound(600, available.height() * 9 / 10, 1000));
-}
+// The chart wants width, the findings height.
+constexpr ScreenShare awarenessShare{80, 90, {900, 600}, {1500, 1000}};
 
 void markAbsent(QTreeWidgetItem &item, int column, const QString &text, const QString &why)
 {
@@ -46,7 +42,7 @@ AwarenessWindow::AwarenessWindow(CaseHost &host)
 {
     ui.setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(comfortableSize(*host.hostWindow()));
+    resize(comfortableSize(*host.hostWindow(), awarenessShare));
     ui.chartArea->setWidget(m_chart);
     for (QTreeWidget *tree : {ui.caseTree, ui.findingsTree, ui.rowsTree}) {
         tree->setItemDelegate(new CellTipDelegate(tree));

@@ -2,10 +2,9 @@
 
 #include "busycursor.h"
 #include "celltipdelegate.h"
-#include "headermenu.h"
-#include "columnfit.h"
 #include "casehost.h"
-#include "rowcopy.h"
+#include "columnfit.h"
+#include "flatrows.h"
 #include "rowitem.h"
 #include "tablefill.h"
 
@@ -17,7 +16,6 @@
 #include <QIcon>
 #include <QLocale>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -101,13 +99,8 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
 
     // The results are rows like a table view's: flat, tooltips for cut cells, Ctrl+Shift+C.
     QTreeWidget *tree = ui.resultsTree;
-    tree->setRootIsDecorated(false);
-    tree->setItemDelegate(new ValueTipDelegate(tree));
-    tree->setUniformRowHeights(true);
-    installHeaderMenu(*tree, m_host);
+    prepareFlatRows(*tree, m_host, {}, new ValueTipDelegate(tree));
     tree->setHeaderLabels(scanResultLabels());
-    auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(copyRows, &QShortcut::activated, tree, [tree] { copyRowsToClipboard(*tree); });
 
     QList<QStringList> rows;
     rows.reserve(m_result.matches.size());

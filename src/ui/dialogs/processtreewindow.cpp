@@ -1,47 +1,37 @@
 #include "processtreewindow.h"
 
+#include "casehost.h"
 #include "celltipdelegate.h"
 #include "headermenu.h"
 #include "columnfit.h"
-#include "decorations.h"
+#include "evidencedatabase.h"
 #include "evidencelayout.h"
 #include "failure.h"
-#include "casehost.h"
-#include "evidencedatabase.h"
 #include "processforest.h"
 #include "rowitem.h"
+#include "screenshare.h"
+#include "tablefill.h"
 #include "tablestore.h"
 #include "tableviews.h"
 
-#include <QCoreApplication>
-#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
-#include <QMenu>
-#include <QScreen>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
 namespace {
 
-const QString processTable = QStringLiteral("Process");
-constexpr char processRowsSql[] = "select * from \"Process\"";
 constexpr int processIdColumn = evidence::column::processPid;
 const QString filterIconPath = QStringLiteral(":/Icons/Icons/icons8-filter-50.png");
 
-const TableView &processView()
+const ViewDefinition &processView()
 {
-    return tableViewForTable(processTable);
+    return views::definitions[views::indexOf("Process")];
 }
 
 // Most of the screen, within reason: a tree is read in depth and in width.
-QSize comfortableSize(const QWidget &window)
-{
-    const QScreen *screen = window.screen();
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
-    return QSize(qBound(800, available.width() * 4 / 5, 1600), qBound(500, available.height() * 4 / 5, 1000));
-}
+constexpr ScreenShare processTreeShare{80, 80, {800, 500}, {1600, 1000}};
 
 // The fit measures top-level rows alone, and most processes are nested: each column is widened to
 // the widest of the first rows in tree order, indentation included, within the fit's own limit.
@@ -84,7 +74,7 @@ ProcessTreeWindow::ProcessTreeWindow(CaseHost &host) : m_host(host)
 {
     ui.setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(comfortableSize(*host.hostWindow()));
+    resize(comfortableSize(*host.hostWindow(), processTreeShare));
     ui.filterLine->addAction(QIcon(filterIconPath), QLineEdit::LeadingPosition);
 
     QTreeWidget *tree = ui.treeWidget;
@@ -104,35 +94,21 @@ ProcessTreeWindow::~ProcessTreeWindow() = default;
 bool ProcessTreeWindow::fill()
 {
     EvidenceCursor &cursor = m_host.cursor();
-    const QStringList columns = cursor.columnNames(processTable);
+    const ViewDefinition &view = processView();
+    const QStringList columns = cursor.columnNames(view.tableName());
     if (columns.isEmpty())
         throw Failure(QStringLiteral("no such table: Process"));
     const int parentColumn = parentProcessColumn(columns);
     if (parentColumn < 0)
         return false;
 
-    const Decoration &decoration = processView().decoration;
-    QHash<QString, QIcon> icons;
     auto store = std::make_shared<TableStore>();
     QStringList pids;
     QStringList parentPids;
-    cursor.forEachRow(QString::fromLatin1(processRowsSql), {}, [&](RowCells &cells) {
+    readRows(*store, cursor, view.rowSql(), {}, view.decoration, [&](RowCells &cells) {
         const auto cellText = [&cells](int column) { return column < cells.size() ? cells.text(column) : QString(); };
         pids.append(cellText(processIdColumn));
         parentPids.append(cellText(parentColumn));
-        const std::optional<CellIcon> icon = decorationIcon(decoration, cellText(decoration.column));
-        store->beginRow();
-        for (int column = 0; column < cells.size(); ++column)
-            store->appendCell(cells.utf8(column));
-        if (icon) {
-            auto cached = icons.find(icon->path);
-            if (cached == icons.end())
-                cached = icons.insert(icon->path, QIcon(icon->path));
-            store->endRow(icon->column, &*cached);
-        } else {
-            store->endRow();
-        }
-        return true;
     });
 
     QTreeWidget &tree = *ui.treeWidget;
@@ -200,16 +176,6 @@ void ProcessTreeWindow::setDimmed(QTreeWidgetItem &item, bool dimmed)
 
 void ProcessTreeWindow::showRowMenu(const QPoint &point)
 {
-    QTreeWidget *tree = ui.treeWidget;
-    if (!tree->indexAt(point).isValid())
-        return;
-    const QTreeWidgetItem *item = tree->itemAt(point);
-    QMenu menu;
     // The Process view's own entries, reading the same columns of the row under the pointer.
-    for (const RowMenuEntry &entry : processView().menu) {
-        const QString cell = item->text(entry.column);
-        connect(menu.addAction(QCoreApplication::translate("MainWindow", entry.text)), &QAction::triggered, this,
-                [this, &entry, cell] { m_host.runRowMenuEntry(entry, cell); });
-    }
-    menu.exec(tree->viewport()->mapToGlobal(point));
+    execRowMenu(*ui.treeWidget, point, processView().menu, m_host);
 }

@@ -33,7 +33,6 @@
 
 namespace {
 
-const QString taskSchedulerEntry = QStringLiteral("Task Scheduler");
 constexpr char recordSql[] = "select * from %1 limit 1 offset ?";
 constexpr int defaultSpanMinutes = 5;
 constexpr qint64 msecsPerMinute = 60'000;
@@ -41,7 +40,7 @@ constexpr qint64 msecsPerMinute = 60'000;
 const TableView *viewOfTable(const QString &table)
 {
     for (const TableView &view : tableViews()) {
-        if (table == QLatin1StringView(view.table))
+        if (table == view.table())
             return &view;
     }
     return nullptr;
@@ -70,10 +69,10 @@ QStringList timelineSourceNames(const Timeline &timeline)
     QStringList names;
     for (const TimelineSource &source : timeline.sources) {
         if (source.taskList) {
-            names << taskSchedulerEntry;
+            names << QString::fromLatin1(taskSchedulerEntry);
         } else {
             const TableView *view = viewOfTable(source.table);
-            names << (view ? QString::fromLatin1(view->entry) : source.table);
+            names << (view ? view->entry() : source.table);
         }
     }
     return names;
@@ -322,10 +321,10 @@ void TimelineWindow::showRowMenu(const QPoint &at)
     const TimelineSource &source = m_timeline->sourceOf(m_model->eventAt(row));
     mark->setEnabled(source.taskList || m_host.tableViewOf(source.table));
     const TableView *view = source.taskList ? nullptr : viewOfTable(source.table);
-    if (view && !view->menu.empty()) {
+    if (view && !view->definition.menu.empty()) {
         menu.addSeparator();
-        for (const RowMenuEntry &entry : view->menu) {
-            const QString what = QString::fromLatin1(entry.text);
+        for (const RowMenuEntry &entry : view->definition.menu) {
+            const QString what = entry.shownText();
             menu.addAction(what, this, [this, row, &entry, what] {
                 guarded([this](const QString &message) { statusLabel->setText(message); }, what,
                         [&] { m_host.runRowMenuEntry(entry, recordCell(row, entry.column)); });
