@@ -4,6 +4,7 @@
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "readbatch.h"
+#include "tableentries.h"
 #include "taskscsv.h"
 
 #include <QCoreApplication>
@@ -41,11 +42,11 @@ qsizetype utf8Boundary(QByteArrayView text, qsizetype size)
 // Which cells sum up a record, by column name; alternatives are separated by '|'.
 struct SummaryRule
 {
-    const char *table;
+    std::string_view table;
     std::initializer_list<const char *> cells;
 };
 
-const SummaryRule summaryRules[] = {
+constexpr SummaryRule summaryRules[] = {
     {"Process", {"name|image_name|process_name", "cmd|command_line|commandline"}},
     {"Evt_NewProcess_4688", {"new_process_name|process_name", "command_line|cmd"}},
     {"Evt_UsrLogon_4624", {"target_user_name|user_name|account", "ip_address|source_address|address"}},
@@ -62,7 +63,16 @@ const SummaryRule summaryRules[] = {
     {"Evt_Service_7045", {"service_name", "image_path"}},
     {"Evt_Service_4697", {"service_name", "service_file_name"}},
 };
-const SummaryRule taskListRule{"", {"TaskName", "Task To Run"}};
+constexpr bool rulesNameEvidenceTables()
+{
+    for (const SummaryRule &rule : summaryRules) {
+        if (!navigation::isEvidenceTable(rule.table))
+            return false;
+    }
+    return true;
+}
+static_assert(rulesNameEvidenceTables(), "a summary rule names a table that is not in the evidence layout");
+constexpr SummaryRule taskListRule{"", {"TaskName", "Task To Run"}};
 
 int columnNamed(const QStringList &columns, const char *alternatives)
 {
@@ -235,7 +245,7 @@ QList<int> summaryColumns(const QString &table, bool taskList, const QStringList
 {
     const SummaryRule *rule = taskList ? &taskListRule : nullptr;
     for (const SummaryRule &candidate : summaryRules) {
-        if (!taskList && table == QLatin1StringView(candidate.table))
+        if (!taskList && table == QLatin1StringView(candidate.table.data(), qsizetype(candidate.table.size())))
             rule = &candidate;
     }
     QList<int> columns;

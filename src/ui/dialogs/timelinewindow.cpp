@@ -133,7 +133,7 @@ TimelineWindow::TimelineWindow(CaseHost &host, std::shared_ptr<const Timeline> t
     header->resizeSection(TimelineModel::TimeColumn,
                           metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 24);
     header->resizeSection(TimelineModel::SourceColumn,
-                          metrics.horizontalAdvance(QStringLiteral("Task Scheduler")) + 24);
+                          metrics.horizontalAdvance(QString::fromLatin1(taskSchedulerEntry)) + 24);
     header->resizeSection(TimelineModel::ColumnColumn, metrics.horizontalAdvance(QStringLiteral("Next Run Time")) + 24);
     header->resizeSection(TimelineModel::SummaryColumn, 440);
     header->resizeSection(TimelineModel::TableColumn,
