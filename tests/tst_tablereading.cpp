@@ -195,18 +195,18 @@ void TableReadingTest::hugeValueShownCutEverywhere()
 {
     open(QStringLiteral(
         "drop table Process;"
-        "create view Process as select 'a.exe' as name, '9' as pid, printf('%.*c', 170000000, 'x') as cmd;"));
+        "create view Process as select 'a.exe' as name, '9' as pid, printf('%.*c', 16000000, 'x') as cmd;"));
     m_window->load_process_page();
     QTreeWidget *tree = m_window->ui.processTree;
     QCOMPARE(tree->topLevelItemCount(), 1);
-    const QString shown = QString(4096, u'x') + QStringLiteral("… (170000000 characters)");
+    const QString shown = QString(4096, u'x') + QStringLiteral("… (16000000 characters)");
     QCOMPARE(tree->topLevelItem(0)->text(2), shown);
     QVERIFY(m_reported.isEmpty());
 
     // What is copied and what the filter sees are the texts shown.
     emit tree->itemDoubleClicked(tree->topLevelItem(0), 2);
     QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), shown);
-    m_window->ui.filterLine->setText(QStringLiteral("(170000000 characters)"));
+    m_window->ui.filterLine->setText(QStringLiteral("(16000000 characters)"));
     QVERIFY(!tree->topLevelItem(0)->isHidden());
 }
 

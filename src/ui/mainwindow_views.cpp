@@ -20,7 +20,7 @@ void MainWindow::fillTableView(const TableView &view, QTreeWidget &tree)
         if (empty || view.headerEveryVisit)
             setHeaderFromTable(tree, table, cursor());
         if (empty)
-            appendRows(tree, cursor(), view.rowSql(), {}, view.decoration);
+            appendTableRows(tree, cursor(), table, view.decoration);
     });
     // Also the rows of a read that failed part-way, and the header of an empty table.
     if (empty)
