@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <limits>
+
 #include <sqlite3.h>
 
 namespace {
@@ -17,6 +19,7 @@ constexpr int busyTimeoutMs = 5000;
 // Reading the schema is the first thing SQLite does with a database file, so it tells at once
 // whether the file is one.
 constexpr char probeSql[] = "select count(*) from sqlite_master";
+constexpr char viewsSql[] = "select name, sql from sqlite_master where type = 'view'";
 
 struct StatementFinalizer
 {
@@ -113,6 +116,14 @@ EvidenceDatabase::EvidenceDatabase(const QString &path)
         // Sorts and temporary tables stay in memory rather than spill evidence to disk.
         cursor.fetchAll(QStringLiteral("PRAGMA temp_store = MEMORY;"));
         cursor.fetchOne(QString::fromLatin1(probeSql));
+        QList<std::pair<QString, QString>> views;
+        // Whole, not cut as a cell is.
+        constexpr qsizetype whole = std::numeric_limits<qsizetype>::max();
+        cursor.forEachRow(QString::fromLatin1(viewsSql), {}, [&views](RowCells &view) {
+            views.append({view.text(0, whole), view.text(1, whole)});
+            return true;
+        });
+        m_bounds->learnViews(views);
     } catch (const EvidenceChanged &) {
         close();
         throw;
@@ -189,6 +200,8 @@ void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameter
     m_database->checkUnchanged();
     sqlite3_stmt *raw = nullptr;
     const QByteArray text = sql.toUtf8();
+    if (const QString refusal = bounds.refusalBeforePrepare(text); !refusal.isEmpty())
+        throw Failure(refusal);
     bounds.startPrepare();
     if (const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr); rc != SQLITE_OK) {
         const QString refusal = bounds.refusal(rc);

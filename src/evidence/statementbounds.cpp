@@ -2,13 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
 
 constexpr int compoundSelects = 100;
-constexpr int expressionDepth = 200;
+constexpr int expressionDepth = 500;
 constexpr int sqlBytes = 1000000;
 
 struct ConnectionCloser
@@ -72,6 +74,50 @@ bool formatAsksTooMuch(sqlite3_value **arguments, int count)
         ++next; // the value the conversion formats
     }
     return false;
+}
+
+// The names in SQL text, lower-cased: bare words and quoted identifiers; strings and comments are
+// passed over.
+template <typename Visit>
+void forEachName(const QByteArray &sql, Visit &&visit)
+{
+    const auto isWordStart = [](unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; };
+    const auto isWord = [&](unsigned char c) { return isWordStart(c) || std::isdigit(c) || c == '$'; };
+    const qsizetype size = sql.size();
+    for (qsizetype i = 0; i < size;) {
+        const auto c = static_cast<unsigned char>(sql[i]);
+        if (c == '-' && i + 1 < size && sql[i + 1] == '-') {
+            const qsizetype end = sql.indexOf('\n', i);
+            i = end < 0 ? size : end + 1;
+        } else if (c == '/' && i + 1 < size && sql[i + 1] == '*') {
+            const qsizetype end = sql.indexOf("*/", i + 2);
+            i = end < 0 ? size : end + 2;
+        } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : char(c);
+            QByteArray name;
+            for (++i; i < size; ++i) {
+                if (sql[i] == close) {
+                    if (close != ']' && i + 1 < size && sql[i + 1] == close) {
+                        name += close;
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += sql[i];
+            }
+            if (c != '\'')
+                visit(name.toLower(), true);
+        } else if (isWordStart(c)) {
+            const qsizetype start = i;
+            while (i < size && isWord(static_cast<unsigned char>(sql[i])))
+                ++i;
+            visit(sql.mid(start, i - start).toLower(), false);
+        } else {
+            ++i;
+        }
+    }
 }
 
 } // namespace
@@ -162,5 +208,57 @@ QString StatementBounds::refusal(int resultCode) const
         return QStringLiteral("the query is too complex to prepare");
     if ((resultCode & 0xff) == SQLITE_TOOBIG)
         return QStringLiteral("a value is longer than %1 MB").arg(valueBytes / (1024 * 1024));
+    return {};
+}
+
+void StatementBounds::learnViews(const QList<std::pair<QString, QString>> &views)
+{
+    m_viewSql.clear();
+    m_viewWeights.clear();
+    for (const auto &[name, sql] : views)
+        m_viewSql.insert(name.toUtf8().toLower(), sql.toUtf8());
+    for (auto view = m_viewSql.cbegin(); view != m_viewSql.cend(); ++view)
+        weightOf(view.key(), m_viewWeights);
+}
+
+qint64 StatementBounds::weightOf(const QByteArray &view, QHash<QByteArray, qint64> &weights) const
+{
+    if (const auto known = weights.constFind(view); known != weights.cend())
+        return *known;
+    // While it is weighed a view counts as too heavy, so a view that names itself is refused
+    // (SQLite refuses it too) and the recursion ends.
+    weights.insert(view, viewSelects + 1);
+    const qint64 weight = selectsNamedIn(m_viewSql.value(view), weights, true);
+    weights.insert(view, weight);
+    return weight;
+}
+
+qint64 StatementBounds::selectsNamedIn(const QByteArray &sql, QHash<QByteArray, qint64> &weights,
+                                       bool isViewDefinition) const
+{
+    // A view's text is "create view <name> ... as <select>": only what follows "as" is expanded.
+    bool inBody = !isViewDefinition;
+    qint64 selects = 0;
+    forEachName(sql, [&](const QByteArray &name, bool quoted) {
+        if (!inBody) {
+            inBody = !quoted && name == "as";
+            return;
+        }
+        if (!quoted && name == "select")
+            ++selects;
+        else if (m_viewSql.contains(name))
+            selects += weightOf(name, weights);
+        selects = std::min(selects, viewSelects + 1);
+    });
+    return selects;
+}
+
+QString StatementBounds::refusalBeforePrepare(const QByteArray &sql) const
+{
+    if (m_viewSql.isEmpty())
+        return {};
+    QHash<QByteArray, qint64> weights = m_viewWeights;
+    if (selectsNamedIn(sql, weights, false) > viewSelects)
+        return QStringLiteral("the query is too complex to prepare");
     return {};
 }

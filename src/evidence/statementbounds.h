@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 struct sqlite3;
 
@@ -19,6 +23,9 @@ public:
     // Authorizer calls allowed while one statement is prepared: a view over forty tables needs a
     // few hundred; views that expand into a quarter of a million selects need far more.
     static constexpr int prepareChecks = 20000;
+    // Selects a statement may expand into through the views it names. SQLite copies every view
+    // a statement reaches, at every place it is named, before it calls the authorizer even once.
+    static constexpr qint64 viewSelects = 20000;
 
     explicit StatementBounds(sqlite3 *db);
     ~StatementBounds();
@@ -30,8 +37,20 @@ public:
     // Why a statement failed in the words an analyst reads, when a bound refused it; empty otherwise.
     QString refusal(int resultCode) const;
 
+    // The views of the database, by name and SQL text, so that statements naming them can be
+    // weighed before SQLite expands them.
+    void learnViews(const QList<std::pair<QString, QString>> &views);
+    // The refusal of a statement whose views expand into more than viewSelects selects; empty otherwise.
+    QString refusalBeforePrepare(const QByteArray &sql) const;
+
 private:
     static int authorize(void *context, int action, const char *, const char *, const char *, const char *) noexcept;
+
+    qint64 weightOf(const QByteArray &view, QHash<QByteArray, qint64> &weights) const;
+    qint64 selectsNamedIn(const QByteArray &sql, QHash<QByteArray, qint64> &weights, bool isViewDefinition) const;
+
+    QHash<QByteArray, QByteArray> m_viewSql; // by lower-case name
+    QHash<QByteArray, qint64> m_viewWeights; // selects each view expands into
 
     struct Formatter;
     std::unique_ptr<Formatter> m_formatter;
