@@ -12,7 +12,10 @@
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <QStatusBar>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace testsupport;
 
@@ -49,6 +52,10 @@ private slots:
     void endlessReadCanBeStopped_data();
     void endlessReadCanBeStopped();
     void busyCursorWhileReading();
+    void schemaErrorHidesOnlyItsTable_data();
+    void schemaErrorHidesOnlyItsTable();
+    void rowsAfterABrokenRowAreRead_data();
+    void rowsAfterABrokenRowAreRead();
 
 private:
     void open(const QString &extraSql = {});
@@ -278,6 +285,106 @@ void TableReadingTest::busyCursorWhileReading()
     QVERIFY(!watcher.busy.isEmpty());
     QVERIFY2(!watcher.busy.contains(false), "a read ran without the busy cursor");
     m_window->cur->setWatcher(nullptr);
+}
+
+void TableReadingTest::schemaErrorHidesOnlyItsTable_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("said"); // on the Chrome page; empty for none
+
+    QTest::newRow("a trigger that does not parse")
+        << "insert into sqlite_master values ('trigger', 'broken', 'Chrome', 0, 'create trigger broken garbage');"
+        << "";
+    QTest::newRow("a root page past the end of the file")
+        << "update sqlite_master set rootpage = 99999 where name = 'Chrome';"
+        << "Chrome: database disk image is malformed, after 0 rows";
+    QTest::newRow("a view that does not parse")
+        << "update sqlite_master set sql = 'create view Chrome as selec' where name = 'Chrome';"
+           "update sqlite_master set type = 'view', rootpage = 0 where name = 'Chrome';"
+        << "Chrome: no such table: Chrome";
+}
+
+void TableReadingTest::schemaErrorHidesOnlyItsTable()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, said);
+    open(QStringLiteral("pragma writable_schema = on;") + damage);
+    QVERIFY(m_window->database_file);
+    m_window->load_process_page();
+    QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 2);
+    m_window->load_chrome();
+    QCOMPARE(m_window->pageFailureText(m_window->ui.chromePage), said);
+    if (!said.isEmpty()) {
+        QCOMPARE(m_window->statusBar()->currentMessage(), said);
+        QCOMPARE(m_window->ui.chromeTree->topLevelItemCount(), 0);
+    } else {
+        QVERIFY(m_window->ui.chromeTree->topLevelItemCount() > 0);
+    }
+    m_window->load_edge();
+    QVERIFY(m_window->ui.edgeTree->topLevelItemCount() > 0);
+}
+
+void TableReadingTest::rowsAfterABrokenRowAreRead_data()
+{
+    QTest::addColumn<QList<int>>("broken"); // which rows (1-based) lose their overflow chain
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("one row") << QList<int>{3} << QStringList{"a", "b", "d", "e", "f"}
+                             << "Prefetch: 1 row could not be read (after row 2): database disk image is malformed";
+    QTest::newRow("the first row") << QList<int>{1} << QStringList{"b", "c", "d", "e", "f"}
+                                   << "Prefetch: 1 row could not be read (after row 0): database disk image is malformed";
+    QTest::newRow("two rows apart") << QList<int>{2, 5} << QStringList{"a", "c", "d", "f"}
+                                    << "Prefetch: 2 rows could not be read (after rows 1, 3): database disk image is "
+                                       "malformed";
+    QTest::newRow("the last row") << QList<int>{6} << QStringList{"a", "b", "c", "d", "e"}
+                                  << "Prefetch: 1 row could not be read (after row 5): database disk image is malformed";
+}
+
+void TableReadingTest::rowsAfterABrokenRowAreRead()
+{
+    QFETCH(QList<int>, broken);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, said);
+    // Six rows whose second value needs an overflow chain of small pages.
+    const QString path = m_dir->filePath(QStringLiteral("broken.db"));
+    QVERIFY(execSql(path, QStringLiteral("pragma page_size = 1024;") + fixtureSql(QStringLiteral("small_case.sql"))
+                              + QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
+                                               "insert into Prefetch select column1, printf('%.*c', 3000, column1)"
+                                               " from (values ('a'), ('b'), ('c'), ('d'), ('e'), ('f'));")));
+    QList<qint64> firstOverflowPages;
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db,
+                                    "select pageno from dbstat where name = 'Prefetch' and pagetype = 'overflow'"
+                                    " and path like '%+000000' order by path",
+                                    -1, &statement, nullptr),
+                 SQLITE_OK);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            firstOverflowPages << sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    QCOMPARE(firstOverflowPages.size(), 6);
+    // A next-page number past the end of the file breaks the chain.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    for (const int row : broken) {
+        QVERIFY(file.seek((firstOverflowPages[row - 1] - 1) * 1024));
+        QCOMPARE(file.write(QByteArray(4, '\xff')), 4);
+    }
+    file.close();
+
+    QVERIFY(m_window->openEvidence(path));
+    m_window->load_prefetch();
+    QStringList names;
+    for (const QStringList &row : rowsOf(*m_window->ui.prefetchTree))
+        names << row.value(0);
+    QCOMPARE(names, shown);
+    QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), said);
+    QCOMPARE(m_window->statusBar()->currentMessage(), said);
 }
 
 QTEST_MAIN(TableReadingTest)
