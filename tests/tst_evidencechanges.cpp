@@ -58,10 +58,9 @@ void writeEvidence(const QString &path, const QString &journalMode)
                                          " insert into Chrome select 'https://site' || i from n;")
                               .arg(journalMode)));
     Writer writer(path);
-    QVERIFY(writer.run(QStringLiteral(
-        "pragma wal_autocheckpoint=0;"
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
-        " insert into Process select printf('p%03d.exe', i), i from n;")));
+    QVERIFY(writer.run(QStringLiteral("pragma wal_autocheckpoint=0;"
+                                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
+                                      " insert into Process select printf('p%03d.exe', i), i from n;")));
 }
 
 // Calls a writer's change once, from inside the running read.
@@ -101,18 +100,20 @@ void EvidenceChangesTest::changeBetweenReadsIsRefused_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("said");
 
-    QTest::newRow("WAL: a commit") << "wal" << "insert into Process values ('late.exe', '9');"
+    QTest::newRow("WAL: a commit") << "wal"
+                                   << "insert into Process values ('late.exe', '9');"
                                    << "evidence.db-wal changed";
     // The checkpoint leaves the WAL empty; the next commit restarts it with new salts.
     QTest::newRow("WAL: a restart after a checkpoint")
         << "wal"
         << "pragma wal_checkpoint(truncate); insert into Chrome values ('https://late');"
         << "evidence.db changed";
-    QTest::newRow("rollback: a commit") << "delete" << "insert into Process values ('late.exe', '9');"
+    QTest::newRow("rollback: a commit") << "delete"
+                                        << "insert into Process values ('late.exe', '9');"
                                         << "evidence.db changed";
-    QTest::newRow("rollback: a transaction under way")
-        << "delete" << "begin; insert into Process values ('late.exe', '9');"
-        << "evidence.db-journal appeared";
+    QTest::newRow("rollback: a transaction under way") << "delete"
+                                                       << "begin; insert into Process values ('late.exe', '9');"
+                                                       << "evidence.db-journal appeared";
 }
 
 void EvidenceChangesTest::changeBetweenReadsIsRefused()
@@ -147,14 +148,16 @@ void EvidenceChangesTest::changeDuringReadShowsNoRows_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("said");
 
-    QTest::newRow("WAL: a commit") << "wal" << "insert into Process values ('late.exe', '9');"
+    QTest::newRow("WAL: a commit") << "wal"
+                                   << "insert into Process values ('late.exe', '9');"
                                    << "evidence.db-wal changed";
     QTest::newRow("WAL: rows checkpointed and the WAL restarted")
         << "wal"
         << "pragma wal_checkpoint(truncate); delete from Process; insert into Process select url, 0 from Chrome;"
         << "evidence.db changed";
     QTest::newRow("rollback: rows of another table")
-        << "delete" << "delete from Process; insert into Process select url, 0 from Chrome;"
+        << "delete"
+        << "delete from Process; insert into Process select url, 0 from Chrome;"
         << "evidence.db changed";
 }
 

@@ -123,7 +123,8 @@ void EvidenceDatabaseTest::valuesReadAsDisplayText()
 
 void EvidenceDatabaseTest::hugeTextIsShownCut()
 {
-    // 16 million characters, within the value bound, made by a view in a tiny file: Qt's text layout crashed on it whole.
+    // 16 million characters, within the value bound, made by a view in a tiny file: Qt's text layout crashed on it
+    // whole.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("huge.db"));
     QVERIFY(execSql(path, QStringLiteral("create view T as select printf('%.*c', 16000000, 'x') as v;")));

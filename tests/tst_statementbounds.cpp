@@ -33,7 +33,9 @@ QString nestedViews(const QString &top, int depth)
     }
     sql += QStringLiteral("create view v0 as %1;").arg(base.join(QStringLiteral(" union all ")));
     for (int level = 1; level <= depth; ++level)
-        sql += QStringLiteral("create view v%1 as select a from v%2 union all select a from v%2;").arg(level).arg(level - 1);
+        sql += QStringLiteral("create view v%1 as select a from v%2 union all select a from v%2;")
+                   .arg(level)
+                   .arg(level - 1);
     sql += QStringLiteral("create view %1 as select a from v%2;").arg(top).arg(depth);
     return sql;
 }
@@ -95,9 +97,9 @@ void StatementBoundsTest::costlyStatementIsRefused_data()
                .arg(columns.join(u','), joined.join(u','))
         << complex;
     QTest::newRow("views within the bound") << nestedViews(QStringLiteral("P"), 6) << "rows 512";
-    QTest::newRow("200 values of 100 MB")
-        << QStringLiteral("create view P as select %1 as n;").arg(repeatedTerm(QStringLiteral("length(randomblob(1e8))"), 200))
-        << tooLong;
+    QTest::newRow("200 values of 100 MB") << QStringLiteral("create view P as select %1 as n;")
+                                                 .arg(repeatedTerm(QStringLiteral("length(randomblob(1e8))"), 200))
+                                          << tooLong;
     QTest::newRow("a billion repeats of one character")
         << "create view P as select printf('%.*c', 999999999, 'x') as v;" << tooLong;
     QTest::newRow("a billion repeats through format()")
@@ -105,8 +107,8 @@ void StatementBoundsTest::costlyStatementIsRefused_data()
     QTest::newRow("a width of a billion") << "create view P as select printf('%*d', 999999999, 7) as v;" << tooLong;
     QTest::newRow("a stored value past the bound")
         << "create table P(v); insert into P values (zeroblob(17000000));" << tooLong;
-    QTest::newRow("a stored value within the bound")
-        << "create table P(v); insert into P values (zeroblob(16000000));" << "rows 1";
+    QTest::newRow("a stored value within the bound") << "create table P(v); insert into P values (zeroblob(16000000));"
+                                                     << "rows 1";
 }
 
 void StatementBoundsTest::costlyStatementIsRefused()
@@ -168,8 +170,9 @@ void StatementBoundsTest::caseTooComplexStillOpens()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("evidence.db"));
-    QVERIFY(execSql(path, nestedViews(QStringLiteral("\"Case\""), 18)
-                              + QStringLiteral("create table Process(name text); insert into Process values ('a.exe');")));
+    QVERIFY(
+        execSql(path, nestedViews(QStringLiteral("\"Case\""), 18)
+                          + QStringLiteral("create table Process(name text); insert into Process values ('a.exe');")));
     MainWindow window;
     QStringList reported;
     window.setFailureSink([&reported](const QString &message) { reported << message; });

@@ -10,9 +10,9 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolTip>
-#include <QStatusBar>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -308,8 +308,13 @@ void TableReadingTest::schemaErrorHidesOnlyItsTable()
 {
     QFETCH(QString, damage);
     QFETCH(QString, said);
+    // A refusal box would be answered, and the case not opened.
+    SeenBox box;
+    const ModalAnswerer answers({closeMessageBox(&box)});
     open(QStringLiteral("pragma writable_schema = on;") + damage);
-    QVERIFY(m_window->database_file);
+    QVERIFY2(!answers.allAnswered(), qPrintable(box.text));
+    if (QTest::currentTestFailed())
+        return;
     m_window->load_process_page();
     QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 2);
     m_window->load_chrome();
@@ -332,13 +337,15 @@ void TableReadingTest::rowsAfterABrokenRowAreRead_data()
 
     QTest::newRow("one row") << QList<int>{3} << QStringList{"a", "b", "d", "e", "f"}
                              << "Prefetch: 1 row could not be read (after row 2): database disk image is malformed";
-    QTest::newRow("the first row") << QList<int>{1} << QStringList{"b", "c", "d", "e", "f"}
-                                   << "Prefetch: 1 row could not be read (after row 0): database disk image is malformed";
+    QTest::newRow("the first row")
+        << QList<int>{1} << QStringList{"b", "c", "d", "e", "f"}
+        << "Prefetch: 1 row could not be read (after row 0): database disk image is malformed";
     QTest::newRow("two rows apart") << QList<int>{2, 5} << QStringList{"a", "c", "d", "f"}
                                     << "Prefetch: 2 rows could not be read (after rows 1, 3): database disk image is "
                                        "malformed";
-    QTest::newRow("the last row") << QList<int>{6} << QStringList{"a", "b", "c", "d", "e"}
-                                  << "Prefetch: 1 row could not be read (after row 5): database disk image is malformed";
+    QTest::newRow("the last row")
+        << QList<int>{6} << QStringList{"a", "b", "c", "d", "e"}
+        << "Prefetch: 1 row could not be read (after row 5): database disk image is malformed";
 }
 
 void TableReadingTest::rowsAfterABrokenRowAreRead()

@@ -232,7 +232,7 @@ void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameter
             if (!refusal.isEmpty())
                 throw ReadFailure(refusal);
             throw ReadFailure(errorOf(db), (rc & 0xff) == SQLITE_CORRUPT ? ReadFailure::Cause::corruptData
-                                                                          : ReadFailure::Cause::other);
+                                                                         : ReadFailure::Cause::other);
         }
         watched.rowRead();
         if (!handler(cells))

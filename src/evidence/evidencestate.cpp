@@ -24,7 +24,8 @@ EvidenceState::File EvidenceState::read(const QString &path, qint64 headerOffset
     File file;
     file.name = QFileInfo(path).fileName();
     const QByteArray native = QFile::encodeName(path);
-    struct stat status {};
+    struct stat status
+    {};
     if (::stat(native.constData(), &status) != 0)
         return file;
     file.exists = true;

@@ -23,7 +23,8 @@ QString missingComponent(const QString &path, int error)
     QString existing = QFileInfo(path).absoluteFilePath();
     QString missing = QFileInfo(existing).fileName();
     for (QString parent = QFileInfo(existing).path(); parent != existing; parent = QFileInfo(existing).path()) {
-        struct stat status {};
+        struct stat status
+        {};
         if (::stat(QFile::encodeName(parent).constData(), &status) == 0)
             break;
         existing = parent;
@@ -53,7 +54,8 @@ QString unreadable(const QString &path)
 QString refusalBeforeOpening(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat status {};
+    struct stat status
+    {};
     if (::stat(native.constData(), &status) != 0) {
         const int error = errno;
         return error == ENOENT ? missingComponent(path, error)
@@ -71,7 +73,8 @@ QString refusalAfterOpening(const QString &databasePath, const QString &reason)
 {
     for (const char *suffix : {"-wal", "-journal"}) {
         const QString side = databasePath + QLatin1String(suffix);
-        struct stat status {};
+        struct stat status
+        {};
         if (::stat(QFile::encodeName(side).constData(), &status) != 0) {
             // A link whose target is gone.
             if (errno != ENOENT || ::lstat(QFile::encodeName(side).constData(), &status) != 0)

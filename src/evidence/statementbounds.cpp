@@ -178,8 +178,7 @@ StatementBounds::StatementBounds(sqlite3 *db) : m_formatter(std::make_unique<For
 
     // An in-memory database of its own creates no file anywhere.
     sqlite3 *builtIn = nullptr;
-    if (sqlite3_open_v2(":memory:", &builtIn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX,
-                        nullptr)
+    if (sqlite3_open_v2(":memory:", &builtIn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr)
         == SQLITE_OK) {
         m_formatter->builtIn.reset(builtIn);
         limit(builtIn);

@@ -33,7 +33,11 @@ public:
     StatementBounds &operator=(const StatementBounds &) = delete;
 
     // Call before each prepare.
-    void startPrepare() { m_checks = 0; m_refused = false; }
+    void startPrepare()
+    {
+        m_checks = 0;
+        m_refused = false;
+    }
     // Why a statement failed in the words an analyst reads, when a bound refused it; empty otherwise.
     QString refusal(int resultCode) const;
 
