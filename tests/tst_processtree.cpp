@@ -26,7 +26,8 @@ struct ProcessRow
 };
 
 // Idle names itself as parent; System, smss and csrss make a chain; two orphans; a pair naming
-// each other; pid 1000 twice with a child; a child listed before its parent.
+// each other; pid 1000 twice with a child; a child listed before its parent; a dropper with the
+// shell it started and that shell's own child.
 const ProcessRow caseProcesses[] = {
     {"Idle", "0", "0", "True"},
     {"System", "4", "0", "True"},
@@ -41,6 +42,9 @@ const ProcessRow caseProcesses[] = {
     {"dup-child.exe", "1100", "1000", "True"},
     {"early-child.exe", "1200", "1300", "True"},
     {"late-parent.exe", "1300", "4", "True"},
+    {"winupd32.exe", "1400", "1300", "True"},
+    {"powershell.exe", "1500", "1400", "True"},
+    {"conhost.exe", "1600", "1500", "True"},
 };
 
 // Each level of nesting is one leading space.
@@ -53,6 +57,9 @@ const QString expectedForest = QStringLiteral("Idle\n"
                                               "  dup-second.exe\n"
                                               "  late-parent.exe\n"
                                               "   early-child.exe\n"
+                                              "   winupd32.exe\n"
+                                              "    powershell.exe\n"
+                                              "     conhost.exe\n"
                                               "orphan-a.exe\n"
                                               "orphan-b.exe\n"
                                               "loop-b.exe\n"
@@ -138,6 +145,7 @@ private slots:
     void parentColumn_data();
     void parentColumn();
     void ancestorsOfMatches();
+    void descendantsOfMatches();
 
     void treeOfTheCase();
     void withoutParentColumnSaysSo();
@@ -146,8 +154,8 @@ private slots:
     void rowMenuReadsRowUnderPointer_data();
     void rowMenuReadsRowUnderPointer();
     void doubleClickCopiesCellToNotes();
-    void filterKeepsAncestors_data();
-    void filterKeepsAncestors();
+    void filterKeepsAncestorsAndSubtrees_data();
+    void filterKeepsAncestorsAndSubtrees();
 
 private:
     void open(const QString &sql);
@@ -258,6 +266,20 @@ void ProcessTreeTest::ancestorsOfMatches()
     QCOMPARE(QList<bool>(kept.begin(), kept.end()), (QList<bool>{true, true, true, false, false}));
     const std::vector<bool> none = withAncestors(parents, {false, false, false, false, false});
     QCOMPARE(QList<bool>(none.begin(), none.end()), (QList<bool>{false, false, false, false, false}));
+}
+
+void ProcessTreeTest::descendantsOfMatches()
+{
+    // 3 <- 1 <- 0 <- 4 (parents listed after their children), 3 <- 2, 5 alone.
+    const std::vector<int> parents{1, 3, 3, -1, 0, -1};
+    const auto below = [&parents](std::vector<bool> matching) {
+        const std::vector<bool> kept = withDescendants(parents, matching);
+        return QList<bool>(kept.begin(), kept.end());
+    };
+    QCOMPARE(below({false, true, false, false, false, false}), (QList<bool>{true, true, false, false, true, false}));
+    QCOMPARE(below({false, false, false, true, false, false}), (QList<bool>{true, true, true, true, true, false}));
+    QCOMPARE(below({false, false, false, false, false, true}), (QList<bool>{false, false, false, false, false, true}));
+    QCOMPARE(below({false, false, false, false, false, false}), (QList<bool>{false, false, false, false, false, false}));
 }
 
 void ProcessTreeTest::treeOfTheCase()
@@ -388,7 +410,7 @@ void ProcessTreeTest::doubleClickCopiesCellToNotes()
     QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("C:\\dup-child.exe"));
 }
 
-void ProcessTreeTest::filterKeepsAncestors_data()
+void ProcessTreeTest::filterKeepsAncestorsAndSubtrees_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("shown");
@@ -400,8 +422,18 @@ void ProcessTreeTest::filterKeepsAncestors_data()
     QTest::newRow("empty text shows all") << "" << all << QStringList{};
     QTest::newRow("deep match keeps its chain") << "CSRSS" << QStringList{"Idle", "System", "smss.exe", "csrss.exe"}
                                                 << QStringList{"Idle", "System", "smss.exe"};
-    QTest::newRow("children of a match are not kept")
-        << "smss" << QStringList{"Idle", "System", "smss.exe"} << QStringList{"Idle", "System"};
+    QTest::newRow("a match keeps its children")
+        << "smss" << QStringList{"Idle", "System", "smss.exe", "csrss.exe"} << QStringList{"Idle", "System"};
+    QTest::newRow("a match keeps its whole subtree")
+        << "winupd32" << QStringList{"Idle", "System", "late-parent.exe", "winupd32.exe", "powershell.exe", "conhost.exe"}
+        << QStringList{"Idle", "System", "late-parent.exe"};
+    QTest::newRow("a match in the middle of a chain")
+        << "powershell" << QStringList{"Idle", "System", "late-parent.exe", "winupd32.exe", "powershell.exe", "conhost.exe"}
+        << QStringList{"Idle", "System", "late-parent.exe", "winupd32.exe"};
+    QTest::newRow("a child listed before its parent")
+        << "late-parent" << QStringList{"Idle", "System", "early-child.exe", "late-parent.exe", "winupd32.exe",
+                                        "powershell.exe", "conhost.exe"}
+        << QStringList{"Idle", "System"};
     QTest::newRow("child of a shared id")
         << "dup-child" << QStringList{"Idle", "System", "dup-first.exe", "dup-child.exe"}
         << QStringList{"Idle", "System", "dup-first.exe"};
@@ -417,7 +449,7 @@ void ProcessTreeTest::filterKeepsAncestors_data()
     QTest::newRow("nothing") << "no row holds this" << QStringList{} << QStringList{};
 }
 
-void ProcessTreeTest::filterKeepsAncestors()
+void ProcessTreeTest::filterKeepsAncestorsAndSubtrees()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, shown);

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -53,6 +54,39 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("CaseFindings", text);
 }
+
+// The rules by which rows are counted, shared by the counts and the lists of their rows, so a
+// list always holds the rows its count counted.
+bool statusIsFalse(QByteArrayView flag)
+{
+    return flag == "False";
+}
+
+bool statusIsOther(QByteArrayView flag)
+{
+    return flag != "True" && flag != "False";
+}
+
+bool ruleHolds(FindingRule rule, RowCells &cells, int column)
+{
+    const QByteArrayView cell = column >= 0 && column < cells.size() ? cells.utf8(column) : QByteArrayView();
+    switch (rule) {
+    case FindingRule::EveryRow:
+        return true;
+    case FindingRule::StatusFalse:
+        return statusIsFalse(cell);
+    case FindingRule::StatusOther:
+        return statusIsOther(cell);
+    case FindingRule::PublicRemote:
+        return addressScope(QString::fromUtf8(cell)) == AddressScope::Public;
+    case FindingRule::MalformedRemote:
+        return addressScope(QString::fromUtf8(cell)) == AddressScope::Malformed;
+    }
+    return false;
+}
+
+// What a listed row shows of a row counted whole: its first cells.
+constexpr int cellsOfWholeRow = 3;
 
 // How the read of one table went.
 struct TableRead
@@ -114,11 +148,12 @@ private:
     ReadBatch m_batch;
 };
 
-Finding finding(const QString &text, const QString &view, const TableRead &read, qint64 count)
+Finding finding(const QString &text, const QString &view, const TableRead &read, qint64 count, const QString &table,
+                FindingRule rule = FindingRule::EveryRow, int column = -1)
 {
     if (!read.read())
-        return Finding{text, view, std::nullopt, read.problem()};
-    return Finding{text, view, count, {}};
+        return Finding{text, view, std::nullopt, read.problem(), table, rule, column};
+    return Finding{text, view, count, {}, table, rule, column};
 }
 
 void readCase(OverviewReader &reader, CaseOverview &overview)
@@ -167,16 +202,18 @@ void readProcesses(OverviewReader &reader, CaseOverview &overview)
                 return false;
             }
             const QByteArrayView flag = cells.utf8(0);
-            if (flag == "False")
+            if (statusIsFalse(flag))
                 ++flaggedFalse;
-            else if (flag != "True")
+            else if (statusIsOther(flag))
                 ++flaggedOther;
             return true;
         });
     const QString view = QStringLiteral("Process");
-    overview.findings.append(finding(tr("Processes whose status flag is False"), view, read, flaggedFalse));
-    overview.findings.append(
-        finding(tr("Processes whose status flag is neither True nor False"), view, read, flaggedOther));
+    const QString table = QStringLiteral("Process");
+    overview.findings.append(finding(tr("Processes whose status flag is False"), view, read, flaggedFalse, table,
+                                     FindingRule::StatusFalse, statusFlagColumn));
+    overview.findings.append(finding(tr("Processes whose status flag is neither True nor False"), view, read,
+                                     flaggedOther, table, FindingRule::StatusOther, statusFlagColumn));
 }
 
 void readEvents(OverviewReader &reader, CaseOverview &overview)
@@ -217,7 +254,7 @@ void readEvents(OverviewReader &reader, CaseOverview &overview)
         if (undated > 0)
             overview.recordsWithoutTime.append({view, undated});
         if (source.finding)
-            overview.findings.append(finding(tr(source.finding), view, read, records));
+            overview.findings.append(finding(tr(source.finding), view, read, records, table));
     }
     overview.eventDays = counter.result();
 }
@@ -248,11 +285,13 @@ void readConnections(OverviewReader &reader, CaseOverview &overview)
             return true;
         });
     const QString view = QStringLiteral("TCP");
-    overview.findings.append(finding(tr("TCP connections to public addresses"), view, read, publicRemote));
+    const QString table = QStringLiteral("TCPTable");
+    overview.findings.append(finding(tr("TCP connections to public addresses"), view, read, publicRemote, table,
+                                     FindingRule::PublicRemote, remoteAddressColumn));
     // Neither public nor private: such text is worth a look of its own, but only where there is some.
     if (malformedRemote > 0)
-        overview.findings.append(
-            finding(tr("TCP connections whose remote address is no IP address"), view, read, malformedRemote));
+        overview.findings.append(finding(tr("TCP connections whose remote address is no IP address"), view, read,
+                                         malformedRemote, table, FindingRule::MalformedRemote, remoteAddressColumn));
 }
 
 } // namespace
@@ -277,7 +316,47 @@ CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress
     readConnections(reader, overview);
     for (const CountedTable &table : countedTables) {
         const auto [read, rows] = reader.count(QString::fromLatin1(table.table));
-        overview.findings.append(finding(tr(table.finding), QString::fromLatin1(table.view), read, rows));
+        overview.findings.append(
+            finding(tr(table.finding), QString::fromLatin1(table.view), read, rows, QString::fromLatin1(table.table)));
     }
     return overview;
+}
+
+FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, const Finding &finding, int limit)
+{
+    const ReadBatch batch(progress);
+    const ReadSubject subject(progress, finding.table);
+    const QStringList names = cursor.columnNames(finding.table);
+    if (names.isEmpty())
+        throw Failure(QStringLiteral("no such table: %1").arg(finding.table));
+    const auto named = [&names](RowCells &cells, int column) {
+        const QString value = column < cells.size() ? cells.text(column) : QString();
+        return QStringLiteral("%1: %2").arg(names.value(column, QString::number(column + 1)), value);
+    };
+    FindingRows result;
+    qint64 row = 0;
+    // The statement of the view itself, so that the row numbers are the view's.
+    cursor.forEachRow(QStringLiteral("select * from %1").arg(quotedIdentifier(finding.table)), {},
+                      [&](RowCells &cells) {
+                          ++row;
+                          if (!ruleHolds(finding.rule, cells, finding.column))
+                              return true;
+                          if (result.rows.size() >= limit) {
+                              result.more = true;
+                              return false;
+                          }
+                          FindingRow listed{row, std::max(finding.column, 0), {}};
+                          if (finding.column < 0) {
+                              for (int column = 0; column < std::min<int>(cellsOfWholeRow, int(names.size())); ++column)
+                                  listed.cells << named(cells, column);
+                          } else {
+                              // The first cell names the row (a process, a connection's owner), then the one read.
+                              if (finding.column != 0)
+                                  listed.cells << named(cells, 0);
+                              listed.cells << named(cells, finding.column);
+                          }
+                          result.rows.append(listed);
+                          return true;
+                      });
+    return result;
 }

@@ -19,7 +19,7 @@ constexpr int busyTimeoutMs = 5000;
 // Reading the schema is the first thing SQLite does with a database file, so it tells at once
 // whether the file is one.
 constexpr char probeSql[] = "select count(*) from sqlite_master";
-constexpr char viewsSql[] = "select name, sql from sqlite_master where type = 'view'";
+constexpr char viewsSql[] = "select hex(name), hex(sql) from sqlite_master where type = 'view'";
 
 struct StatementFinalizer
 {
@@ -116,11 +116,12 @@ EvidenceDatabase::EvidenceDatabase(const QString &path)
         // Sorts and temporary tables stay in memory rather than spill evidence to disk.
         cursor.fetchAll(QStringLiteral("PRAGMA temp_store = MEMORY;"));
         cursor.fetchOne(QString::fromLatin1(probeSql));
-        QList<std::pair<QString, QString>> views;
-        // Whole, not cut as a cell is.
+        // Whole and as stored, for a view may be named by bytes that are not UTF-8.
+        QList<std::pair<QByteArray, QByteArray>> views;
         constexpr qsizetype whole = std::numeric_limits<qsizetype>::max();
         cursor.forEachRow(QString::fromLatin1(viewsSql), {}, [&views](RowCells &view) {
-            views.append({view.text(0, whole), view.text(1, whole)});
+            views.append({QByteArray::fromHex(view.utf8(0, whole).toByteArray()),
+                          QByteArray::fromHex(view.utf8(1, whole).toByteArray())});
             return true;
         });
         m_bounds->learnViews(views);
@@ -191,6 +192,12 @@ Row RowCells::texts()
 
 void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameters, const RowHandler &handler)
 {
+    forEachRowOfSqlBytes(sql.toUtf8(), parameters, handler);
+}
+
+void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList &parameters,
+                                          const RowHandler &handler)
+{
     if (!m_database || !m_database->handle())
         throw Failure(QStringLiteral("no database is open"));
     sqlite3 *db = m_database->handle();
@@ -199,7 +206,6 @@ void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameter
     // Before and after each read, so that no read shows rows of evidence a writer changed.
     m_database->checkUnchanged();
     sqlite3_stmt *raw = nullptr;
-    const QByteArray text = sql.toUtf8();
     if (const QString refusal = bounds.refusalBeforePrepare(text); !refusal.isEmpty())
         throw Failure(refusal);
     bounds.startPrepare();

@@ -91,6 +91,8 @@ public:
     // The handler returns false to stop reading further rows.
     using RowHandler = std::function<bool(RowCells &)>;
     void forEachRow(const QString &sql, const QStringList &parameters, const RowHandler &handler);
+    // The same for SQL given as bytes, which may name a table by bytes that are not UTF-8.
+    void forEachRowOfSqlBytes(QByteArrayView sql, const QStringList &parameters, const RowHandler &handler);
     QList<Row> fetchAll(const QString &sql, const QStringList &parameters = {});
     std::optional<Row> fetchOne(const QString &sql, const QStringList &parameters = {});
     // The table's column names in declaration order; none for a table that does not exist.

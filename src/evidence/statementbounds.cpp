@@ -79,7 +79,7 @@ bool formatAsksTooMuch(sqlite3_value **arguments, int count)
 // The names in SQL text, lower-cased: bare words and quoted identifiers; strings and comments are
 // passed over.
 template <typename Visit>
-void forEachName(const QByteArray &sql, Visit &&visit)
+void forEachName(QByteArrayView sql, Visit &&visit)
 {
     const auto isWordStart = [](unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; };
     const auto isWord = [&](unsigned char c) { return isWordStart(c) || std::isdigit(c) || c == '$'; };
@@ -113,7 +113,7 @@ void forEachName(const QByteArray &sql, Visit &&visit)
             const qsizetype start = i;
             while (i < size && isWord(static_cast<unsigned char>(sql[i])))
                 ++i;
-            visit(sql.mid(start, i - start).toLower(), false);
+            visit(sql.sliced(start, i - start).toByteArray().toLower(), false);
         } else {
             ++i;
         }
@@ -210,12 +210,12 @@ QString StatementBounds::refusal(int resultCode) const
     return {};
 }
 
-void StatementBounds::learnViews(const QList<std::pair<QString, QString>> &views)
+void StatementBounds::learnViews(const QList<std::pair<QByteArray, QByteArray>> &views)
 {
     m_viewSql.clear();
     m_viewWeights.clear();
     for (const auto &[name, sql] : views)
-        m_viewSql.insert(name.toUtf8().toLower(), sql.toUtf8());
+        m_viewSql.insert(name.toLower(), sql);
     for (auto view = m_viewSql.cbegin(); view != m_viewSql.cend(); ++view)
         weightOf(view.key(), m_viewWeights);
 }
@@ -232,7 +232,7 @@ qint64 StatementBounds::weightOf(const QByteArray &view, QHash<QByteArray, qint6
     return weight;
 }
 
-qint64 StatementBounds::selectsNamedIn(const QByteArray &sql, QHash<QByteArray, qint64> &weights,
+qint64 StatementBounds::selectsNamedIn(QByteArrayView sql, QHash<QByteArray, qint64> &weights,
                                        bool isViewDefinition) const
 {
     // A view's text is "create view <name> ... as <select>": only what follows "as" is expanded.
@@ -252,7 +252,7 @@ qint64 StatementBounds::selectsNamedIn(const QByteArray &sql, QHash<QByteArray, 
     return selects;
 }
 
-QString StatementBounds::refusalBeforePrepare(const QByteArray &sql) const
+QString StatementBounds::refusalBeforePrepare(QByteArrayView sql) const
 {
     if (m_viewSql.isEmpty())
         return {};

@@ -43,15 +43,15 @@ public:
 
     // The views of the database, by name and SQL text, so that statements naming them can be
     // weighed before SQLite expands them.
-    void learnViews(const QList<std::pair<QString, QString>> &views);
+    void learnViews(const QList<std::pair<QByteArray, QByteArray>> &views);
     // The refusal of a statement whose views expand into more than viewSelects selects; empty otherwise.
-    QString refusalBeforePrepare(const QByteArray &sql) const;
+    QString refusalBeforePrepare(QByteArrayView sql) const;
 
 private:
     static int authorize(void *context, int action, const char *, const char *, const char *, const char *) noexcept;
 
     qint64 weightOf(const QByteArray &view, QHash<QByteArray, qint64> &weights) const;
-    qint64 selectsNamedIn(const QByteArray &sql, QHash<QByteArray, qint64> &weights, bool isViewDefinition) const;
+    qint64 selectsNamedIn(QByteArrayView sql, QHash<QByteArray, qint64> &weights, bool isViewDefinition) const;
 
     QHash<QByteArray, QByteArray> m_viewSql; // by lower-case name
     QHash<QByteArray, qint64> m_viewWeights; // selects each view expands into

@@ -174,7 +174,9 @@ TaskList taskListFromCsv(QStringView text)
     const QStringList header = records.first();
     const bool hasHeader = header.first().compare(QLatin1StringView("HostName"), Qt::CaseInsensitive) == 0
                            || records.indexOf(header, 1) != -1;
-    if (hasHeader)
+    if (hasHeader) {
+        list.header = header;
         records.removeAll(header);
+    }
     return list;
 }

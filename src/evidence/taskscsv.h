@@ -12,6 +12,7 @@ struct TaskList
 {
     int columnCount = 0;     // the widest record, header lines included
     QList<QStringList> rows; // the data records in file order, header lines left out
+    QStringList header;      // the field names of the header line; empty when the list has none
 };
 
 // The text of Tasks.csv in whatever encoding Windows wrote it: UTF-8 with or without a byte-order

@@ -67,6 +67,10 @@ void MainWindow::activateWidgets()
 // read from the new database on its next visit. Notes and the filter text are the analyst's and stay.
 void MainWindow::forgetViewedEvidence()
 {
+    closeCaseWindows();
+    // Its hits name rows of the views about to be emptied.
+    if (m_scanResults)
+        m_scanResults->close();
     for (QTreeWidget *tree : tableViewTrees()) {
         tree->clear();
         tree->setColumnCount(0);

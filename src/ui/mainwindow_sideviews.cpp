@@ -139,6 +139,10 @@ void MainWindow::load_tasks()
             rows << row;
         }
         ui.schedulerTree->setHeaderLabels(columnLabels(tasks.columnCount));
+        // The columns are numbered, as the header line may be missing or in any language; where
+        // it is there, hovering a column gives its field name.
+        for (int column = 0; column < tasks.header.size(); ++column)
+            ui.schedulerTree->headerItem()->setToolTip(column, tasks.header[column]);
         appendRows(*ui.schedulerTree, rows);
         fitColumns(*ui.schedulerTree);
     });

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
@@ -36,9 +37,12 @@ public:
     void beginBatch() override;
     void endBatch() override;
     bool batchCancelled() const override { return m_batchCancelled; }
+    // A step of a batch that is not a statement: "<subject>…", how far in percent, and Cancel.
+    bool keepWorking(qint64 done, qint64 total) override;
 
 private:
     QString labelText(qint64 rowsRead) const;
+    bool keepGoing(const std::function<QString()> &label);
     void startClock();
 
     QPointer<QWidget> m_window;

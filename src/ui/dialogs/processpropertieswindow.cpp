@@ -1,6 +1,7 @@
 #include "processpropertieswindow.h"
 
 #include "celltipdelegate.h"
+#include "headermenu.h"
 #include "columnfit.h"
 #include "casehost.h"
 #include "mainwindow.h" // only to see the window as a CaseHost
@@ -56,6 +57,8 @@ ProcessPropertiesWindow::ProcessPropertiesWindow(MainWindow &window, const QStri
     QTreeWidget *tree = ui.treeWidget;
     tree->setRootIsDecorated(false);
     tree->setItemDelegate(new CellTipDelegate(tree));
+    tree->setUniformRowHeights(true);
+    installHeaderMenu(*tree, m_host);
     auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(copyRows, &QShortcut::activated, tree, [tree] { copyRowsToClipboard(*tree); });
     connect(tree, &QTreeWidget::itemDoubleClicked, this, &ProcessPropertiesWindow::copy_to_parent_notes);

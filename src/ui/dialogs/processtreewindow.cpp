@@ -1,6 +1,7 @@
 #include "processtreewindow.h"
 
 #include "celltipdelegate.h"
+#include "headermenu.h"
 #include "columnfit.h"
 #include "decorations.h"
 #include "evidencelayout.h"
@@ -88,6 +89,9 @@ ProcessTreeWindow::ProcessTreeWindow(CaseHost &host) : m_host(host)
 
     QTreeWidget *tree = ui.treeWidget;
     tree->setItemDelegate(new CellTipDelegate(tree));
+    // Rows are one line each: a jump to the end must not measure every row on its way.
+    tree->setUniformRowHeights(true);
+    installHeaderMenu(*tree, host);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, &ProcessTreeWindow::showRowMenu);
     connect(tree, &QTreeWidget::itemDoubleClicked, this,
@@ -170,10 +174,12 @@ void ProcessTreeWindow::applyFilter(const QString &text)
         return;
     std::vector<bool> matching;
     m_store->matchAllRows(FilterNeedle(text), ui.treeWidget->columnCount(), matching);
-    const std::vector<bool> kept = withAncestors(m_parents, matching);
+    // What a match spawned is what the analyst looks for: its whole subtree stays, drawn as usual.
+    const std::vector<bool> subtrees = withDescendants(m_parents, matching);
+    const std::vector<bool> kept = withAncestors(m_parents, subtrees);
     // Only rows whose state changes are touched: each change costs the view some work.
     for (size_t row = 0; row < m_items.size(); ++row) {
-        const bool dimmed = kept[row] && !matching[row];
+        const bool dimmed = kept[row] && !subtrees[row];
         if (m_dimmed[row] != dimmed) {
             setDimmed(*m_items[row], dimmed);
             m_dimmed[row] = dimmed;
