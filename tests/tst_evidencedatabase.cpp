@@ -125,15 +125,16 @@ void EvidenceDatabaseTest::valuesReadAsDisplayText()
 
 void EvidenceDatabaseTest::hugeTextIsShownCut()
 {
-    // 170 million characters made by a view in a tiny file: Qt's text layout crashed on it whole.
+    // 16 million characters, within the value bound, made by a view in a tiny file: Qt's text layout crashed on it
+    // whole.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("huge.db"));
-    QVERIFY(execSql(path, QStringLiteral("create view T as select printf('%.*c', 170000000, 'x') as v;")));
+    QVERIFY(execSql(path, QStringLiteral("create view T as select printf('%.*c', 16000000, 'x') as v;")));
     EvidenceDatabase database(path);
     EvidenceCursor cursor(database);
     const auto row = cursor.fetchOne(QStringLiteral("select v from T"));
     QVERIFY(row);
-    QCOMPARE(row->value(0), QString(4096, u'x') + QStringLiteral("… (170000000 characters)"));
+    QCOMPARE(row->value(0), QString(4096, u'x') + QStringLiteral("… (16000000 characters)"));
 }
 
 void EvidenceDatabaseTest::invalidUtf8ShowsReplacementCharacters()

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace testsupport;
 
 namespace {
@@ -59,6 +62,11 @@ private slots:
     void commandLinePathIsOpened_data();
     void commandLinePathIsOpened();
     void programOpensThePathItIsGiven();
+    void refusalNamesFileAndReason_data();
+    void refusalNamesFileAndReason();
+    void argumentsSplitBetweenQtAndProgram_data();
+    void argumentsSplitBetweenQtAndProgram();
+    void programOpensFileNamedLikeQtOption();
 
 private:
     void open(MainWindow &window, const QString &path);
@@ -363,6 +371,128 @@ void OpenDatabaseTest::programOpensThePathItIsGiven()
     QProcess viewer;
     viewer.setReadChannel(QProcess::StandardError);
     viewer.start(QStringLiteral(OSTREL_VIEWER_PATH), {QStringLiteral("-platform"), QStringLiteral("offscreen"), path});
+    QVERIFY(viewer.waitForStarted());
+    const QByteArray expected = "Case: no such table: Case\n";
+    QByteArray errors;
+    while (!errors.contains(expected) && viewer.waitForReadyRead(10000))
+        errors += viewer.readAllStandardError();
+    viewer.kill();
+    viewer.waitForFinished();
+    QVERIFY2(errors.contains(expected), errors.constData());
+}
+
+void OpenDatabaseTest::refusalNamesFileAndReason_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("deniedByPermissions");
+
+    QTest::newRow("a directory") << "directory"
+                                 << "case.db: Is a directory" << false;
+    QTest::newRow("a folder that is not there") << "missing folder"
+                                                << "gone: No such file or directory" << false;
+    QTest::newRow("a link to nothing") << "dangling link"
+                                       << "case.db: No such file or directory" << false;
+    QTest::newRow("a name too long") << "long name"
+                                     << "File name too long" << false;
+    QTest::newRow("a folder name that is not UTF-8")
+        << "not UTF-8"
+        << "No such file or directory (the name on disk is not valid UTF-8)" << false;
+    QTest::newRow("an unreadable database") << "unreadable database"
+                                            << "case.db: Permission denied" << true;
+    QTest::newRow("an unreadable journal") << "unreadable journal"
+                                           << "case.db-journal: Permission denied" << true;
+}
+
+void OpenDatabaseTest::refusalNamesFileAndReason()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, said);
+    QFETCH(bool, deniedByPermissions);
+    if (deniedByPermissions && ::geteuid() == 0)
+        QSKIP("file permissions deny nothing to root");
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("case.db"));
+    if (layout == u"directory") {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("case.db")));
+    } else if (layout == u"missing folder") {
+        path = dir.filePath(QStringLiteral("gone/deeper/case.db"));
+    } else if (layout == u"dangling link") {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nothing.db")), path));
+    } else if (layout == u"long name") {
+        path = dir.filePath(QString(300, u'n') + QStringLiteral(".db"));
+    } else if (layout == u"not UTF-8") {
+        const QByteArray folder = QFile::encodeName(dir.path()) + "/case-\xff\xfe";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        QVERIFY(execSql(QStringLiteral("%1/x.db").arg(dir.path()), caseA));
+        QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("x.db"))).constData(),
+                          (folder + "/case.db").constData()),
+                 0);
+        path = QFile::decodeName(folder + "/case.db");
+    } else {
+        QVERIFY(execSql(path, QStringLiteral("pragma journal_mode = delete;") + caseA));
+        QString denied = path;
+        if (layout == u"unreadable journal") {
+            denied = writeFile(path + QStringLiteral("-journal"), QByteArray(512, 'j'));
+        }
+        QVERIFY(QFile::setPermissions(denied, QFileDevice::WriteOwner));
+    }
+
+    MainWindow window;
+    SeenBox box;
+    ModalAnswerer answers({closeMessageBox(&box)});
+    QVERIFY(!window.openEvidence(path));
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(box.text.contains(said), qPrintable(box.text));
+    QVERIFY2(!box.text.contains(QStringLiteral("unable to open database file")), qPrintable(box.text));
+}
+
+void OpenDatabaseTest::argumentsSplitBetweenQtAndProgram_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("files"); // the arguments that name existing files
+    QTest::addColumn<QList<int>>("forQt");
+    QTest::addColumn<QString>("evidence");
+
+    QTest::newRow("a path after Qt's options") << QStringList{"OstrelUI", "-platform", "offscreen", "case.db"}
+                                               << QStringList{"case.db"} << QList<int>{0, 1, 2} << "case.db";
+    QTest::newRow("a file named like an option")
+        << QStringList{"OstrelUI", "-reverse"} << QStringList{"-reverse"} << QList<int>{0} << "-reverse";
+    QTest::newRow("an option, no such file")
+        << QStringList{"OstrelUI", "-reverse"} << QStringList{} << QList<int>{0, 1} << "";
+    QTest::newRow("an option's value is the option's")
+        << QStringList{"OstrelUI", "-style", "fusion", "case.db"} << QStringList{"fusion", "case.db"}
+        << QList<int>{0, 1, 2} << "case.db";
+    QTest::newRow("after --, no option") << QStringList{"OstrelUI", "-platform", "offscreen", "--", "-reverse"}
+                                         << QStringList{} << QList<int>{0, 1, 2} << "-reverse";
+    QTest::newRow("the first of two files")
+        << QStringList{"OstrelUI", "a.db", "b.db"} << QStringList{"a.db", "b.db"} << QList<int>{0} << "a.db";
+    QTest::newRow("nothing") << QStringList{"OstrelUI"} << QStringList{} << QList<int>{0} << "";
+}
+
+void OpenDatabaseTest::argumentsSplitBetweenQtAndProgram()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, files);
+    QFETCH(QList<int>, forQt);
+    QFETCH(QString, evidence);
+    const ProgramArguments split =
+        splitProgramArguments(arguments, [&files](const QString &argument) { return files.contains(argument); });
+    QCOMPARE(split.forQt, forQt);
+    QCOMPARE(split.evidencePath, evidence);
+}
+
+void OpenDatabaseTest::programOpensFileNamedLikeQtOption()
+{
+    // A database named "-reverse" in the folder the program starts in: Qt would mirror the window.
+    QTemporaryDir dir;
+    QVERIFY(execSql(dir.filePath(QStringLiteral("-reverse")), QStringLiteral("create table Process(a text);")));
+    QProcess viewer;
+    viewer.setWorkingDirectory(dir.path());
+    viewer.setReadChannel(QProcess::StandardError);
+    viewer.start(QStringLiteral(OSTREL_VIEWER_PATH),
+                 {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-reverse")});
     QVERIFY(viewer.waitForStarted());
     const QByteArray expected = "Case: no such table: Case\n";
     QByteArray errors;

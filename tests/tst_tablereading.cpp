@@ -10,9 +10,12 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace testsupport;
 
@@ -53,6 +56,10 @@ private slots:
     void endlessReadCanBeStopped();
     void busyCursorWhileReading();
     void viewOpenedDuringAReadIsRefused();
+    void schemaErrorHidesOnlyItsTable_data();
+    void schemaErrorHidesOnlyItsTable();
+    void rowsAfterABrokenRowAreRead_data();
+    void rowsAfterABrokenRowAreRead();
 
 private:
     void open(const QString &extraSql = {});
@@ -199,18 +206,18 @@ void TableReadingTest::hugeValueShownCutEverywhere()
 {
     open(QStringLiteral(
         "drop table Process;"
-        "create view Process as select 'a.exe' as name, '9' as pid, printf('%.*c', 170000000, 'x') as cmd;"));
+        "create view Process as select 'a.exe' as name, '9' as pid, printf('%.*c', 16000000, 'x') as cmd;"));
     m_window->load_process_page();
     QTreeWidget *tree = m_window->ui.processTree;
     QCOMPARE(tree->topLevelItemCount(), 1);
-    const QString shown = QString(4096, u'x') + QStringLiteral("… (170000000 characters)");
+    const QString shown = QString(4096, u'x') + QStringLiteral("… (16000000 characters)");
     QCOMPARE(tree->topLevelItem(0)->text(2), shown);
     QVERIFY(m_reported.isEmpty());
 
     // What is copied and what the filter sees are the texts shown.
     emit tree->itemDoubleClicked(tree->topLevelItem(0), 2);
     QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), shown);
-    m_window->ui.filterLine->setText(QStringLiteral("(170000000 characters)"));
+    m_window->ui.filterLine->setText(QStringLiteral("(16000000 characters)"));
     QVERIFY(!tree->topLevelItem(0)->isHidden());
 }
 
@@ -312,6 +319,113 @@ void TableReadingTest::viewOpenedDuringAReadIsRefused()
     m_window->load_process_page();
     QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 2);
     QCOMPARE(m_window->pageFailureText(m_window->ui.processPage), QString());
+}
+
+void TableReadingTest::schemaErrorHidesOnlyItsTable_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("said"); // on the Chrome page; empty for none
+
+    QTest::newRow("a trigger that does not parse")
+        << "insert into sqlite_master values ('trigger', 'broken', 'Chrome', 0, 'create trigger broken garbage');"
+        << "";
+    QTest::newRow("a root page past the end of the file")
+        << "update sqlite_master set rootpage = 99999 where name = 'Chrome';"
+        << "Chrome: database disk image is malformed, after 0 rows";
+    QTest::newRow("a view that does not parse")
+        << "update sqlite_master set sql = 'create view Chrome as selec' where name = 'Chrome';"
+           "update sqlite_master set type = 'view', rootpage = 0 where name = 'Chrome';"
+        << "Chrome: no such table: Chrome";
+}
+
+void TableReadingTest::schemaErrorHidesOnlyItsTable()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, said);
+    // A refusal box would be answered, and the case not opened.
+    SeenBox box;
+    const ModalAnswerer answers({closeMessageBox(&box)});
+    open(QStringLiteral("pragma writable_schema = on;") + damage);
+    QVERIFY2(!answers.allAnswered(), qPrintable(box.text));
+    if (QTest::currentTestFailed())
+        return;
+    m_window->load_process_page();
+    QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 2);
+    m_window->load_chrome();
+    QCOMPARE(m_window->pageFailureText(m_window->ui.chromePage), said);
+    if (!said.isEmpty()) {
+        QCOMPARE(m_window->statusBar()->currentMessage(), said);
+        QCOMPARE(m_window->ui.chromeTree->topLevelItemCount(), 0);
+    } else {
+        QVERIFY(m_window->ui.chromeTree->topLevelItemCount() > 0);
+    }
+    m_window->load_edge();
+    QVERIFY(m_window->ui.edgeTree->topLevelItemCount() > 0);
+}
+
+void TableReadingTest::rowsAfterABrokenRowAreRead_data()
+{
+    QTest::addColumn<QList<int>>("broken"); // which rows (1-based) lose their overflow chain
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("one row") << QList<int>{3} << QStringList{"a", "b", "d", "e", "f"}
+                             << "Prefetch: 1 row could not be read (after row 2): database disk image is malformed";
+    QTest::newRow("the first row")
+        << QList<int>{1} << QStringList{"b", "c", "d", "e", "f"}
+        << "Prefetch: 1 row could not be read (after row 0): database disk image is malformed";
+    QTest::newRow("two rows apart") << QList<int>{2, 5} << QStringList{"a", "c", "d", "f"}
+                                    << "Prefetch: 2 rows could not be read (after rows 1, 3): database disk image is "
+                                       "malformed";
+    QTest::newRow("the last row")
+        << QList<int>{6} << QStringList{"a", "b", "c", "d", "e"}
+        << "Prefetch: 1 row could not be read (after row 5): database disk image is malformed";
+}
+
+void TableReadingTest::rowsAfterABrokenRowAreRead()
+{
+    QFETCH(QList<int>, broken);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, said);
+    // Six rows whose second value needs an overflow chain of small pages.
+    const QString path = m_dir->filePath(QStringLiteral("broken.db"));
+    QVERIFY(execSql(path, QStringLiteral("pragma page_size = 1024;") + fixtureSql(QStringLiteral("small_case.sql"))
+                              + QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
+                                               "insert into Prefetch select column1, printf('%.*c', 3000, column1)"
+                                               " from (values ('a'), ('b'), ('c'), ('d'), ('e'), ('f'));")));
+    QList<qint64> firstOverflowPages;
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db,
+                                    "select pageno from dbstat where name = 'Prefetch' and pagetype = 'overflow'"
+                                    " and path like '%+000000' order by path",
+                                    -1, &statement, nullptr),
+                 SQLITE_OK);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            firstOverflowPages << sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    QCOMPARE(firstOverflowPages.size(), 6);
+    // A next-page number past the end of the file breaks the chain.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    for (const int row : broken) {
+        QVERIFY(file.seek((firstOverflowPages[row - 1] - 1) * 1024));
+        QCOMPARE(file.write(QByteArray(4, '\xff')), 4);
+    }
+    file.close();
+
+    QVERIFY(m_window->openEvidence(path));
+    m_window->load_prefetch();
+    QStringList names;
+    for (const QStringList &row : rowsOf(*m_window->ui.prefetchTree))
+        names << row.value(0);
+    QCOMPARE(names, shown);
+    QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), said);
+    QCOMPARE(m_window->statusBar()->currentMessage(), said);
 }
 
 QTEST_MAIN(TableReadingTest)

@@ -290,12 +290,12 @@ void TableViewsTest::modulesHeaderIsReadOnEveryVisit()
 {
     openFixture();
     m_window->load_modules();
-    QVERIFY(execSql(m_path, QStringLiteral("insert into Modules (pid, name) values ('9', 'late.dll');")));
+    const int rows = m_window->ui.modulesTree->topLevelItemCount();
     m_window->ui.modulesTree->setHeaderLabels({QStringLiteral("changed")});
     m_window->load_modules();
     QCOMPARE(m_window->ui.modulesTree->headerItem()->text(0), QStringLiteral("pid"));
     QCOMPARE(m_window->ui.modulesTree->headerItem()->text(1), QStringLiteral("name"));
-    QCOMPARE(m_window->ui.modulesTree->topLevelItemCount(), 2);
+    QCOMPARE(m_window->ui.modulesTree->topLevelItemCount(), rows);
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.modulesTree);
 }
 
@@ -308,7 +308,14 @@ void TableViewsTest::emptyTableShowsHeaderAndIsReadAgain()
     QCOMPARE(m_window->ui.firewallTree->headerItem()->text(1), QStringLiteral("action"));
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.firewallTree);
 
+    // Evidence written since the open is not read into the open case; the next visit tries again
+    // and says so, and the case opened again shows the new row.
     QVERIFY(execSql(m_path, QStringLiteral("insert into Firewall values ('late rule', 'Allow');")));
+    m_window->load_firewall();
+    QCOMPARE(m_window->pageFailureText(m_window->ui.firewallPage),
+             QStringLiteral("Firewall: case.db changed since the case was opened; open the case again to read its "
+                            "new state"));
+    QVERIFY(m_window->openEvidence(m_path));
     m_window->load_firewall();
     QCOMPARE(m_window->ui.firewallTree->topLevelItemCount(), 1);
     QCOMPARE(m_window->ui.firewallTree->topLevelItem(0)->text(0), QStringLiteral("late rule"));
@@ -342,10 +349,14 @@ void TableViewsTest::missingTableLeavesViewEmpty()
     // Other views go on working, and the next visit tries again.
     QVERIFY(execSql(m_path, QStringLiteral("create table Shares(name text); insert into Shares values ('C$');")));
     m_window->load_shares();
+    QCOMPARE(reported.size(), 2);
+    QVERIFY2(reported.last().startsWith(QStringLiteral("Shares: case.db changed since")), qPrintable(reported.last()));
+    QVERIFY(m_window->openEvidence(m_path));
+    m_window->load_shares();
     QCOMPARE(m_window->ui.sharesTree->topLevelItemCount(), 1);
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.sharesTree);
     QCOMPARE(m_window->pageFailureText(m_window->ui.sharesPage), QString());
-    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.size(), 2);
 }
 
 void TableViewsTest::readFailingPartWayKeepsRowsRead()

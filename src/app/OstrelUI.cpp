@@ -3,14 +3,32 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+#include <vector>
 
 int main(int argc, char *argv[])
 {
     registerIconSet();
-    QApplication app(argc, argv);
+    // Decided before Qt sees argv, which it would otherwise read a database named "-reverse" from.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const ProgramArguments split =
+        splitProgramArguments(arguments, [](const QString &path) { return QFileInfo(path).isFile(); });
+    std::vector<char *> qtArgv;
+    for (const int index : split.forQt)
+        qtArgv.push_back(argv[index]);
+    qtArgv.push_back(nullptr);
+    int qtArgc = int(qtArgv.size()) - 1;
+
+    QApplication app(qtArgc, qtArgv.data());
     QApplication::setStyle(QStringLiteral("Fusion"));
     MainWindow window;
     window.show();
-    openEvidenceFromArguments(window, QApplication::arguments());
+    if (split.evidencePath.isEmpty())
+        openEvidenceFromArguments(window, QApplication::arguments());
+    else
+        openEvidenceFromArguments(window, {arguments.first(), split.evidencePath});
     return app.exec();
 }

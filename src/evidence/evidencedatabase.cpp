@@ -3,9 +3,13 @@
 #include "celltext.h"
 #include "evidencevfs.h"
 #include "failure.h"
+#include "openrefusal.h"
+#include "statementbounds.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -15,6 +19,7 @@ constexpr int busyTimeoutMs = 5000;
 // Reading the schema is the first thing SQLite does with a database file, so it tells at once
 // whether the file is one.
 constexpr char probeSql[] = "select count(*) from sqlite_master";
+constexpr char viewsSql[] = "select hex(name), hex(sql) from sqlite_master where type = 'view'";
 
 struct StatementFinalizer
 {
@@ -46,7 +51,8 @@ int onProgress(void *context) noexcept
     return running->stopped ? 1 : 0;
 }
 
-constexpr int progressSteps = 1000;
+// Often enough that a statement of few but costly steps still reaches the handler.
+constexpr int progressSteps = 100;
 
 // Marks the connection as inside SQLite for one call into it.
 class InsideSqlite
@@ -94,13 +100,15 @@ private:
 
 EvidenceDatabase::EvidenceDatabase(const QString &path)
 {
+    if (const QString refusal = refusalBeforeOpening(path); !refusal.isEmpty())
+        throw Failure(refusal);
     const QFileInfo file(path);
-    if (!file.isFile())
-        throw Failure(QStringLiteral("unable to open database file"));
     // SQLite takes an empty file for an empty database; as evidence it is nothing.
     if (file.size() == 0)
         throw Failure(QStringLiteral("the file is empty"));
 
+    m_path = file.canonicalFilePath();
+    m_openedState = EvidenceState::of(m_path);
     // One thread uses the connection, so SQLite's own mutex would only cost time on every value.
     // An absolute path is never taken for a "file:" URI.
     const QByteArray target = QDir::toNativeSeparators(file.absoluteFilePath()).toUtf8();
@@ -109,14 +117,33 @@ EvidenceDatabase::EvidenceDatabase(const QString &path)
     if (rc != SQLITE_OK) {
         const QString reason = m_db ? errorOf(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
         close();
-        throw Failure(reason);
+        throw Failure(refusalAfterOpening(m_path, reason));
     }
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    m_bounds = std::make_unique<StatementBounds>(m_db);
+    // A schema entry SQLite cannot take (a trigger that does not parse, a root page past the end)
+    // then hides only what it names instead of every table. The connection stays read-only.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
     try {
         EvidenceCursor cursor(*this);
         // Sorts and temporary tables stay in memory rather than spill evidence to disk.
         cursor.fetchAll(QStringLiteral("PRAGMA temp_store = MEMORY;"));
         cursor.fetchOne(QString::fromLatin1(probeSql));
+        // Whole and as stored, for a view may be named by bytes that are not UTF-8.
+        QList<std::pair<QByteArray, QByteArray>> views;
+        constexpr qsizetype whole = std::numeric_limits<qsizetype>::max();
+        cursor.forEachRow(QString::fromLatin1(viewsSql), {}, [&views](RowCells &view) {
+            views.append({QByteArray::fromHex(view.utf8(0, whole).toByteArray()),
+                          QByteArray::fromHex(view.utf8(1, whole).toByteArray())});
+            return true;
+        });
+        m_bounds->learnViews(views);
+    } catch (const EvidenceChanged &) {
+        close();
+        throw;
+    } catch (const Failure &error) {
+        close();
+        throw Failure(refusalAfterOpening(m_path, error.message()));
     } catch (...) {
         close();
         throw;
@@ -134,6 +161,16 @@ void EvidenceDatabase::close() noexcept
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    // After the connection, whose functions and authorizer use them.
+    m_bounds.reset();
+}
+
+void EvidenceDatabase::checkUnchanged() const
+{
+    const QString change = EvidenceState::of(m_path).changeSince(m_openedState);
+    if (!change.isEmpty())
+        throw EvidenceChanged(
+            QStringLiteral("%1 since the case was opened; open the case again to read its new state").arg(change));
 }
 
 RowCells::RowCells(sqlite3_stmt *statement) : m_statement(statement), m_columns(sqlite3_column_count(statement))
@@ -180,15 +217,23 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
     bool &insideSqlite = m_database->m_insideSqlite;
     if (insideSqlite)
         throw Failure(QStringLiteral("a read of the evidence cannot start while another one is running"));
+    StatementBounds &bounds = m_database->bounds();
 
+    // Before and after each read, so that no read shows rows of evidence a writer changed.
+    m_database->checkUnchanged();
     sqlite3_stmt *raw = nullptr;
+    if (const QString refusal = bounds.refusalBeforePrepare(text); !refusal.isEmpty())
+        throw Failure(refusal);
+    bounds.startPrepare();
     int prepared;
     {
         const InsideSqlite inside(insideSqlite);
         prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
     }
-    if (prepared != SQLITE_OK)
-        throw Failure(errorOf(db));
+    if (prepared != SQLITE_OK) {
+        const QString refusal = bounds.refusal(prepared);
+        throw Failure(refusal.isEmpty() ? errorOf(db) : refusal);
+    }
     const Statement statement(raw);
     if (!statement)
         return; // only white space or a comment
@@ -208,13 +253,23 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
             rc = sqlite3_step(raw);
         }
         if (rc == SQLITE_DONE)
-            return;
-        if (rc != SQLITE_ROW)
-            throw ReadFailure(watched.stopped() ? QStringLiteral("the read was stopped") : errorOf(db));
+            break;
+        if (rc != SQLITE_ROW) {
+            // What the evidence looked like when SQLite failed is the first thing to tell.
+            m_database->checkUnchanged();
+            if (watched.stopped())
+                throw ReadFailure(QStringLiteral("the read was stopped"));
+            const QString refusal = bounds.refusal(rc);
+            if (!refusal.isEmpty())
+                throw ReadFailure(refusal);
+            throw ReadFailure(errorOf(db), (rc & 0xff) == SQLITE_CORRUPT ? ReadFailure::Cause::corruptData
+                                                                         : ReadFailure::Cause::other);
+        }
         watched.rowRead();
         if (!handler(cells))
-            return;
+            break;
     }
+    m_database->checkUnchanged();
 }
 
 QList<Row> EvidenceCursor::fetchAll(const QString &sql, const QStringList &parameters)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "celltext.h"
+#include "evidencestate.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,6 +15,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class StatementBounds;
 
 using Row = QStringList;
 
@@ -33,6 +35,8 @@ public:
 // the file is read where it lies, through a read-only VFS that creates nothing beside it and keeps
 // what recovery needs (the WAL index, a hot journal's rolled-back pages) in memory, so rows still
 // in a WAL file are shown and an interrupted write is rolled back in what is shown.
+// What one statement may cost is bounded (see StatementBounds), and the files are watched for
+// a writer: once they differ from what was opened, every read fails with EvidenceChanged.
 class EvidenceDatabase
 {
 public:
@@ -45,6 +49,10 @@ public:
     sqlite3 *handle() const { return m_db; }
     void close() noexcept;
 
+    // Throws EvidenceChanged naming the file when the evidence differs from what was opened.
+    void checkUnchanged() const;
+    StatementBounds &bounds() const { return *m_bounds; }
+
 private:
     friend class EvidenceCursor;
 
@@ -52,6 +60,9 @@ private:
     // Set while SQLite works on a statement of this connection (preparing or stepping it). The
     // progress handler runs the event loop then, and SQLite forbids using the connection from there.
     bool m_insideSqlite = false;
+    std::unique_ptr<StatementBounds> m_bounds;
+    QString m_path; // the file SQLite reads, links resolved: its -wal and -journal lie beside it
+    EvidenceState m_openedState;
 };
 
 // The current row of a running statement, every value as the text a cell shows: NULL as empty text,

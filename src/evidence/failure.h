@@ -21,5 +21,20 @@ private:
 class ReadFailure : public Failure
 {
 public:
+    enum class Cause { other, corruptData };
+    explicit ReadFailure(const QString &message, Cause cause = Cause::other) : Failure(message), m_cause(cause) {}
+
+    // Whether SQLite found the stored data broken, where a read may go on past the row it was in.
+    bool corruptData() const noexcept { return m_cause == Cause::corruptData; }
+
+private:
+    Cause m_cause;
+};
+
+// The evidence files changed since the case was opened: what a read saw may mix two states of
+// the database, so none of its rows may be shown.
+class EvidenceChanged : public Failure
+{
+public:
     using Failure::Failure;
 };

@@ -9,7 +9,11 @@
 #include <QIcon>
 #include <QTreeWidget>
 
+#include <functional>
+
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -52,35 +56,74 @@ void setHeaderFromTable(QTreeWidget &tree, const QString &table, EvidenceCursor 
         tree.setHeaderLabels(names);
 }
 
+namespace {
+
+// Adds each row it is handed to the store, decorated; `seeRow`, when given, is shown its cells first.
+class RowCollector
+{
+public:
+    RowCollector(TableStore &store, const Decoration &decoration, std::function<void(RowCells &)> seeRow = {})
+        : m_store(store), m_decoration(decoration), m_seeRow(std::move(seeRow))
+    {}
+
+    bool add(RowCells &cells)
+    {
+        if (m_seeRow)
+            m_seeRow(cells);
+        const bool marksLineFeeds = m_decoration.kind == DecorationKind::LineFeeds;
+        const bool setsIcon = m_decoration.kind != DecorationKind::None && !marksLineFeeds;
+        std::optional<CellIcon> icon;
+        if (setsIcon) {
+            const int column = m_decoration.column;
+            icon = decorationIcon(m_decoration, column < cells.size() ? cells.text(column) : QString());
+        }
+        m_store.beginRow();
+        for (int column = 0; column < cells.size(); ++column) {
+            if (marksLineFeeds && column == m_decoration.column)
+                m_store.appendCell(QStringView(withLineFeedsMarked(cells.text(column))));
+            else
+                m_store.appendCell(cells.utf8(column));
+        }
+        if (icon)
+            m_store.endRow(icon->column, m_icons.icon(icon->path));
+        else
+            m_store.endRow();
+        return true;
+    }
+    EvidenceCursor::RowHandler handler()
+    {
+        return [this](RowCells &cells) { return add(cells); };
+    }
+
+private:
+    TableStore &m_store;
+    const Decoration &m_decoration;
+    std::function<void(RowCells &)> m_seeRow;
+    IconCache m_icons;
+};
+
+Failure afterRows(const ReadFailure &error, int rows)
+{
+    return Failure(QStringLiteral("%1, after %2 rows").arg(error.message()).arg(rows));
+}
+
+// The row id of the row that follows `passed` rows after row id `after` (none: from the start).
+constexpr char nextRowIdSql[] = "select rowid from %1 where rowid > cast(?1 as integer) order by rowid limit 1"
+                                " offset cast(?2 as integer)";
+constexpr char rowsAfterSql[] = "select * from %1 where rowid > cast(?1 as integer) order by rowid";
+constexpr qint64 beforeFirstRowId = std::numeric_limits<qint64>::min();
+// Positions named in the failure; a table of broken rows would make it endless.
+constexpr int namedPositions = 10;
+
+} // namespace
+
 void readRows(TableStore &store, EvidenceCursor &cursor, const QString &sql, const QStringList &parameters,
               const Decoration &decoration, const std::function<void(RowCells &)> &seeRow)
 {
-    IconCache icons;
-    const bool marksLineFeeds = decoration.kind == DecorationKind::LineFeeds;
-    const bool setsIcon = decoration.kind != DecorationKind::None && !marksLineFeeds;
+    RowCollector rows(store, decoration, seeRow);
     const int rowsBefore = store.rowCount();
     try {
-        cursor.forEachRow(sql, parameters, [&](RowCells &cells) {
-            if (seeRow)
-                seeRow(cells);
-            std::optional<CellIcon> icon;
-            if (setsIcon) {
-                const int column = decoration.column;
-                icon = decorationIcon(decoration, column < cells.size() ? cells.text(column) : QString());
-            }
-            store.beginRow();
-            for (int column = 0; column < cells.size(); ++column) {
-                if (marksLineFeeds && column == decoration.column)
-                    store.appendCell(QStringView(withLineFeedsMarked(cells.text(column))));
-                else
-                    store.appendCell(cells.utf8(column));
-            }
-            if (icon)
-                store.endRow(icon->column, icons.icon(icon->path));
-            else
-                store.endRow();
-            return true;
-        });
+        cursor.forEachRow(sql, parameters, rows.handler());
     } catch (const ReadFailure &error) {
         throw ReadFailure(QStringLiteral("%1, after %2 rows").arg(error.message()).arg(store.rowCount() - rowsBefore));
     }
@@ -99,6 +142,67 @@ void appendRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &sql, c
     addStoreRows(tree, store);
     if (failure)
         throw *failure;
+}
+
+void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &table, const Decoration &decoration)
+{
+    const QString name = quotedIdentifier(table);
+    auto store = std::make_shared<TableStore>();
+    RowCollector rows(*store, decoration);
+    std::optional<Failure> failure;
+    QStringList positions;
+    int unreadable = 0;
+    QString reason;
+    QString sql = QStringLiteral("select * from ") + name;
+    QStringList parameters;
+    qint64 after = beforeFirstRowId;
+    for (;;) {
+        const int before = store->rowCount();
+        try {
+            cursor.forEachRow(sql, parameters, rows.handler());
+            break;
+        } catch (const ReadFailure &error) {
+            if (!error.corruptData()) {
+                failure = afterRows(error, store->rowCount());
+                break;
+            }
+            // The row ids lie in the b-tree's cells, which a broken overflow chain leaves readable.
+            std::optional<Row> broken;
+            try {
+                broken = cursor.fetchOne(QString::fromLatin1(nextRowIdSql).arg(name),
+                                         {QString::number(after), QString::number(store->rowCount() - before)});
+            } catch (const ReadFailure &) {
+            } catch (const EvidenceChanged &) {
+                throw;
+            } catch (const Failure &) { // a view or a table without row ids
+            }
+            if (!broken) {
+                failure = afterRows(error, store->rowCount());
+                break;
+            }
+            ++unreadable;
+            reason = error.message();
+            if (positions.size() < namedPositions)
+                positions.append(QString::number(store->rowCount()));
+            else if (positions.size() == namedPositions)
+                positions.append(QStringLiteral("…"));
+            after = broken->value(0).toLongLong();
+            sql = QString::fromLatin1(rowsAfterSql).arg(name);
+            parameters = {QString::number(after)};
+        }
+    }
+    addStoreRows(tree, store);
+    QStringList said;
+    if (unreadable > 0)
+        said.append(QStringLiteral("%1 %2 could not be read (after %3 %4): %5")
+                        .arg(unreadable)
+                        .arg(unreadable == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                        .arg(positions.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
+                             positions.join(QStringLiteral(", ")), reason));
+    if (failure)
+        said.append(failure->message());
+    if (!said.isEmpty())
+        throw Failure(said.join(QStringLiteral("; ")));
 }
 
 void appendRows(QTreeWidget &tree, const QList<QStringList> &rows)

@@ -26,5 +26,11 @@ void readRows(TableStore &store, EvidenceCursor &cursor, const QString &sql, con
 void appendRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &sql, const QStringList &parameters = {},
                 const Decoration &decoration = {});
 
+// All rows of a table, as appendRows() with "select * from" the table, except that in a table with
+// row ids a row SQLite cannot read (a broken overflow chain) is passed over and the read goes on
+// after it; the Failure then says how many rows could not be read and after which rows they lay.
+void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &table,
+                     const Decoration &decoration = {});
+
 // The same for rows that are already texts, such as the task list.
 void appendRows(QTreeWidget &tree, const QList<QStringList> &rows);

@@ -21,7 +21,7 @@ void MainWindow::fillTableView(const TableView &view, QTreeWidget &tree)
         if (empty || definition.headerEveryVisit)
             setHeaderFromTable(tree, table, cursor());
         if (empty)
-            appendRows(tree, cursor(), definition.rowSql(), {}, definition.decoration);
+            appendTableRows(tree, cursor(), table, definition.decoration);
     });
     // Also the rows of a read that failed part-way, and the header of an empty table.
     if (empty)

@@ -1,0 +1,90 @@
+#include "openrefusal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The first component of the path that the system does not find, and why.
+QString missingComponent(const QString &path, int error)
+{
+    QString existing = QFileInfo(path).absoluteFilePath();
+    QString missing = QFileInfo(existing).fileName();
+    for (QString parent = QFileInfo(existing).path(); parent != existing; parent = QFileInfo(existing).path()) {
+        struct stat status
+        {};
+        if (::stat(QFile::encodeName(parent).constData(), &status) == 0)
+            break;
+        existing = parent;
+        missing = QFileInfo(parent).fileName();
+    }
+    // A name that was not valid UTF-8 reaches the program with replacement characters, so the
+    // file it named can no longer be found.
+    const QString hint = missing.contains(QChar::ReplacementCharacter)
+                             ? QStringLiteral(" (the name on disk is not valid UTF-8)")
+                             : QString();
+    return QStringLiteral("%1: %2%3").arg(missing, systemReason(error), hint);
+}
+
+// Empty when the file at path can be opened for reading; else "name: reason".
+QString unreadable(const QString &path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return {};
+    }
+    return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), systemReason(errno));
+}
+
+} // namespace
+
+QString refusalBeforeOpening(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status
+    {};
+    if (::stat(native.constData(), &status) != 0) {
+        const int error = errno;
+        return error == ENOENT ? missingComponent(path, error)
+                               : QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), systemReason(error));
+    }
+    const QString name = QFileInfo(path).fileName();
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("%1: %2").arg(name, systemReason(EISDIR));
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("%1 is not a regular file").arg(name);
+    return unreadable(path);
+}
+
+QString refusalAfterOpening(const QString &databasePath, const QString &reason)
+{
+    for (const char *suffix : {"-wal", "-journal"}) {
+        const QString side = databasePath + QLatin1String(suffix);
+        struct stat status
+        {};
+        if (::stat(QFile::encodeName(side).constData(), &status) != 0) {
+            // A link whose target is gone.
+            if (errno != ENOENT || ::lstat(QFile::encodeName(side).constData(), &status) != 0)
+                continue;
+            return QStringLiteral("%1: %2 (%3)").arg(QFileInfo(side).fileName(), systemReason(ENOENT), reason);
+        }
+        if (!S_ISREG(status.st_mode))
+            continue;
+        if (const QString why = unreadable(side); !why.isEmpty())
+            return QStringLiteral("%1 (%2)").arg(why, reason);
+    }
+    return reason;
+}
