@@ -60,6 +60,7 @@ private slots:
     void schemaErrorHidesOnlyItsTable();
     void rowsAfterABrokenRowAreRead_data();
     void rowsAfterABrokenRowAreRead();
+    void rowsAfterAnOverlongValueAreRead();
 
 private:
     void open(const QString &extraSql = {});
@@ -424,6 +425,21 @@ void TableReadingTest::rowsAfterABrokenRowAreRead()
     for (const QStringList &row : rowsOf(*m_window->ui.prefetchTree))
         names << row.value(0);
     QCOMPARE(names, shown);
+    QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), said);
+    QCOMPARE(m_window->statusBar()->currentMessage(), said);
+}
+
+void TableReadingTest::rowsAfterAnOverlongValueAreRead()
+{
+    // One value past the length bound refuses its row, not the rows after it.
+    open(QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
+                        "insert into Prefetch values ('a', 'x'), ('b', printf('%.*c', 17000000, 'y')), ('c', 'z');"));
+    m_window->load_prefetch();
+    QStringList names;
+    for (const QStringList &row : rowsOf(*m_window->ui.prefetchTree))
+        names << row.value(0);
+    QCOMPARE(names, (QStringList{"a", "c"}));
+    const QString said = QStringLiteral("Prefetch: 1 row could not be read (after row 1): a value is longer than 16 MB");
     QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), said);
     QCOMPARE(m_window->statusBar()->currentMessage(), said);
 }

@@ -259,11 +259,11 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
             m_database->checkUnchanged();
             if (watched.stopped())
                 throw ReadFailure(QStringLiteral("the read was stopped"));
+            const int primary = rc & 0xff;
+            const auto cause = primary == SQLITE_CORRUPT || primary == SQLITE_TOOBIG ? ReadFailure::Cause::unreadableRow
+                                                                                     : ReadFailure::Cause::other;
             const QString refusal = bounds.refusal(rc);
-            if (!refusal.isEmpty())
-                throw ReadFailure(refusal);
-            throw ReadFailure(errorOf(db), (rc & 0xff) == SQLITE_CORRUPT ? ReadFailure::Cause::corruptData
-                                                                         : ReadFailure::Cause::other);
+            throw ReadFailure(refusal.isEmpty() ? errorOf(db) : refusal, cause);
         }
         watched.rowRead();
         if (!handler(cells))

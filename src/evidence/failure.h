@@ -21,11 +21,12 @@ private:
 class ReadFailure : public Failure
 {
 public:
-    enum class Cause { other, corruptData };
+    enum class Cause { other, unreadableRow };
     explicit ReadFailure(const QString &message, Cause cause = Cause::other) : Failure(message), m_cause(cause) {}
 
-    // Whether SQLite found the stored data broken, where a read may go on past the row it was in.
-    bool corruptData() const noexcept { return m_cause == Cause::corruptData; }
+    // Whether one stored row could not be read (its data broken, or a value beyond the length
+    // bound), where a read may go on past that row.
+    bool unreadableRow() const noexcept { return m_cause == Cause::unreadableRow; }
 
 private:
     Cause m_cause;

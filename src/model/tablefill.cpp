@@ -162,7 +162,7 @@ void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &t
             cursor.forEachRow(sql, parameters, rows.handler());
             break;
         } catch (const ReadFailure &error) {
-            if (!error.corruptData()) {
+            if (!error.unreadableRow()) {
                 failure = afterRows(error, store->rowCount());
                 break;
             }
