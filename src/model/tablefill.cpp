@@ -88,6 +88,11 @@ void appendRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &sql, c
         throw *failure;
 }
 
+void appendRows(QTreeWidget &tree, std::shared_ptr<const TableStore> store)
+{
+    addStoreRows(tree, store);
+}
+
 void appendRows(QTreeWidget &tree, const QList<QStringList> &rows)
 {
     auto store = std::make_shared<TableStore>();

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class EvidenceCursor;
 class QTreeWidget;
+class TableStore;
 struct TableView;
 
 // Header labels from the table's column names, in declaration order; a missing table sets none.
@@ -19,3 +22,6 @@ void appendRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &sql, c
 
 // The same for rows that are already texts, such as the task list.
 void appendRows(QTreeWidget &tree, const QList<QStringList> &rows);
+
+// The rows of a store already built, one row item each, in one batch.
+void appendRows(QTreeWidget &tree, std::shared_ptr<const TableStore> store);

@@ -8,6 +8,7 @@
 #include "readprogress.h"
 #include "sidefile.h"
 #include "tablefill.h"
+#include "tablestore.h"
 #include "taskscsv.h"
 
 #include <QDir>
@@ -34,6 +35,28 @@ QStringList columnLabels(int count)
     for (int i = 0; i < count; ++i)
         labels << QStringLiteral("column%1").arg(i);
     return labels;
+}
+
+// Where the task list was cut to the bounds of a list an analyst can read.
+QString leftOutNote(const TaskList &tasks)
+{
+    const QLocale locale;
+    const auto lines = [&locale](const LeftOut &part) {
+        return part.firstLine == part.lastLine
+                   ? QStringLiteral("on line %1").arg(locale.toString(part.firstLine))
+                   : QStringLiteral("on lines %1\u2013%2").arg(locale.toString(part.firstLine),
+                                                                locale.toString(part.lastLine));
+    };
+    QStringList parts;
+    if (tasks.fieldsLeftOut.count > 0)
+        parts << QStringLiteral("%1 fields beyond column %2 were left out, %3")
+                     .arg(locale.toString(tasks.fieldsLeftOut.count), locale.toString(taskListColumnLimit),
+                          lines(tasks.fieldsLeftOut));
+    if (tasks.rowsLeftOut.count > 0)
+        parts << QStringLiteral("%1 rows beyond row %2 were left out, %3")
+                     .arg(locale.toString(tasks.rowsLeftOut.count), locale.toString(taskListRowLimit),
+                          lines(tasks.rowsLeftOut));
+    return parts.join(QStringLiteral("; "));
 }
 
 QImage readScreenshot(const QString &path)
@@ -128,19 +151,26 @@ void MainWindow::load_tasks()
             return;
         showPageFailure(ui.schedulerPage, {});
         const BusyCursor busy;
-        const TaskList tasks = taskListFromCsv(decodeTaskListText(readSideFile(path, taskListLimitBytes)));
-        QList<QStringList> rows;
-        rows.reserve(tasks.rows.size());
-        for (const QStringList &record : tasks.rows) {
-            QStringList row;
-            row.reserve(record.size());
-            for (const QString &field : record)
-                row << cappedText(field);
-            rows << row;
-        }
-        ui.schedulerTree->setHeaderLabels(columnLabels(tasks.columnCount));
-        appendRows(*ui.schedulerTree, rows);
+        const QString text = decodeTaskListText(readSideFile(path, taskListLimitBytes));
+        auto store = std::make_shared<TableStore>();
+        const TaskList tasks = readTaskList(text, [&store](const QList<QStringView> &fields) {
+            store->beginRow();
+            for (const QStringView field : fields) {
+                if (field.size() > cellTextLimit)
+                    store->appendCell(QStringView(cappedText(field.toString())));
+                else
+                    store->appendCell(field);
+            }
+            store->endRow();
+        });
+        // One header item with every label: setting them one by one costs the header a pass each.
+        ui.schedulerTree->setHeaderItem(new QTreeWidgetItem(columnLabels(tasks.columnCount)));
+        appendRows(*ui.schedulerTree, std::move(store));
         fitColumns(*ui.schedulerTree);
+        if (const QString note = leftOutNote(tasks); !note.isEmpty()) {
+            reportFailure(taskSchedulerName + QStringLiteral(": ") + note);
+            showPageFailure(ui.schedulerPage, taskSchedulerName + QStringLiteral(": ") + note);
+        }
     });
     showOnScreen(ui.schedulerPage, ui.schedulerTree, m_navigationEntries.value(taskSchedulerName));
 }
