@@ -3,14 +3,19 @@
 // small multiple of its input, or overflows the stack, ends the child and fails the case.
 #include "iconset.h"
 #include "mainwindow.h"
+#include "processforest.h"
+#include "processtreewindow.h"
 #include "testsupport.h"
 
+#include <QLabel>
 #include <QProcess>
+#include <QTreeWidgetItemIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace testsupport;
@@ -33,6 +38,25 @@ QString taskListOutcome(MainWindow &window)
         .arg(window.pageFailureText(window.ui.schedulerPage));
 }
 
+// The Process Tree of the case, shown and laid out: the levels it nests to and what it says.
+QString processTreeOutcome(MainWindow &window)
+{
+    ProcessTreeWindow dialog(window);
+    if (!dialog.fill())
+        return QStringLiteral("no tree");
+    dialog.show();
+    QCoreApplication::processEvents();
+    int deepest = 0;
+    for (QTreeWidgetItemIterator it(dialog.ui.treeWidget); *it; ++it) {
+        int level = 1;
+        for (const QTreeWidgetItem *up = (*it)->parent(); up; up = up->parent())
+            ++level;
+        deepest = std::max(deepest, level);
+    }
+    const auto *note = dialog.findChild<QLabel *>(QStringLiteral("depthNote"));
+    return QStringLiteral("deepest level %1\n%2").arg(deepest).arg(note && note->isVisible() ? note->text() : QString());
+}
+
 int readInChild(int argc, char **argv)
 {
     QApplication application(argc, argv);
@@ -46,6 +70,8 @@ int readInChild(int argc, char **argv)
     QString outcome;
     if (what == QLatin1StringView("tasks"))
         outcome = taskListOutcome(window);
+    else if (what == QLatin1StringView("process tree"))
+        outcome = processTreeOutcome(window);
     std::fputs(outcome.toUtf8().constData(), stdout);
     return 0;
 }
@@ -93,6 +119,7 @@ private slots:
     void init();
     void taskListOfAbsurdShape_data();
     void taskListOfAbsurdShape();
+    void processChainAMillionDeep();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -143,6 +170,20 @@ void HostileShapesTest::taskListOfAbsurdShape()
     writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), bytes);
     bytes.clear();
     QCOMPARE(readInBoundedChild(QStringLiteral("tasks"), m_dir->path()), expected);
+}
+
+void HostileShapesTest::processChainAMillionDeep()
+{
+    // Each process the parent of the next.
+    QVERIFY(execSql(m_dir->filePath(QStringLiteral("case.db")),
+                    QStringLiteral("create table Process(name text, pid integer, ppid integer);"
+                                   "with recursive chain(n) as (select 1 union all select n + 1 from chain "
+                                   "where n < 1000000) insert into Process select 'p' || n, n, n - 1 from chain;")));
+    QCOMPARE(readInBoundedChild(QStringLiteral("process tree"), m_dir->path()),
+             QStringLiteral("deepest level %1\n%2 processes are nested more than %1 levels deep: they are shown flat "
+                            "at level %1, under their ancestor one level above.")
+                 .arg(processTreeDepthLimit)
+                 .arg(number(1'000'000 - processTreeDepthLimit)));
 }
 
 int main(int argc, char **argv)
