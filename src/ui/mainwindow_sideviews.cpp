@@ -11,6 +11,7 @@
 #include "tablestore.h"
 #include "taskscsv.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -59,18 +60,26 @@ QString leftOutNote(const TaskList &tasks)
     return parts.join(QStringLiteral("; "));
 }
 
+// Decoded from the bytes read under the side-file rule, by the reader their first bytes name and no
+// other: Qt's choice by content would take an SVG, whose <image> can read any file or FIFO.
 QImage readScreenshot(const QString &path)
 {
-    requireRegularFile(path);
-    QImageReader reader(path);
-    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) << 20;
+    const int limitMegabytes = QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit() : 256;
+    const qint64 limitBytes = qint64(limitMegabytes) << 20;
+    QByteArray bytes = readSideFile(path, limitBytes);
+    const QByteArray format = rasterPictureFormat(bytes);
+    if (format.isEmpty())
+        throw Failure(QStringLiteral("%1 is not a BMP, PNG or JPEG picture; no other format is read")
+                          .arg(QDir::toNativeSeparators(path)));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
-    if (limitBytes > 0
-        && (QFileInfo(path).size() > limitBytes
-            || (size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes)))
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes)
         throw Failure(QStringLiteral("%1 is larger than the image limit of %2 MB")
                           .arg(QDir::toNativeSeparators(path))
-                          .arg(QImageReader::allocationLimit()));
+                          .arg(limitMegabytes));
     QImage image = reader.read();
     if (image.isNull())
         throw Failure(QStringLiteral("%1 cannot be read as an image: %2")
