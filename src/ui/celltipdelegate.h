@@ -2,7 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-// Draws cells as usual; hovering a cell whose text is cut shows the whole text in a tooltip, while
+// Draws cells as usual, but for characters that draw nothing yet hide or reverse text, which show
+// as marks naming them (the stored text is unchanged); hovering a cell whose text is cut shows the whole text in a tooltip, while
 // a cell that fits shows none. The tooltip is not a cell text: the filter never sees it.
 class CellTipDelegate : public QStyledItemDelegate
 {
@@ -11,6 +12,7 @@ class CellTipDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
