@@ -6,6 +6,7 @@
 #include "eventdaychart.h"
 #include "eventdays.h"
 #include "iconset.h"
+#include "celltext.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
@@ -102,6 +103,7 @@ QStringList findingLines(const QStringList &counts)
         "Autorun entries | Autorun",
         "Run dialog commands | Run",
         "USB storage devices | USB Storage",
+        "Cells with hidden or reversing characters (Process, Services, Modules, Autorun, Task Scheduler) | Process",
     };
     // The counts, in the order of the texts; an empty count leaves its line out.
     QStringList lines;
@@ -176,6 +178,8 @@ private slots:
     void hoverTellsDayAndCounts();
     void doubleClickOpensView_data();
     void doubleClickOpensView();
+    void hiddenCharactersFindingOpensFirstCell_data();
+    void hiddenCharactersFindingOpensFirstCell();
     void withoutDatabaseOpensNothing();
     void cancelStopsEverything();
 
@@ -451,13 +455,13 @@ void AwarenessTest::linesOfTheCase_data()
     const QString no = QStringLiteral("not collected");
     QTest::newRow("known counts")
         << knownCase << QStringList{"case_id | IR-1", "host_name | WS-7", "collected_at | 2024-03-14 10:42:17"}
-        << findingLines({"3", "3", "2", "1", "0", no, "2", "1", "1", "0", "4", "5", "2", "3", "3", "2", "3", no, "1"});
+        << findingLines({"3", "3", "2", "1", "0", no, "2", "1", "1", "0", "4", "5", "2", "3", "3", "2", "3", no, "1", "0"});
     QTest::newRow("nothing collected") << "" << QStringList{"Case | not collected"}
                                        << findingLines({no, no, no, no, no, no, no, no, no, no, no, no, no, no, no, "",
-                                                        no, no, no});
+                                                        no, no, no, no});
     QTest::newRow("tables narrower than the columns read")
         << narrowCase << QStringList{"Case | the Case table holds no row"}
-        << findingLines({"0", "2", no, no, no, no, no, no, no, no, no, no, no, no, "0", "", no, no, no});
+        << findingLines({"0", "2", no, no, no, no, no, no, no, no, no, no, no, no, "0", "", no, no, no, "0"});
 }
 
 void AwarenessTest::linesOfTheCase()
@@ -565,6 +569,64 @@ void AwarenessTest::doubleClickOpensView()
     QCOMPARE(m_window->ui.treeWidget_tables->currentItem(), m_window->navigationEntry(entry));
     QCOMPARE(m_window->currentMenuText.value_or(QString()), entry);
     QCOMPARE(m_window->pageFailureText(view->parentWidget()), pageFailure);
+}
+
+void AwarenessTest::hiddenCharactersFindingOpensFirstCell_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QByteArray>("tasks"); // Tasks.csv beside the case; none when empty
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+
+    const QString tables = QStringLiteral("create table Process(name text, pid text); create table Services(a, b);"
+                                          "create table Modules(a, b); create table Autorun(a, b);"
+                                          "insert into Process values ('explorer.exe', '4'), ('caf\u00e9.exe', '5');");
+    QTest::newRow("none") << tables << QByteArray() << "0"
+                          << "processTree" << -1 << -1;
+    QTest::newRow("first in Services, more in Autorun and tasks")
+        << tables + "insert into Services values ('a', 'b'), ('c', 'svchost' || char(0x202E) || 'gpj.exe');"
+                    "insert into Autorun values (char(0x200B), 'x' || char(0xAD) || char(0x2066));"
+        << QByteArray("\"HostName\",\"TaskName\"\r\n\"PC\",\"\\up\xe2\x80\x8b\"\r\n") << "4"
+        << "servicesTree" << 1 << 1;
+    QTest::newRow("only in the task list")
+        << tables << QByteArray("\"HostName\",\"TaskName\"\r\nPC,a\r\nPC,b\xe2\x80\xae" "exe.txt\r\n") << "1"
+        << "schedulerTree" << 1 << 1;
+    QTest::newRow("tables not collected, a task list read")
+        << QString() << QByteArray("PC,a\xe2\x81\xa0\n") << "1"
+        << "schedulerTree" << 0 << 1;
+}
+
+void AwarenessTest::hiddenCharactersFindingOpensFirstCell()
+{
+    QFETCH(QString, sql);
+    QFETCH(QByteArray, tasks);
+    QFETCH(QString, count);
+    QFETCH(QString, tree);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    if (!tasks.isEmpty())
+        writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), tasks);
+    open(sql);
+    const QString text = QStringLiteral(
+        "Cells with hidden or reversing characters (Process, Services, Modules, Autorun, Task Scheduler)");
+    inDialog([&](AwarenessWindow &dialog) {
+        QTreeWidget &findings = *dialog.ui.findingsTree;
+        QTreeWidgetItem *item = findingItem(findings, text);
+        QVERIFY(item);
+        QCOMPARE(item->text(1), count);
+        const QPoint point = findings.visualItemRect(item).center();
+        QTest::mouseClick(findings.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(findings.viewport(), Qt::LeftButton, {}, point);
+    });
+    QTreeWidget *view = m_window->findChild<QTreeWidget *>(tree);
+    QCOMPARE(m_window->currentTreeWidget, view);
+    if (row >= 0) {
+        QCOMPARE(view->currentIndex().row(), row);
+        QCOMPARE(view->currentIndex().column(), column);
+        QVERIFY(holdsFormatMarks(view->currentItem()->text(column)));
+    }
 }
 
 void AwarenessTest::withoutDatabaseOpensNothing()

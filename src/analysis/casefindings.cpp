@@ -1,13 +1,18 @@
 #include "casefindings.h"
 
 #include "addressscope.h"
+#include "celltext.h"
 #include "evidencedatabase.h"
 #include "evidencelayout.h"
 #include "failure.h"
 #include "readbatch.h"
+#include "sidefile.h"
+#include "taskscsv.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -255,7 +260,88 @@ void readConnections(OverviewReader &reader, CaseOverview &overview)
             finding(tr("TCP connections whose remote address is no IP address"), view, read, malformedRemote));
 }
 
+// Where cells hold characters that draw nothing yet hide or reverse text.
+struct HiddenCharacterCells
+{
+    qint64 cells = 0;
+    QString view; // of the first of them
+    int row = -1;
+    int column = -1;
+
+    void add(const QString &inView, int atRow, int atColumn)
+    {
+        if (cells++ == 0) {
+            view = inView;
+            row = atRow;
+            column = atColumn;
+        }
+    }
+};
+
+// Every such character lies beyond ASCII: a cell of ASCII bytes alone is passed over undecoded.
+bool utf8HoldsFormatMarks(QByteArrayView utf8)
+{
+    const bool ascii = std::all_of(utf8.cbegin(), utf8.cend(), [](char byte) { return uchar(byte) < 0x80; });
+    return !ascii && holdsFormatMarks(QString::fromUtf8(utf8));
+}
+
+void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const QString &taskListPath)
+{
+    HiddenCharacterCells found;
+    bool anyRead = false;
+    QString failure;
+    for (const char *table : {"Process", "Services", "Modules", "Autorun"}) {
+        const QString name = QString::fromLatin1(table);
+        int row = 0;
+        const TableRead read = reader.read(
+            name, [&name](const QStringList &) { return QStringLiteral("select * from %1").arg(quotedIdentifier(name)); },
+            [&](RowCells &cells) {
+                for (int column = 0; column < cells.size(); ++column) {
+                    if (utf8HoldsFormatMarks(cells.utf8(column)))
+                        found.add(name, row, column);
+                }
+                ++row;
+                return true;
+            });
+        anyRead = anyRead || read.read();
+        if (!read.missing && !read.failure.isEmpty() && failure.isEmpty())
+            failure = read.failure;
+    }
+    if (!taskListPath.isEmpty() && QFileInfo::exists(taskListPath)) {
+        try {
+            const QString text = decodeTaskListText(readSideFile(taskListPath, taskListLimitBytes));
+            int row = 0;
+            readTaskList(text, [&](const QList<QStringView> &fields) {
+                for (int column = 0; column < fields.size(); ++column) {
+                    if (holdsFormatMarks(fields[column]))
+                        found.add(taskSchedulerView(), row, column);
+                }
+                ++row;
+            });
+            anyRead = true;
+        } catch (const Failure &error) {
+            if (failure.isEmpty())
+                failure = error.message();
+        }
+    }
+    Finding line{tr("Cells with hidden or reversing characters (Process, Services, Modules, Autorun, Task "
+                    "Scheduler)"),
+                 found.cells > 0 ? found.view : QStringLiteral("Process"), found.cells, {}};
+    if (!anyRead) {
+        line.count.reset();
+        line.problem = failure.isEmpty() ? notCollectedText() : failure;
+    }
+    line.row = found.row;
+    line.column = found.column;
+    overview.findings.append(line);
+}
+
 } // namespace
+
+QString taskSchedulerView()
+{
+    return QStringLiteral("Task Scheduler");
+}
 
 std::span<const EventSource> eventSources()
 {
@@ -267,7 +353,7 @@ QString notCollectedText()
     return tr("not collected");
 }
 
-CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress)
+CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress, const QString &taskListPath)
 {
     CaseOverview overview;
     OverviewReader reader(cursor, progress);
@@ -279,5 +365,6 @@ CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress
         const auto [read, rows] = reader.count(QString::fromLatin1(table.table));
         overview.findings.append(finding(tr(table.finding), QString::fromLatin1(table.view), read, rows));
     }
+    readHiddenCharacters(reader, overview, taskListPath);
     return overview;
 }

@@ -26,6 +26,8 @@ struct Finding
     QString view;                // text of the navigation entry that opens the view
     std::optional<qint64> count; // none when the table was not collected or could not be read
     QString problem;             // then why: "not collected", or the read's failure
+    int row = -1;                // the cell of the view a double-click opens, when the finding names one
+    int column = -1;
 };
 
 // The table of the evidence that an event view shows, and where its records go.
@@ -53,7 +55,11 @@ struct CaseOverview
 // Reads the overview in one batch of reads, so a long read shows one progress dialog whose Cancel
 // stops it all. A missing table gives its lines "not collected"; another failing read gives them
 // its reason; both leave the rest as read. Throws Failure "the read was stopped" after Cancel.
-CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress);
+// The task list at `taskListPath`, when there is one, is read for the cells that hide characters.
+CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress, const QString &taskListPath = {});
+
+// The navigation entry of the Task Scheduler view, whose rows come from the task list.
+QString taskSchedulerView();
 
 // The text shown for a table that is not in the evidence.
 QString notCollectedText();

@@ -12,6 +12,8 @@
 // task list an analyst could read, and turning each of its fields into a cell would cost gigabytes.
 constexpr int taskListColumnLimit = 256;
 constexpr int taskListRowLimit = 100'000;
+// Tasks.csv is read only within this size.
+constexpr qint64 taskListLimitBytes = qint64(64) << 20;
 
 // What a read passed over: how many fields or records, and the first and last line of the file
 // (counted from 1) where they lie.

@@ -11,12 +11,15 @@ void MainWindow::situational_awareness()
         AwarenessWindow dialog(*this);
         {
             const BusyCursor busy;
-            dialog.fill();
+            dialog.fill(database_file ? sideFilePath(QStringLiteral("Tasks.csv")) : QString());
         }
         if (dialog.exec() != QDialog::Accepted)
             return;
         // Opened as a double-click in the navigation tree opens it, once the dialog is out of the way.
         if (QTreeWidgetItem *entry = navigationEntry(dialog.chosenView()))
             onTableItemClicked(entry, 0);
+        // A finding that names a cell opens on it.
+        if (const auto [row, column] = dialog.chosenCell(); row >= 0 && currentTreeWidget)
+            showCell(currentTreeWidget, row, column);
     });
 }

@@ -28,7 +28,6 @@ constexpr char dnsCacheSql[] = "select * from DNSCache;";
 // The IP configuration and DNS cache are whole command outputs rather than cells: they may be long,
 // but not long enough to stall the editor.
 constexpr qsizetype textPaneLimit = qsizetype(1) << 20;
-constexpr qint64 taskListLimitBytes = qint64(64) << 20;
 
 QStringList columnLabels(int count)
 {

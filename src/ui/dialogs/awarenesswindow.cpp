@@ -16,6 +16,8 @@ enum FindingColumn { TextColumn, CountColumn, ViewColumn };
 
 // The view a findings line opens, kept on its first cell.
 constexpr int viewRole = Qt::UserRole;
+constexpr int rowRole = Qt::UserRole + 1;
+constexpr int columnRole = Qt::UserRole + 2;
 
 QSize comfortableSize(const QWidget &window)
 {
@@ -52,13 +54,16 @@ AwarenessWindow::AwarenessWindow(CaseHost &host) : m_host(host), m_chart(new Eve
 
     connect(ui.findingsTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         m_chosenView = item->data(TextColumn, viewRole).toString();
+        const QVariant row = item->data(TextColumn, rowRole);
+        m_chosenCell = row.isValid() ? std::pair(row.toInt(), item->data(TextColumn, columnRole).toInt())
+                                     : std::pair(-1, -1);
         accept();
     });
 }
 
-void AwarenessWindow::fill()
+void AwarenessWindow::fill(const QString &taskListPath)
 {
-    showOverview(readCaseOverview(m_host.cursor(), m_host.readBatches()));
+    showOverview(readCaseOverview(m_host.cursor(), m_host.readBatches(), taskListPath));
 }
 
 void AwarenessWindow::showOverview(const CaseOverview &overview)
@@ -78,6 +83,10 @@ void AwarenessWindow::showOverview(const CaseOverview &overview)
     for (const Finding &finding : overview.findings) {
         auto *item = new QTreeWidgetItem(ui.findingsTree, {finding.text, QString(), finding.view});
         item->setData(TextColumn, viewRole, finding.view);
+        if (finding.row >= 0) {
+            item->setData(TextColumn, rowRole, finding.row);
+            item->setData(TextColumn, columnRole, finding.column);
+        }
         item->setTextAlignment(CountColumn, Qt::AlignRight | Qt::AlignVCenter);
         if (finding.count)
             item->setText(CountColumn, locale.toString(*finding.count));

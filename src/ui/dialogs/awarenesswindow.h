@@ -3,6 +3,8 @@
 #include "ui_awareness_form.h"
 
 #include <QDialog>
+
+#include <utility>
 #include <QString>
 
 class EventDayChart;
@@ -22,10 +24,13 @@ public:
 
     // Reads everything the dialog shows, in one batch of reads. Throws Failure when no database is
     // open or the read was stopped; the dialog is then not to be shown.
-    void fill();
+    // The task list at `taskListPath`, when there is one, is read for its findings too.
+    void fill(const QString &taskListPath = {});
 
     // The navigation entry of the finding double-clicked last; empty when none was.
     const QString &chosenView() const { return m_chosenView; }
+    // The cell of that view the finding names, or (-1, -1).
+    std::pair<int, int> chosenCell() const { return m_chosenCell; }
 
     EventDayChart &chart() const { return *m_chart; }
 
@@ -37,4 +42,5 @@ private:
     CaseHost &m_host;
     EventDayChart *m_chart;
     QString m_chosenView;
+    std::pair<int, int> m_chosenCell{-1, -1};
 };
