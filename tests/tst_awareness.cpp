@@ -3,10 +3,10 @@
 #include "addressscope.h"
 #include "awarenesswindow.h"
 #include "casefindings.h"
+#include "celltext.h"
 #include "eventdaychart.h"
 #include "eventdays.h"
 #include "iconset.h"
-#include "celltext.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
@@ -453,12 +453,14 @@ void AwarenessTest::linesOfTheCase_data()
     QTest::addColumn<QStringList>("findings");
 
     const QString no = QStringLiteral("not collected");
-    QTest::newRow("known counts")
-        << knownCase << QStringList{"case_id | IR-1", "host_name | WS-7", "collected_at | 2024-03-14 10:42:17"}
-        << findingLines({"3", "3", "2", "1", "0", no, "2", "1", "1", "0", "4", "5", "2", "3", "3", "2", "3", no, "1", "0"});
+    QTest::newRow("known counts") << knownCase
+                                  << QStringList{"case_id | IR-1", "host_name | WS-7",
+                                                 "collected_at | 2024-03-14 10:42:17"}
+                                  << findingLines({"3", "3", "2", "1", "0", no,  "2", "1", "1", "0",
+                                                   "4", "5", "2", "3", "3", "2", "3", no,  "1", "0"});
     QTest::newRow("nothing collected") << "" << QStringList{"Case | not collected"}
-                                       << findingLines({no, no, no, no, no, no, no, no, no, no, no, no, no, no, no, "",
-                                                        no, no, no, no});
+                                       << findingLines({no, no, no, no, no, no, no, no, no, no,
+                                                        no, no, no, no, no, "", no, no, no, no});
     QTest::newRow("tables narrower than the columns read")
         << narrowCase << QStringList{"Case | the Case table holds no row"}
         << findingLines({"0", "2", no, no, no, no, no, no, no, no, no, no, no, no, "0", "", no, no, no, "0"});
@@ -586,16 +588,18 @@ void AwarenessTest::hiddenCharactersFindingOpensFirstCell_data()
     QTest::newRow("none") << tables << QByteArray() << "0"
                           << "processTree" << -1 << -1;
     QTest::newRow("first in Services, more in Autorun and tasks")
-        << tables + "insert into Services values ('a', 'b'), ('c', 'svchost' || char(0x202E) || 'gpj.exe');"
-                    "insert into Autorun values (char(0x200B), 'x' || char(0xAD) || char(0x2066));"
+        << tables
+               + "insert into Services values ('a', 'b'), ('c', 'svchost' || char(0x202E) || 'gpj.exe');"
+                 "insert into Autorun values (char(0x200B), 'x' || char(0xAD) || char(0x2066));"
         << QByteArray("\"HostName\",\"TaskName\"\r\n\"PC\",\"\\up\xe2\x80\x8b\"\r\n") << "4"
         << "servicesTree" << 1 << 1;
-    QTest::newRow("only in the task list")
-        << tables << QByteArray("\"HostName\",\"TaskName\"\r\nPC,a\r\nPC,b\xe2\x80\xae" "exe.txt\r\n") << "1"
-        << "schedulerTree" << 1 << 1;
-    QTest::newRow("tables not collected, a task list read")
-        << QString() << QByteArray("PC,a\xe2\x81\xa0\n") << "1"
-        << "schedulerTree" << 0 << 1;
+    QTest::newRow("only in the task list") << tables
+                                           << QByteArray("\"HostName\",\"TaskName\"\r\nPC,a\r\nPC,b\xe2\x80\xae"
+                                                         "exe.txt\r\n")
+                                           << "1"
+                                           << "schedulerTree" << 1 << 1;
+    QTest::newRow("tables not collected, a task list read") << QString() << QByteArray("PC,a\xe2\x81\xa0\n") << "1"
+                                                            << "schedulerTree" << 0 << 1;
 }
 
 void AwarenessTest::hiddenCharactersFindingOpensFirstCell()

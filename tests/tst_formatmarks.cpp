@@ -28,11 +28,15 @@ void FormatMarksTest::marks_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("plain text stays") << "explorer.exe" << "explorer.exe";
-    QTest::newRow("letters beyond Latin-1 stay") << "Привет 東京 café" << "Привет 東京 café";
+    QTest::newRow("plain text stays") << "explorer.exe"
+                                      << "explorer.exe";
+    QTest::newRow("letters beyond Latin-1 stay") << "Привет 東京 café"
+                                                 << "Привет 東京 café";
     QTest::newRow("byte-order mark inside") << QString::fromUtf16(u"a\uFEFFb") << "a⟨BOM⟩b";
-    QTest::newRow("right-to-left override") << "svchost\u202Egpj.exe" << "svchost⟨RLO⟩gpj.exe";
-    QTest::newRow("zero-width space") << "ex\u200Bplorer.exe" << "ex⟨ZWSP⟩plorer.exe";
+    QTest::newRow("right-to-left override") << "svchost\u202Egpj.exe"
+                                            << "svchost⟨RLO⟩gpj.exe";
+    QTest::newRow("zero-width space") << "ex\u200Bplorer.exe"
+                                      << "ex⟨ZWSP⟩plorer.exe";
     QTest::newRow("every bidirectional control")
         << QString::fromUtf16(u"\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069\u200E\u200F\u061C")
         << "⟨LRE⟩⟨RLE⟩⟨PDF⟩⟨LRO⟩⟨LRI⟩⟨RLI⟩⟨FSI⟩⟨PDI⟩⟨LRM⟩⟨RLM⟩⟨ALM⟩";
@@ -43,8 +47,10 @@ void FormatMarksTest::marks_data()
     QTest::newRow("tag character beyond the first plane")
         << QString::fromUcs4(U"cmd\U000E0041.exe") << "cmd⟨U+E0041⟩.exe";
     QTest::newRow("lone surrogate stays") << QString(QChar(0xD800)) + "x" << QString(QChar(0xD800)) + "x";
-    QTest::newRow("marks written as text stay") << "⟨RLO⟩" << "⟨RLO⟩";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("marks written as text stay") << "⟨RLO⟩"
+                                                << "⟨RLO⟩";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void FormatMarksTest::marks()

@@ -9,8 +9,8 @@
 
 #include <QLabel>
 #include <QProcess>
-#include <QTreeWidgetItemIterator>
 #include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -54,7 +54,9 @@ QString processTreeOutcome(MainWindow &window)
         deepest = std::max(deepest, level);
     }
     const auto *note = dialog.findChild<QLabel *>(QStringLiteral("depthNote"));
-    return QStringLiteral("deepest level %1\n%2").arg(deepest).arg(note && note->isVisible() ? note->text() : QString());
+    return QStringLiteral("deepest level %1\n%2")
+        .arg(deepest)
+        .arg(note && note->isVisible() ? note->text() : QString());
 }
 
 int readInChild(int argc, char **argv)

@@ -276,8 +276,8 @@ void ProcessTreeTest::boundedDepth_data()
     QTest::newRow("within the limit") << QList<int>{-1, 0, 1, 0} << QList<int>{-1, 0, 1, 0} << QList<int>{0, 0, 0, 0};
     QTest::newRow("chain of five") << QList<int>{-1, 0, 1, 2, 3} << QList<int>{-1, 0, 1, 1, 1}
                                    << QList<int>{0, 2, 0, 0, 0};
-    QTest::newRow("chain listed deepest first") << QList<int>{1, 2, 3, 4, -1} << QList<int>{3, 3, 3, 4, -1}
-                                                << QList<int>{0, 0, 0, 2, 0};
+    QTest::newRow("chain listed deepest first")
+        << QList<int>{1, 2, 3, 4, -1} << QList<int>{3, 3, 3, 4, -1} << QList<int>{0, 0, 0, 2, 0};
     QTest::newRow("two branches below one row")
         << QList<int>{-1, 0, 1, 2, 1, 4, 5} << QList<int>{-1, 0, 1, 1, 1, 1, 1} << QList<int>{0, 3, 0, 0, 0, 0, 0};
     QTest::newRow("deep chains under two rows")

@@ -219,8 +219,9 @@ void SideViewsTest::screenshotFromItsOwnBytes_data()
                       "width=\"64\" height=\"32\"/></svg>")
         << refused;
     QTest::newRow("SVG after a blank line") << QByteArray("\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>") << refused;
-    QTest::newRow("XPM text")
-        << QByteArray("/* XPM */\nstatic const char *p[] = {\"2 1 1 1\", \"a c #00FF00\", \"aa\"};\n") << refused;
+    QTest::newRow("XPM text") << QByteArray(
+        "/* XPM */\nstatic const char *p[] = {\"2 1 1 1\", \"a c #00FF00\", \"aa\"};\n")
+                              << refused;
     QTest::newRow("text") << QByteArray("not an image") << refused;
     QTest::newRow("BMP signature before nonsense")
         << QByteArray("BM not a bitmap at all, just text after the two letters")
@@ -232,8 +233,8 @@ void SideViewsTest::screenshotFromItsOwnBytes()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, failure);
     QTemporaryDir outside;
-    const QString outsidePicture = writeFile(outside.filePath(QStringLiteral("elsewhere.png")),
-                                             pictureBytes("PNG", Qt::green));
+    const QString outsidePicture =
+        writeFile(outside.filePath(QStringLiteral("elsewhere.png")), pictureBytes("PNG", Qt::green));
     bytes.replace("{outside}", QUrl::fromLocalFile(outsidePicture).toEncoded());
     openDatabase({});
     const QString path = writeFile(m_dir->filePath(QStringLiteral("screen.bmp")), bytes);

@@ -284,18 +284,17 @@ void TasksCsvTest::boundsLeaveOutAndSayWhere_data()
     QTest::newRow("within the bounds") << fields(256) + "\n" + fields(3) << 256 << 2 << none << none;
     QTest::newRow("wide line after a field holding line breaks")
         << "\"a\r\nb\nc\",x\n" + fields(300) + "\n" + fields(2) << 256 << 3 << QList<qint64>{44, 4, 4} << none;
-    QTest::newRow("wide record spanning lines")
-        << fields(2) + "\n" + fields(256) + ",\"one\ntwo\",\"three\rfour\"\n" << 256 << 2
-        << QList<qint64>{2, 2, 4} << none;
-    QTest::newRow("wide records far apart") << fields(257) + "\n\n" + fields(258) << 256 << 3
-                                            << QList<qint64>{3, 1, 3} << none;
+    QTest::newRow("wide record spanning lines") << fields(2) + "\n" + fields(256) + ",\"one\ntwo\",\"three\rfour\"\n"
+                                                << 256 << 2 << QList<qint64>{2, 2, 4} << none;
+    QTest::newRow("wide records far apart")
+        << fields(257) + "\n\n" + fields(258) << 256 << 3 << QList<qint64>{3, 1, 3} << none;
     QTest::newRow("wide header repeated is still a header")
-        << "HostName," + fields(300) + "\nPC,t\nHostName," + fields(300) + "\n" << 256 << 1 << none << none;
+        << "HostName," + fields(300) + "\nPC,t\nHostName," + fields(300) + "\n"
+        << 256 << 1 << none << none;
     QString tall = QStringLiteral("\n");
     for (int task = 0; task < 100'003; ++task)
         tall += QStringLiteral("PC,t%1\n").arg(task);
-    QTest::newRow("rows beyond the row bound") << tall << 2 << 100'000 << none
-        << QList<qint64>{3, 100'002, 100'004};
+    QTest::newRow("rows beyond the row bound") << tall << 2 << 100'000 << none << QList<qint64>{3, 100'002, 100'004};
 }
 
 void TasksCsvTest::boundsLeaveOutAndSayWhere()

@@ -294,7 +294,8 @@ void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const 
         const QString name = QString::fromLatin1(table);
         int row = 0;
         const TableRead read = reader.read(
-            name, [&name](const QStringList &) { return QStringLiteral("select * from %1").arg(quotedIdentifier(name)); },
+            name,
+            [&name](const QStringList &) { return QStringLiteral("select * from %1").arg(quotedIdentifier(name)); },
             [&](RowCells &cells) {
                 for (int column = 0; column < cells.size(); ++column) {
                     if (utf8HoldsFormatMarks(cells.utf8(column)))
@@ -326,7 +327,9 @@ void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const 
     }
     Finding line{tr("Cells with hidden or reversing characters (Process, Services, Modules, Autorun, Task "
                     "Scheduler)"),
-                 found.cells > 0 ? found.view : QStringLiteral("Process"), found.cells, {}};
+                 found.cells > 0 ? found.view : QStringLiteral("Process"),
+                 found.cells,
+                 {}};
     if (!anyRead) {
         line.count.reset();
         line.problem = failure.isEmpty() ? notCollectedText() : failure;

@@ -187,25 +187,44 @@ bool isFormatCharacter(char32_t code)
 QLatin1StringView formatMarkName(char32_t code)
 {
     switch (code) {
-    case 0x00AD: return QLatin1StringView("SHY");
-    case 0x061C: return QLatin1StringView("ALM");
-    case 0x200B: return QLatin1StringView("ZWSP");
-    case 0x200C: return QLatin1StringView("ZWNJ");
-    case 0x200D: return QLatin1StringView("ZWJ");
-    case 0x200E: return QLatin1StringView("LRM");
-    case 0x200F: return QLatin1StringView("RLM");
-    case 0x202A: return QLatin1StringView("LRE");
-    case 0x202B: return QLatin1StringView("RLE");
-    case 0x202C: return QLatin1StringView("PDF");
-    case 0x202D: return QLatin1StringView("LRO");
-    case 0x202E: return QLatin1StringView("RLO");
-    case 0x2060: return QLatin1StringView("WJ");
-    case 0x2066: return QLatin1StringView("LRI");
-    case 0x2067: return QLatin1StringView("RLI");
-    case 0x2068: return QLatin1StringView("FSI");
-    case 0x2069: return QLatin1StringView("PDI");
-    case 0xFEFF: return QLatin1StringView("BOM");
-    default: return {};
+    case 0x00AD:
+        return QLatin1StringView("SHY");
+    case 0x061C:
+        return QLatin1StringView("ALM");
+    case 0x200B:
+        return QLatin1StringView("ZWSP");
+    case 0x200C:
+        return QLatin1StringView("ZWNJ");
+    case 0x200D:
+        return QLatin1StringView("ZWJ");
+    case 0x200E:
+        return QLatin1StringView("LRM");
+    case 0x200F:
+        return QLatin1StringView("RLM");
+    case 0x202A:
+        return QLatin1StringView("LRE");
+    case 0x202B:
+        return QLatin1StringView("RLE");
+    case 0x202C:
+        return QLatin1StringView("PDF");
+    case 0x202D:
+        return QLatin1StringView("LRO");
+    case 0x202E:
+        return QLatin1StringView("RLO");
+    case 0x2060:
+        return QLatin1StringView("WJ");
+    case 0x2066:
+        return QLatin1StringView("LRI");
+    case 0x2067:
+        return QLatin1StringView("RLI");
+    case 0x2068:
+        return QLatin1StringView("FSI");
+    case 0x2069:
+        return QLatin1StringView("PDI");
+    case 0xFEFF:
+        return QLatin1StringView("BOM");
+    default:
+        return {};
     }
 }
 
@@ -244,8 +263,7 @@ QString visibleFormatMarks(const QString &text)
         } else if (const QLatin1StringView name = formatMarkName(code); !name.isEmpty()) {
             shown += u'\u27E8' + name + u'\u27E9';
         } else {
-            shown += u'\u27E8' + QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper()
-                     + u'\u27E9';
+            shown += u'\u27E8' + QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper() + u'\u27E9';
         }
         i += units;
     }

@@ -300,7 +300,8 @@ TaskList readTaskList(QStringView text, const std::function<void(const QList<QSt
 TaskList taskListFromCsv(QStringView text)
 {
     QList<QStringList> rows;
-    TaskList list = readTaskList(text, [&rows](const QList<QStringView> &fields) { rows.append(toStringList(fields)); });
+    TaskList list =
+        readTaskList(text, [&rows](const QList<QStringView> &fields) { rows.append(toStringList(fields)); });
     list.rows = std::move(rows);
     return list;
 }

@@ -2,9 +2,10 @@
 
 #include <QStyledItemDelegate>
 
-// Draws cells as usual, but for characters that draw nothing yet hide or reverse text, which show
-// as marks naming them (the stored text is unchanged); hovering a cell whose text is cut shows the whole text in a tooltip, while
-// a cell that fits shows none. The tooltip is not a cell text: the filter never sees it.
+// Draws cells as usual, except that characters that draw nothing yet hide or reverse text show as
+// marks naming them (the stored text is unchanged). Hovering a cell whose text is cut shows the
+// whole text in a tooltip, while a cell that fits shows none. The tooltip is not a cell text: the
+// filter never sees it.
 class CellTipDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

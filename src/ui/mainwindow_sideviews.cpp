@@ -44,8 +44,8 @@ QString leftOutNote(const TaskList &tasks)
     const auto lines = [&locale](const LeftOut &part) {
         return part.firstLine == part.lastLine
                    ? QStringLiteral("on line %1").arg(locale.toString(part.firstLine))
-                   : QStringLiteral("on lines %1\u2013%2").arg(locale.toString(part.firstLine),
-                                                                locale.toString(part.lastLine));
+                   : QStringLiteral("on lines %1\u2013%2")
+                         .arg(locale.toString(part.firstLine), locale.toString(part.lastLine));
     };
     QStringList parts;
     if (tasks.fieldsLeftOut.count > 0)

@@ -1,10 +1,10 @@
 #include "fuzzentries.h"
 
+#include "celltext.h"
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "iconset.h"
 #include "indicatorlist.h"
-#include "celltext.h"
 #include "mainwindow.h"
 #include "processtreewindow.h"
 #include "taskscsv.h"

@@ -1,9 +1,9 @@
 #include "awarenesswindow.h"
 
 #include "casefindings.h"
+#include "casehost.h"
 #include "celltipdelegate.h"
 #include "eventdaychart.h"
-#include "casehost.h"
 #include "readprogress.h"
 
 #include <QHeaderView>
@@ -55,8 +55,8 @@ AwarenessWindow::AwarenessWindow(CaseHost &host) : m_host(host), m_chart(new Eve
     connect(ui.findingsTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         m_chosenView = item->data(TextColumn, viewRole).toString();
         const QVariant row = item->data(TextColumn, rowRole);
-        m_chosenCell = row.isValid() ? std::pair(row.toInt(), item->data(TextColumn, columnRole).toInt())
-                                     : std::pair(-1, -1);
+        m_chosenCell =
+            row.isValid() ? std::pair(row.toInt(), item->data(TextColumn, columnRole).toInt()) : std::pair(-1, -1);
         accept();
     });
 }

@@ -3,9 +3,9 @@
 #include "ui_awareness_form.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <utility>
-#include <QString>
 
 class EventDayChart;
 class CaseHost;
