@@ -76,24 +76,18 @@ Floor readTablesOnce(const QString &path, const QStringList &tables)
     return floor;
 }
 
-// From the action to the dialog's first paint; the dialog is closed at once.
+// From the action to the window's first paint; the window is closed at once.
 double openOnce(MainWindow &window)
 {
     QElapsedTimer timer;
-    double shownAfter = -1;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<AwarenessWindow *>(QApplication::activeModalWidget());
-        if (!dialog || shownAfter >= 0)
-            return;
-        dialog->repaint();
-        shownAfter = double(timer.nsecsElapsed()) / 1e6;
-        dialog->reject();
-    });
-    poll.start();
     timer.start();
     window.situational_awareness();
+    auto *shown = window.findChild<AwarenessWindow *>();
+    if (!shown)
+        return -1;
+    shown->repaint();
+    const double shownAfter = double(timer.nsecsElapsed()) / 1e6;
+    delete shown;
     return shownAfter;
 }
 

@@ -3,6 +3,7 @@
 // Prints one line per figure: bench <table> <rows> <figure> <milliseconds or MB> <ratio>.
 // See bench/README.md for the command.
 #include "awareness_figures.h"
+#include "timeline_figures.h"
 #include "columnfit.h"
 #include "demoevidence.h"
 #include "iconset.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -168,6 +170,28 @@ void print(const QString &table, qint64 rows, const char *figure, double value, 
     std::fflush(stdout);
 }
 
+void pressKey(QTreeWidget &tree, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&tree, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(&tree, &release);
+    paint(tree);
+}
+
+// Ctrl+End, Page Up and Ctrl+Home in a row, each with its repaint.
+double navigate(QTreeWidget &tree)
+{
+    tree.setFocus();
+    tree.setCurrentItem(tree.topLevelItem(0));
+    paint(tree);
+    const double a = timed([&] { pressKey(tree, Qt::Key_End, Qt::ControlModifier); });
+    const double b = timed([&] { pressKey(tree, Qt::Key_PageUp); });
+    const double c = timed([&] { pressKey(tree, Qt::Key_Home, Qt::ControlModifier); });
+    std::fprintf(stderr, "Ctrl+End %.1f ms, Page Up %.1f ms, Ctrl+Home %.1f ms\n", a, b, c);
+    return a + b + c;
+}
+
 struct TableUnderTest
 {
     QString table;
@@ -200,6 +224,8 @@ void benchTable(const QString &path, const TableUnderTest &subject)
     print(subject.table, rows, "memory", addedMb, addedMb * 1024 * 1024 / double(floor.textBytes));
     const double fit = timed([&] { fitColumns(tree); });
     print(subject.table, rows, "fit", fit, fit / fill);
+    const double keys = navigate(tree);
+    print(subject.table, rows, "navigate", keys, keys / floor.ms);
 
     const QString word = chooseNeedle(floor, subject.needleColumn);
     const QString fresh = word.left(word.size() - 1);
@@ -222,6 +248,8 @@ void benchTable(const QString &path, const TableUnderTest &subject)
         paint(tree);
     });
     print(subject.table, rows, "filter_clear", filterClear, filterClear / floor.ms);
+    const double keysAfterFilter = navigate(tree);
+    print(subject.table, rows, "navigate_after_filter", keysAfterFilter, keysAfterFilter / floor.ms);
 }
 
 // The same case with a WAL file beside it that still holds rows.
@@ -282,6 +310,16 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    if (arguments.value(0) == u"--scan-list") {
+        benchScanList();
+        return 0;
+    }
+
+    // Only the timeline's figures: --timeline <rows ...>.
+    const bool onlyTimeline = arguments.value(0) == u"--timeline";
+    if (onlyTimeline)
+        arguments.removeFirst();
+
     // Row counts to write demo evidence for, or --folder <folder with evidence.db>.
     QList<QString> cases;
     QTemporaryDir scratch;
@@ -308,6 +346,10 @@ int main(int argc, char *argv[])
     }
 
     for (const QString &path : std::as_const(cases)) {
+        if (onlyTimeline) {
+            benchTimeline(path);
+            continue;
+        }
         for (const TableUnderTest &table : tablesUnderTest) {
             // Each table in a process of its own, so that the memory it adds is its own.
             QProcess child;
@@ -318,6 +360,7 @@ int main(int argc, char *argv[])
         benchOpen(path, scratch.path());
         benchAwareness(path);
         benchScan(path);
+        benchTimeline(path);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmark in the Release build and runs it: bench/run.sh [rows ...] or --folder <dir>.
+# Builds the benchmark in the Release build and runs it: bench/run.sh [rows ...], --folder <dir>, or
+# --timeline [rows ...] for the Timeline's figures alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-deps.sh

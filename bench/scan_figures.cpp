@@ -10,7 +10,10 @@
 #include "readprogress.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QUrl>
@@ -147,7 +150,7 @@ IndicatorList demoIndicators(const QString &path)
         }
     }
     std::shuffle(indicators.begin(), indicators.end(), random);
-    return {indicators, 0};
+    return {indicators, 0, {}};
 }
 
 double bestOf(const std::function<double()> &run)
@@ -190,7 +193,7 @@ void benchScan(const QString &path)
         return [&window, &result, &list] {
             QElapsedTimer timer;
             timer.start();
-            result = sweepDatabase(window.cursor(), window.readProgress(), list);
+            result = *sweepDatabase(window.cursor(), window.readProgress(), list);
             return double(timer.nsecsElapsed()) / 1e6;
         };
     };
@@ -221,4 +224,102 @@ void benchScan(const QString &path)
     print(rows, "build", build, build / floor);
     print(rows, "sweep_few", sweepFew, sweepFew / floor);
     print(rows, "sweep", sweepMany, sweepMany / floor);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--scan-list")});
+    child.waitForFinished(-1);
+}
+
+namespace {
+
+constexpr int feedHashes = 1000000;
+constexpr int feedCells = 100000;
+
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// Counts the build's looks at Cancel, which never comes.
+class CountingBatch : public ReadBatchControl
+{
+public:
+    void beginBatch() override {}
+    void endBatch() override {}
+    bool batchCancelled() const override { return false; }
+    void setSubject(const QString &subject) override { m_subject = subject; }
+    QString subject() const override { return m_subject; }
+    bool keepWorking(qint64, qint64) override
+    {
+        ++looks;
+        return true;
+    }
+    qint64 looks = 0;
+
+private:
+    QString m_subject;
+};
+
+} // namespace
+
+void benchScanList()
+{
+    QRandomGenerator random(20270101);
+    const auto hexDigits = [&random](char *out, int length) {
+        for (int i = 0; i < length; ++i)
+            out[i] = "0123456789abcdef"[random.bounded(16)];
+    };
+    QByteArray feed(qsizetype(feedHashes) * 65, '\n');
+    for (int i = 0; i < feedHashes; ++i)
+        hexDigits(feed.data() + qsizetype(i) * 65, 64);
+    // Cells of hex text: a tenth of them hashes of the feed, the rest other hashes.
+    QList<QByteArray> cells;
+    for (int i = 0; i < feedCells; ++i) {
+        QByteArray cell(64, '0');
+        if (i % 10 == 0)
+            cell = feed.mid(qsizetype(random.bounded(feedHashes)) * 65, 64).toUpper();
+        else
+            hexDigits(cell.data(), 64);
+        cells << cell;
+    }
+
+    const qint64 before = statusKb("VmRSS:");
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    CountingBatch batch;
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<IndicatorList> list = parseIndicatorList(feed, batch);
+    const double readMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    std::optional<IndicatorMatcher> matcher =
+        IndicatorMatcher::build(list->indicators, [&batch](qint64 done, qint64 total) { return batch.keepWorking(done, total); });
+    const double buildMs = double(timer.nsecsElapsed()) / 1e6;
+    const double addedMb = double(statusKb("VmHWM:") - before) / 1024.0;
+    const double listMb = double(feed.size()) / 1024.0 / 1024.0;
+    const double keptMb = double(list->indicators.memoryBytes() + matcher->memoryBytes()) / 1024.0 / 1024.0;
+
+    timer.restart();
+    qint64 found = 0;
+    for (const QByteArray &cell : std::as_const(cells))
+        matcher->forEachMatch(cell, [&found](int) { ++found; });
+    const double cellsMs = double(timer.nsecsElapsed()) / 1e6;
+
+    std::fprintf(stderr, "scan list: %lld indicators, %lld states, %lld looks at Cancel, %lld of %d cells matched\n",
+                 qlonglong(list->indicators.size()), qlonglong(matcher->stateCount()), batch.looks, found, feedCells);
+    std::printf("bench scan list read %.1f %.2f\n", readMs, 1.0);
+    std::printf("bench scan list build %.1f %.2f\n", buildMs, buildMs / readMs);
+    std::printf("bench scan list memory %.1f %.2f\n", addedMb, addedMb / listMb);
+    std::printf("bench scan list kept %.1f %.2f\n", keptMb, keptMb / listMb);
+    std::printf("bench scan list cells %.1f %.2f\n", cellsMs, cellsMs / buildMs);
+    std::fflush(stdout);
 }

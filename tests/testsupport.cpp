@@ -1,78 +1,14 @@
 #include "testsupport.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 namespace testsupport {
-
-bool execSql(const QString &path, const QString &sql)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
-        qWarning("cannot open %s", qPrintable(path));
-        sqlite3_close(db);
-        return false;
-    }
-    char *error = nullptr;
-    const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
-    if (!ok)
-        qWarning("SQL failed: %s", error);
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return ok;
-}
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qWarning("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QByteArray sha256Of(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result().toHex();
-}
-
-QStringList folderState(const QString &folder)
-{
-    QStringList state;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        state << QStringLiteral("%1 %2 %3 %4")
-                     .arg(entry.fileName())
-                     .arg(entry.size())
-                     .arg(entry.lastModified().toMSecsSinceEpoch())
-                     .arg(QString::fromLatin1(sha256Of(entry.absoluteFilePath())));
-    }
-    return state;
-}
-
-QString fixtureSql(const QString &name)
-{
-    QFile file(QStringLiteral(OSTREL_SOURCE_DIR "/tests/fixtures/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
-}
 
 bool showsIcon(const QIcon &icon, const QString &path)
 {

@@ -1,6 +1,9 @@
 #pragma once
-// Small helpers shared by the test suites, built once as a library: fixtures from SQL text, the
-// state of a folder, and answering the modal windows and menus an operation opens.
+// Small helpers shared by the window's test suites, built once as a library: icons and tree
+// contents, and answering the modal windows and menus an operation opens. The fixtures come from
+// testfixtures.h, which suites below the window use alone.
+
+#include "testfixtures.h"
 
 #include <QIcon>
 #include <QList>
@@ -30,15 +33,6 @@ public slots:
 
 namespace testsupport {
 
-// Runs SQL text on a database file (created when missing); false, with a warning, on any error.
-bool execSql(const QString &path, const QString &sql);
-// Writes bytes to a file and returns its path.
-QString writeFile(const QString &path, const QByteArray &bytes);
-QByteArray sha256Of(const QString &path);
-// Every file of a folder with its size, modification time and hash: what "unchanged" means.
-QStringList folderState(const QString &folder);
-// The text of a fixture file in tests/fixtures.
-QString fixtureSql(const QString &name);
 // Whether an icon shows the picture stored under a resource path.
 bool showsIcon(const QIcon &icon, const QString &path);
 // A tree's header labels, and the texts of its top-level rows, one list a row.

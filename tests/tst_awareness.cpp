@@ -176,10 +176,13 @@ private slots:
     void linesOfTheCase();
     void pictureOfTheCase();
     void hoverTellsDayAndCounts();
-    void doubleClickOpensView_data();
-    void doubleClickOpensView();
-    void hiddenCharactersFindingOpensFirstCell_data();
-    void hiddenCharactersFindingOpensFirstCell();
+    void doubleClickListsRows_data();
+    void doubleClickListsRows();
+    void doubleClickOnRowShowsIt_data();
+    void doubleClickOnRowShowsIt();
+    void hiddenCharactersFinding_data();
+    void hiddenCharactersFinding();
+    void closedWhenAnotherCaseOpens();
     void withoutDatabaseOpensNothing();
     void cancelStopsEverything();
 
@@ -214,18 +217,18 @@ void AwarenessTest::open(const QString &sql)
 
 void AwarenessTest::inDialog(const std::function<void(AwarenessWindow &)> &look)
 {
-    bool seen = false;
-    ModalAnswerer answers({[&](QWidget *window) {
-        auto *dialog = qobject_cast<AwarenessWindow *>(window);
-        QVERIFY2(dialog, "expected the Situational Awareness dialog");
-        seen = true;
-        look(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    }});
     m_window->situational_awareness();
-    QVERIFY(seen);
+    // Not modal: the window stays beside the main window, owned by it.
     QVERIFY(!QApplication::activeModalWidget());
+    const QList<AwarenessWindow *> windows =
+        m_window->findChildren<AwarenessWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(windows.size(), 1);
+    AwarenessWindow *dialog = windows.first();
+    QVERIFY(dialog->isVisible());
+    const QPointer<AwarenessWindow> alive(dialog);
+    look(*dialog);
+    if (alive)
+        delete dialog;
 }
 
 void AwarenessTest::addressScopes_data()
@@ -475,8 +478,8 @@ void AwarenessTest::linesOfTheCase()
     inDialog([&](AwarenessWindow &dialog) {
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Situational Awareness"));
         QVERIFY(showsIcon(dialog.windowIcon(), QStringLiteral(":/Icons/Icons/F35-JSF.png")));
-        QVERIFY(!dialog.parentWidget());
-        QVERIFY(dialog.isModal());
+        QCOMPARE(dialog.parentWidget(), m_window.get());
+        QVERIFY(!dialog.isModal());
         QCOMPARE(linesOf(*dialog.ui.caseTree), caseLines);
         QCOMPARE(linesOf(*dialog.ui.findingsTree), findings);
     });
@@ -524,91 +527,140 @@ void AwarenessTest::hoverTellsDayAndCounts()
     });
 }
 
-void AwarenessTest::doubleClickOpensView_data()
+void AwarenessTest::doubleClickListsRows_data()
 {
     QTest::addColumn<QString>("finding");
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("tree");
-    QTest::addColumn<QString>("pageFailure");
+    QTest::addColumn<QStringList>("rows"); // as listed: view | row | cells
+    QTest::addColumn<QString>("label");
 
-    QTest::newRow("failed logons") << "Failed logons (4625)"
-                                   << "4625"
-                                   << "account4625Tree"
-                                   << "";
-    QTest::newRow("public connections") << "TCP connections to public addresses"
-                                        << "TCP"
-                                        << "tcpTree"
-                                        << "";
-    QTest::newRow("processes") << "Processes whose status flag is False"
-                               << "Process"
-                               << "processTree"
-                               << "";
-    QTest::newRow("not collected shows why") << "Services installed (4697)"
-                                             << "4697"
-                                             << "service4697Tree"
-                                             << "4697: no such table: Evt_Service_4697";
+    QTest::newRow("processes flagged False")
+        << "Processes whose status flag is False"
+        << QStringList{"Process | 3 | name: c; signed: False", "Process | 4 | name: d; signed: False",
+                       "Process | 5 | name: e; signed: False"}
+        << "Processes whose status flag is False: 3 rows (double-click one to show it in its view)";
+    QTest::newRow("processes flagged otherwise")
+        << "Processes whose status flag is neither True nor False"
+        << QStringList{"Process | 6 | name: f; signed: ", "Process | 7 | name: g; signed: true",
+                       "Process | 8 | name: h; signed: "}
+        << "Processes whose status flag is neither True nor False: 3 rows (double-click one to show it in its view)";
+    QTest::newRow("public connections")
+        << "TCP connections to public addresses"
+        << QStringList{"TCP | 1 | pid: 1; remote_address: 203.0.113.7", "TCP | 5 | pid: 5; remote_address: 2001:db8::5",
+                       "TCP | 6 | pid: 6; remote_address: ::ffff:8.8.8.8"}
+        << "TCP connections to public addresses: 3 rows (double-click one to show it in its view)";
+    QTest::newRow("every row of an event table: its first cells")
+        << "Failed logons (4625)"
+        << QStringList{"4625 | 1 | time_created: 2024-03-10 01:00:00; event_id: 4625; user: a",
+                       "4625 | 2 | time_created: 2024-03-10 02:00:00; event_id: 4625; user: b",
+                       "4625 | 3 | time_created: 2024-03-10 03:00:00; event_id: 4625; user: c",
+                       "4625 | 4 | time_created: 2024-03-12 01:00:00; event_id: 4625; user: d",
+                       "4625 | 5 | time_created: 2024-03-12 02:00:00; event_id: 4625; user: e"}
+        << "Failed logons (4625): 5 rows (double-click one to show it in its view)";
+    QTest::newRow("not collected lists nothing and says why")
+        << "Services installed (4697)" << QStringList{} << "Services installed (4697): not collected";
 }
 
-void AwarenessTest::doubleClickOpensView()
+void AwarenessTest::doubleClickListsRows()
 {
     QFETCH(QString, finding);
-    QFETCH(QString, entry);
-    QFETCH(QString, tree);
-    QFETCH(QString, pageFailure);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, label);
     open(knownCase);
     inDialog([&](AwarenessWindow &dialog) {
         QTreeWidget &findings = *dialog.ui.findingsTree;
         QTreeWidgetItem *item = findingItem(findings, finding);
         QVERIFY(item);
+        findings.scrollToItem(item);
         const QPoint point = findings.visualItemRect(item).center();
         QTest::mouseClick(findings.viewport(), Qt::LeftButton, {}, point);
         QTest::mouseDClick(findings.viewport(), Qt::LeftButton, {}, point);
-        QVERIFY(!dialog.isVisible());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(linesOf(*dialog.ui.rowsTree), rows);
+        QCOMPARE(dialog.ui.rowsLabel->text(), label);
     });
-    QTreeWidget *view = m_window->findChild<QTreeWidget *>(tree);
-    QCOMPARE(m_window->currentTreeWidget, view);
-    QCOMPARE(m_window->ui.stackedWidget->currentWidget(), view->parentWidget());
-    QCOMPARE(m_window->ui.treeWidget_tables->currentItem(), m_window->navigationEntry(entry));
-    QCOMPARE(m_window->currentMenuText.value_or(QString()), entry);
-    QCOMPARE(m_window->pageFailureText(view->parentWidget()), pageFailure);
+    // Listing opens no view.
+    QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.casePage);
 }
 
-void AwarenessTest::hiddenCharactersFindingOpensFirstCell_data()
+void AwarenessTest::doubleClickOnRowShowsIt_data()
+{
+    QTest::addColumn<QString>("finding");
+    QTest::addColumn<int>("listed"); // which listed row is double-clicked
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("a process at its flag") << "Processes whose status flag is False" << 1 << "Process"
+                                           << "processTree" << 3 << 9;
+    QTest::newRow("a connection at its address") << "TCP connections to public addresses" << 2 << "TCP"
+                                                 << "tcpTree" << 5 << 3;
+    QTest::newRow("an event record") << "Failed logons (4625)" << 4 << "4625"
+                                     << "account4625Tree" << 4 << 0;
+}
+
+void AwarenessTest::doubleClickOnRowShowsIt()
+{
+    QFETCH(QString, finding);
+    QFETCH(int, listed);
+    QFETCH(QString, entry);
+    QFETCH(QString, tree);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    open(knownCase);
+    inDialog([&](AwarenessWindow &dialog) {
+        dialog.listRows(dialog.ui.findingsTree->indexOfTopLevelItem(findingItem(*dialog.ui.findingsTree, finding)));
+        QTreeWidget &rows = *dialog.ui.rowsTree;
+        QTreeWidgetItem *item = rows.topLevelItem(listed);
+        QVERIFY(item);
+        rows.scrollToItem(item);
+        const QPoint point = rows.visualItemRect(item).center();
+        QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(rows.viewport(), Qt::LeftButton, {}, point);
+
+        QTreeWidget *view = m_window->findChild<QTreeWidget *>(tree);
+        QCOMPARE(m_window->currentTreeWidget, view);
+        QCOMPARE(m_window->ui.stackedWidget->currentWidget(), view->parentWidget());
+        QCOMPARE(m_window->ui.treeWidget_tables->currentItem(), m_window->navigationEntry(entry));
+        QCOMPARE(view->currentIndex().row(), row);
+        QCOMPARE(view->currentIndex().column(), column);
+        // The window stays for the next row.
+        QVERIFY(dialog.isVisible());
+    });
+}
+
+void AwarenessTest::hiddenCharactersFinding_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QByteArray>("tasks"); // Tasks.csv beside the case; none when empty
     QTest::addColumn<QString>("count");
-    QTest::addColumn<QString>("tree");
-    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("rows"); // as listed: view | row | cells
+    QTest::addColumn<QString>("tree");     // where the first listed row opens
     QTest::addColumn<int>("column");
 
     const QString tables = QStringLiteral("create table Process(name text, pid text); create table Services(a, b);"
                                           "create table Modules(a, b); create table Autorun(a, b);"
                                           "insert into Process values ('explorer.exe', '4'), ('caf\u00e9.exe', '5');");
-    QTest::newRow("none") << tables << QByteArray() << "0"
-                          << "processTree" << -1 << -1;
-    QTest::newRow("first in Services, more in Autorun and tasks")
+    QTest::newRow("none") << tables << QByteArray() << "0" << QStringList{} << QString() << -1;
+    QTest::newRow("first in Services, more in Autorun and the task list")
         << tables
                + "insert into Services values ('a', 'b'), ('c', 'svchost' || char(0x202E) || 'gpj.exe');"
                  "insert into Autorun values (char(0x200B), 'x' || char(0xAD) || char(0x2066));"
         << QByteArray("\"HostName\",\"TaskName\"\r\n\"PC\",\"\\up\xe2\x80\x8b\"\r\n") << "4"
-        << "servicesTree" << 1 << 1;
+        << QStringList{"Services | 2 | a: c; b: svchost\u202Egpj.exe"} << "servicesTree" << 1;
     QTest::newRow("only in the task list") << tables
-                                           << QByteArray("\"HostName\",\"TaskName\"\r\nPC,a\r\nPC,b\xe2\x80\xae"
+                                           << QByteArray("PC,a\r\nPC,b\xe2\x80\xae"
                                                          "exe.txt\r\n")
-                                           << "1"
-                                           << "schedulerTree" << 1 << 1;
-    QTest::newRow("tables not collected, a task list read") << QString() << QByteArray("PC,a\xe2\x81\xa0\n") << "1"
-                                                            << "schedulerTree" << 0 << 1;
+                                           << "1" << QStringList{} << QString() << -1;
 }
 
-void AwarenessTest::hiddenCharactersFindingOpensFirstCell()
+void AwarenessTest::hiddenCharactersFinding()
 {
     QFETCH(QString, sql);
     QFETCH(QByteArray, tasks);
     QFETCH(QString, count);
+    QFETCH(QStringList, rows);
     QFETCH(QString, tree);
-    QFETCH(int, row);
     QFETCH(int, column);
     if (!tasks.isEmpty())
         writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), tasks);
@@ -616,21 +668,39 @@ void AwarenessTest::hiddenCharactersFindingOpensFirstCell()
     const QString text = QStringLiteral(
         "Cells with hidden or reversing characters (Process, Services, Modules, Autorun, Task Scheduler)");
     inDialog([&](AwarenessWindow &dialog) {
-        QTreeWidget &findings = *dialog.ui.findingsTree;
-        QTreeWidgetItem *item = findingItem(findings, text);
+        QTreeWidgetItem *item = findingItem(*dialog.ui.findingsTree, text);
         QVERIFY(item);
         QCOMPARE(item->text(1), count);
-        const QPoint point = findings.visualItemRect(item).center();
-        QTest::mouseClick(findings.viewport(), Qt::LeftButton, {}, point);
-        QTest::mouseDClick(findings.viewport(), Qt::LeftButton, {}, point);
-    });
-    QTreeWidget *view = m_window->findChild<QTreeWidget *>(tree);
-    QCOMPARE(m_window->currentTreeWidget, view);
-    if (row >= 0) {
-        QCOMPARE(view->currentIndex().row(), row);
+        dialog.listRows(dialog.ui.findingsTree->indexOfTopLevelItem(item));
+        QCOMPARE(linesOf(*dialog.ui.rowsTree), rows);
+        if (rows.isEmpty())
+            return;
+        QTreeWidget &listed = *dialog.ui.rowsTree;
+        const QPoint point = listed.visualItemRect(listed.topLevelItem(0)).center();
+        QTest::mouseClick(listed.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(listed.viewport(), Qt::LeftButton, {}, point);
+        QTreeWidget *view = m_window->findChild<QTreeWidget *>(tree);
+        QCOMPARE(m_window->currentTreeWidget, view);
         QCOMPARE(view->currentIndex().column(), column);
         QVERIFY(holdsFormatMarks(view->currentItem()->text(column)));
-    }
+    });
+}
+
+void AwarenessTest::closedWhenAnotherCaseOpens()
+{
+    open(knownCase);
+    m_window->situational_awareness();
+    const QPointer<AwarenessWindow> first = m_window->findChild<AwarenessWindow *>();
+    QVERIFY(first);
+    // Asked again: one window, of the case open now.
+    m_window->situational_awareness();
+    QVERIFY(!first);
+    const QPointer<AwarenessWindow> second = m_window->findChild<AwarenessWindow *>();
+    QVERIFY(second);
+    const QString other = m_dir->filePath(QStringLiteral("other.db"));
+    QVERIFY(execSql(other, knownCase));
+    QVERIFY(m_window->openEvidence(other));
+    QVERIFY(!second);
 }
 
 void AwarenessTest::withoutDatabaseOpensNothing()
@@ -650,19 +720,15 @@ void AwarenessTest::cancelStopsEverything()
                           "with recursive n(i) as (select 1 union all select i + 1 from n) "
                           "select '2024-03-10 07:00:00' as time_created from n;"));
     QString label;
-    bool dialogShown = false;
     ModalAnswerer answers({[&](QWidget *window) {
-                               auto *progress = qobject_cast<QProgressDialog *>(window);
-                               QVERIFY2(progress, "expected the progress dialog");
-                               label = progress->labelText();
-                               progress->cancel();
-                           },
-                           [&](QWidget *window) {
-                               dialogShown = true;
-                               static_cast<QDialog *>(window)->reject();
-                           }});
+        auto *progress = qobject_cast<QProgressDialog *>(window);
+        QVERIFY2(progress, "expected the progress dialog");
+        label = progress->labelText();
+        progress->cancel();
+    }});
     m_window->situational_awareness();
-    QVERIFY(!dialogShown);
+    QVERIFY(answers.allAnswered());
+    QVERIFY(!m_window->findChild<AwarenessWindow *>());
     QVERIFY2(label.startsWith(QStringLiteral("Reading Evt_UsrLogon_4624…")), qPrintable(label));
     QCOMPARE(m_reported, QStringList{"Situational Awareness: the read was stopped"});
     QVERIFY(!QApplication::activeModalWidget());

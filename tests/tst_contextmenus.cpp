@@ -156,7 +156,8 @@ void ContextMenusTest::noMenuBelowLastRow()
 
 void ContextMenusTest::onlyFiveViewsHaveMenus()
 {
-    const QStringList withMenus{"processTree", "modulesTree", "tcpTree", "udpTree", "windowsTree"};
+    // The five row menus, and the mark list's own for removing marks.
+    const QStringList withMenus{"processTree", "modulesTree", "tcpTree", "udpTree", "windowsTree", "markTree"};
     for (QTreeWidget *tree : m_window->findChildren<QTreeWidget *>()) {
         const auto expected = withMenus.contains(tree->objectName()) ? Qt::CustomContextMenu : Qt::DefaultContextMenu;
         QVERIFY2(tree->contextMenuPolicy() == expected, qPrintable(tree->objectName()));

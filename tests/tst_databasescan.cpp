@@ -1,15 +1,18 @@
 // The Database Scan: choosing an indicator list, the sweep of every table and view of the case,
-// and the results dialog with its jumps, mark points and copy.
+// and the results window beside the main window with its jumps, indicator list, mark points and copy.
 #include "databasescan.h"
 #include "databasescanwindow.h"
 #include "iconset.h"
 #include "mainwindow.h"
+#include "readbatch.h"
 #include "readprogress.h"
 #include "testsupport.h"
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QStringEncoder>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -95,6 +98,27 @@ ModalAnswerer::Handler returnPath(const QString &path)
     };
 }
 
+// The one results window open, if any: it is a top-level window of its own, not a modal dialog.
+DatabaseScanWindow *resultsWindow()
+{
+    DatabaseScanWindow *found = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<DatabaseScanWindow *>(widget);
+        if (!window || !window->isVisible())
+            continue;
+        if (found)
+            return nullptr;
+        found = window;
+    }
+    return found;
+}
+
+// Runs the deletions that closing a window with WA_DeleteOnClose queued.
+void deleteClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Whatever modal window comes next, named and closed: a window that should not have opened.
 ModalAnswerer::Handler recordWindow(QStringList *titles)
 {
@@ -116,7 +140,16 @@ private slots:
     void cleanup();
 
     void resultsOfTheCase();
-    void noMatchStillOpensDialog();
+    void noMatchStillOpensWindow();
+    void indicatorsListAndNarrowing();
+    void valueAroundTheMatch();
+    void excerpt_data();
+    void excerpt();
+    void windowReplacedAndClosedWithTheCase();
+    void listInUtf16WithoutMark_data();
+    void listInUtf16WithoutMark();
+    void tableNameNotUtf8();
+    void longStepShowsProgress();
     void cellText_data();
     void cellText();
     void doubleClick_data();
@@ -132,8 +165,8 @@ private slots:
 private:
     QString openCase(const QString &sql);
     QString writeList(const QByteArray &bytes);
-    // Runs the scan with this list, then hands the results dialog to `inDialog` and closes it.
-    void scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inDialog);
+    // Runs the scan with this list, then hands the results window to `inWindow` and closes it.
+    void scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inWindow);
 
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -179,17 +212,22 @@ QString DatabaseScanTest::writeList(const QByteArray &bytes)
     return writeFile(m_dir.filePath(QStringLiteral("list%1.txt").arg(++m_files)), bytes);
 }
 
-void DatabaseScanTest::scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inDialog)
+void DatabaseScanTest::scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inWindow)
 {
-    ModalAnswerer answers({chooseFile(listPath), [&inDialog](QWidget *window) {
-                               auto *dialog = qobject_cast<DatabaseScanWindow *>(window);
-                               QVERIFY2(dialog, "expected the Database Scan dialog");
-                               inDialog(*dialog);
-                               if (dialog->isVisible())
-                                   dialog->reject();
-                           }});
+    ModalAnswerer answers({chooseFile(listPath)});
     m_window->ui.actionScan_hash->trigger();
     QVERIFY(answers.allAnswered());
+    // The results come up beside the main window, which stays usable.
+    QVERIFY(!QApplication::activeModalWidget());
+    QPointer<DatabaseScanWindow> window = resultsWindow();
+    QVERIFY2(window, "expected the Database Scan window");
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->parentWidget(), m_window.get());
+    inWindow(*window);
+    if (window)
+        window->close();
+    deleteClosedWindows();
+    QVERIFY(!window);
 }
 
 void DatabaseScanTest::resultsOfTheCase()
@@ -205,24 +243,22 @@ void DatabaseScanTest::resultsOfTheCase()
     QStringList header;
     QList<QStringList> rows;
     ModalAnswerer answers({[&](QWidget *window) {
-                               auto *dialog = qobject_cast<QFileDialog *>(window);
-                               QVERIFY2(dialog, "expected the file dialog");
-                               fileDialogTitle = dialog->windowTitle();
-                               filters = dialog->nameFilters();
-                               fileDialogParent = dialog->parentWidget();
-                               chooseFile(listPath)(window);
-                           },
-                           [&](QWidget *window) {
-                               auto *dialog = qobject_cast<DatabaseScanWindow *>(window);
-                               QVERIFY2(dialog, "expected the Database Scan dialog");
-                               title = dialog->windowTitle();
-                               summary = dialog->ui.summaryLabel->text();
-                               header = headerOf(*dialog->ui.resultsTree);
-                               rows = rowsOf(*dialog->ui.resultsTree);
-                               dialog->reject();
-                           }});
+        auto *dialog = qobject_cast<QFileDialog *>(window);
+        QVERIFY2(dialog, "expected the file dialog");
+        fileDialogTitle = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        fileDialogParent = dialog->parentWidget();
+        chooseFile(listPath)(window);
+    }});
     m_window->ui.actionScan_hash->trigger();
     QVERIFY(answers.allAnswered());
+    DatabaseScanWindow *dialog = resultsWindow();
+    QVERIFY2(dialog, "expected the Database Scan window");
+    title = dialog->windowTitle();
+    summary = dialog->ui.summaryLabel->text();
+    header = headerOf(*dialog->ui.resultsTree);
+    rows = rowsOf(*dialog->ui.resultsTree);
+    dialog->close();
 
     QCOMPARE(fileDialogTitle, QStringLiteral("Select indicator list"));
     QCOMPARE(filters, (QStringList{"Indicator lists (*.txt *.csv *.ioc)", "All files (*)"}));
@@ -240,7 +276,7 @@ void DatabaseScanTest::resultsOfTheCase()
     QVERIFY(m_reported.isEmpty());
 }
 
-void DatabaseScanTest::noMatchStillOpensDialog()
+void DatabaseScanTest::noMatchStillOpensWindow()
 {
     openCase(fixtureSql(QStringLiteral("small_case.sql")));
     QString summary;
@@ -267,13 +303,16 @@ void DatabaseScanTest::cellText_data()
 
     const QString longText = QString(4096, u'x') + QStringLiteral("… (5006 characters)");
     QTest::newRow("integer as SQLite writes it") << "5150123"
-                                                 << "5150"
+                                                 << "5150123"
                                                  << "5150123";
+    QTest::newRow("digits inside a longer number") << "5150123"
+                                                   << "5150"
+                                                   << "";
     QTest::newRow("real as SQLite writes it") << "2.5e-7"
                                               << "5e-07"
                                               << "2.5e-07";
     QTest::newRow("blob as lower-case hex") << "x'DEADBEEF01'"
-                                            << "DEADBEEF"
+                                            << "DEADBEEF01"
                                             << "deadbeef01";
     QTest::newRow("null is empty text") << "null"
                                         << "null"
@@ -301,7 +340,7 @@ void DatabaseScanTest::cellText()
     QFETCH(QString, matched);
     openCase(QStringLiteral("create table T(v); insert into T values (%1);").arg(value));
 
-    const ScanResult result = sweepDatabase(m_window->cursor(), m_window->readProgress(), {{indicator}, 0});
+    const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{indicator}, 0, {}});
     QStringList values;
     for (const ScanMatch &match : result.matches)
         values << match.value();
@@ -342,14 +381,14 @@ void DatabaseScanTest::doubleClick()
         openAfter = dialog.isVisible();
     });
 
+    // The window stays for the next hit, whatever the hit did.
+    QVERIFY(openAfter);
     if (view.isEmpty()) {
-        QVERIFY(openAfter);
         // The notes editor keeps a CRLF as one line break.
         const QString value = QString(caseResults[result][4]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("earlier note\n") + value);
         return;
     }
-    QVERIFY(!openAfter);
     auto *tree = m_window->findChild<QTreeWidget *>(view);
     QCOMPARE(m_window->currentTreeWidget, tree);
     QVERIFY(m_window->ui.stackedWidget->currentWidget()->isAncestorOf(tree));
@@ -421,6 +460,10 @@ void DatabaseScanTest::nothingOpens_data()
                                  << "Database Scan: %1 is larger than the 64 MB limit (67,108,865 bytes)";
     QTest::newRow("no indicator long enough") << true << "# short ones\nabc\n\nx,long enough\n"
                                               << "Database Scan: %1 holds no indicator of 4 characters or more";
+    QTest::newRow("zero bytes of no byte order")
+        << true << QString::fromLatin1("evil\0.example\n\0\0abcd\n", 20)
+        << "Database Scan: %1 cannot be read as an indicator list: it looks like UTF-16 without a byte-order mark, "
+           "but its zero bytes fit neither byte order; save it as UTF-8 or with a byte-order mark";
 }
 
 void DatabaseScanTest::nothingOpens()
@@ -461,6 +504,7 @@ void DatabaseScanTest::nothingOpens()
     QApplication::processEvents();
 
     QCOMPARE(windows, QStringList());
+    QVERIFY(!resultsWindow());
     const QString expected = reported.contains(u"%1") ? reported.arg(QDir::toNativeSeparators(listPath)) : reported;
     QCOMPARE(m_window->statusBar()->currentMessage(), expected);
     QCOMPARE(m_reported, expected.isEmpty() ? QStringList() : QStringList{expected});
@@ -529,16 +573,14 @@ void DatabaseScanTest::cancelStopsLongSweep()
                                QVERIFY2(progress, "expected the progress dialog");
                                progressLabel = progress->labelText();
                                progress->cancel();
-                           },
-                           [&](QWidget *window) {
-                               auto *dialog = qobject_cast<DatabaseScanWindow *>(window);
-                               QVERIFY2(dialog, "expected the Database Scan dialog");
-                               summary = dialog->ui.summaryLabel->text();
-                               rows = rowsOf(*dialog->ui.resultsTree);
-                               dialog->reject();
                            }});
     m_window->ui.actionScan_hash->trigger();
     QVERIFY(answers.allAnswered());
+    DatabaseScanWindow *dialog = resultsWindow();
+    QVERIFY2(dialog, "expected the Database Scan window");
+    summary = dialog->ui.summaryLabel->text();
+    rows = rowsOf(*dialog->ui.resultsTree);
+    dialog->close();
 
     QVERIFY2(progressLabel.startsWith(QStringLiteral("Reading Endless…")), qPrintable(progressLabel));
     // What came before Cancel stays, the endless view's rows read so far included; After is never read.
@@ -565,6 +607,230 @@ void DatabaseScanTest::cancelStopsLongSweep()
     // Every table before the view was swept; the view and the table after it were not swept through.
     QCOMPARE(match.captured(1).toInt(), match.captured(2).toInt() - 2);
     QVERIFY(m_reported.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void DatabaseScanTest::indicatorsListAndNarrowing()
+{
+    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    scan(writeList(indicatorList), [&](DatabaseScanWindow &window) {
+        QAbstractItemModel *indicators = window.ui.indicatorsTree->model();
+        QVERIFY(indicators);
+        QCOMPARE(indicators->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Indicator"));
+        QCOMPARE(indicators->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Hits"));
+        QList<QStringList> listed;
+        for (int row = 0; row < indicators->rowCount(); ++row)
+            listed << QStringList{indicators->index(row, 0).data().toString(), indicators->index(row, 1).data().toString()};
+        // Every indicator of the list, in its order, those that matched nothing too.
+        QCOMPARE(listed, (QList<QStringList>{{hash, "2"},
+                                             {"198.51.100.9", "1"},
+                                             {"bad-domain.example", "1"},
+                                             {"mallory", "4"},
+                                             {"never-seen-anywhere.example", "0"}}));
+
+        QTreeWidget *hits = window.ui.resultsTree;
+        const auto shownIndicators = [hits] {
+            QStringList shown;
+            for (int row = 0; row < hits->topLevelItemCount(); ++row) {
+                if (!hits->topLevelItem(row)->isHidden())
+                    shown << hits->topLevelItem(row)->text(0);
+            }
+            return shown;
+        };
+        QCOMPARE(window.ui.resultsLabel->text(), QStringLiteral("Hits (8)"));
+        QVERIFY(!window.ui.showAllButton->isEnabled());
+
+        emit window.ui.indicatorsTree->doubleClicked(indicators->index(3, 0));
+        QCOMPARE(shownIndicators(), QStringList(4, QStringLiteral("mallory")));
+        QCOMPARE(window.ui.resultsLabel->text(), QStringLiteral("Hits of mallory (4)"));
+        QVERIFY(window.ui.showAllButton->isEnabled());
+
+        // Another indicator narrows to its own; one that matched nothing leaves no hit shown.
+        emit window.ui.indicatorsTree->doubleClicked(indicators->index(4, 1));
+        QCOMPARE(shownIndicators(), QStringList());
+        emit window.ui.indicatorsTree->doubleClicked(indicators->index(0, 0));
+        QCOMPARE(shownIndicators(), QStringList(2, hash));
+
+        // A jump from a narrowed list keeps it narrowed and the window open.
+        emit hits->itemDoubleClicked(hits->topLevelItem(1), 0);
+        QCOMPARE(m_window->currentTreeWidget, m_window->ui.modulesTree);
+        QVERIFY(window.isVisible());
+        QCOMPARE(shownIndicators(), QStringList(2, hash));
+
+        // The same indicator again, or the button, shows every hit.
+        emit window.ui.indicatorsTree->doubleClicked(indicators->index(0, 1));
+        QCOMPARE(shownIndicators().size(), 8);
+        QVERIFY(!window.ui.showAllButton->isEnabled());
+        emit window.ui.indicatorsTree->doubleClicked(indicators->index(2, 0));
+        QCOMPARE(shownIndicators(), QStringList{"bad-domain.example"});
+        QTest::mouseClick(window.ui.showAllButton, Qt::LeftButton);
+        QCOMPARE(shownIndicators().size(), 8);
+        QCOMPARE(window.ui.resultsLabel->text(), QStringLiteral("Hits (8)"));
+    });
+}
+
+void DatabaseScanTest::valueAroundTheMatch()
+{
+    const QString before = QString(100, u'a') + u' ';
+    const QString after = u' ' + QString(100, u'b');
+    openCase(QStringLiteral("create table Dns(output text); insert into Dns values ('%1evil.example%2'),"
+                            " ('evil.example%2');")
+                 .arg(before, after));
+    scan(writeList("evil.example\n"), [&](DatabaseScanWindow &window) {
+        QTreeWidget *hits = window.ui.resultsTree;
+        QCOMPARE(hits->topLevelItemCount(), 2);
+        const QString ellipsis(QChar(0x2026));
+        QCOMPARE(hits->topLevelItem(0)->text(4),
+                 ellipsis + before.right(40) + QStringLiteral("evil.example") + after.left(40) + ellipsis);
+        QCOMPARE(hits->topLevelItem(0)->toolTip(4), before + QStringLiteral("evil.example") + after);
+        // A hit at the start of its value is cut at the end only.
+        QCOMPARE(hits->topLevelItem(1)->text(4), QStringLiteral("evil.example") + after.left(40) + ellipsis);
+        QCOMPARE(hits->topLevelItem(1)->toolTip(4), QStringLiteral("evil.example") + after);
+    });
+}
+
+void DatabaseScanTest::excerpt_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("indicator");
+    QTest::addColumn<QString>("excerpt"); // with a context of 5
+
+    QTest::newRow("short value whole") << "see evil.example" << "evil.example" << "see evil.example";
+    QTest::newRow("cut both sides") << "0123456789 EVIL.example 0123456789" << "evil.example"
+                                    << "…6789 EVIL.example 0123…";
+    QTest::newRow("at the start") << "evil.example 0123456789 0123456789" << "evil.example" << "evil.example 0123…";
+    QTest::newRow("at the end") << "0123456789 0123456789 evil.example" << "evil.example" << "…6789 evil.example";
+    // The first occurrence inside a longer token is not the match.
+    QTest::newRow("first occurrence that is a token") << "notevil.example, and then evil.example here and more"
+                                                      << "evil.example"
+                                                      << "…then evil.example here…";
+    // İ lower-cases to two characters: the match is found where it lies in the value.
+    QTest::newRow("lower case longer than the value") << "İİİİİİİİİİİİ evil.example İİİİİİİİİİ"
+                                                      << "evil.example"
+                                                      << "…İİİİ evil.example İİİİ…";
+    QTest::newRow("a surrogate pair is not split") << "😀😀😀😀😀😀 evil.example 😀😀😀😀😀😀" << "evil.example"
+                                                   << "…😀😀 evil.example 😀😀…";
+}
+
+void DatabaseScanTest::excerpt()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, indicator);
+    QFETCH(QString, excerpt);
+    QCOMPARE(excerptAroundMatch(value, indicator, 5), excerpt);
+}
+
+void DatabaseScanTest::windowReplacedAndClosedWithTheCase()
+{
+    const QString sql = fixtureSql(QStringLiteral("small_case.sql")) + caseRows;
+    openCase(sql);
+    const QString listPath = writeList(indicatorList);
+    const auto runScan = [&] {
+        ModalAnswerer answers({chooseFile(listPath)});
+        m_window->ui.actionScan_hash->trigger();
+        QVERIFY(answers.allAnswered());
+    };
+    runScan();
+    QPointer<DatabaseScanWindow> first = resultsWindow();
+    QVERIFY(first);
+    runScan();
+    deleteClosedWindows();
+    // A new scan replaces the earlier results.
+    QVERIFY(!first);
+    QPointer<DatabaseScanWindow> second = resultsWindow();
+    QVERIFY(second);
+
+    // Another case: the hits would name rows of views that now show other evidence.
+    openCase(sql);
+    deleteClosedWindows();
+    QVERIFY(!second);
+    QVERIFY(!resultsWindow());
+
+    // Closing the main window takes the results with it.
+    runScan();
+    QPointer<DatabaseScanWindow> third = resultsWindow();
+    QVERIFY(third);
+    m_window.reset();
+    QVERIFY(!third);
+}
+
+void DatabaseScanTest::listInUtf16WithoutMark_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("UTF-16LE") << int(QStringConverter::Utf16LE);
+    QTest::newRow("UTF-16BE") << int(QStringConverter::Utf16BE);
+}
+
+void DatabaseScanTest::listInUtf16WithoutMark()
+{
+    QFETCH(int, encoding);
+    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    QStringEncoder encoder{QStringConverter::Encoding(encoding)};
+    const QByteArray list = encoder(QStringLiteral("mallory\r\n198.51.100.9\r\n"));
+    QString summary;
+    QSet<QString> found;
+    scan(writeList(list), [&](DatabaseScanWindow &window) {
+        summary = window.ui.summaryLabel->text();
+        for (const QStringList &row : rowsOf(*window.ui.resultsTree))
+            found.insert(row[0]);
+    });
+    QVERIFY2(summary.startsWith(QStringLiteral("5 matches of 2 indicators in 4 tables; 2 indicators, 0 skipped; ")),
+             qPrintable(summary));
+    QCOMPARE(found, (QSet<QString>{"mallory", "198.51.100.9"}));
+}
+
+void DatabaseScanTest::tableNameNotUtf8()
+{
+    // SQL text from the C API, since a QString cannot hold the bytes of such a name.
+    const QString path = m_dir.filePath(QStringLiteral("names%1.db").arg(++m_files));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    const char *sql = "create table \"Logs\xFF\xFE\"(v, w);"
+                      "insert into \"Logs\xFF\xFE\" values ('x', 'user mallory');"
+                      "create table \"Logs\xEF\xBF\xBD\"(v);"
+                      "insert into \"Logs\xEF\xBF\xBD\" values ('nothing here');";
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(rc, SQLITE_OK);
+    QVERIFY(m_window->openEvidence(path));
+    m_reported.clear();
+
+    const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{"mallory"}, 0, {}});
+    QCOMPARE(result.unreadable.size(), 0);
+    QCOMPARE(result.tables.size(), 2);
+    QCOMPARE(result.tables[0].nameBytes, QByteArray("Logs\xFF\xFE"));
+    QCOMPARE(result.tables[0].name, QStringLiteral("Logs\uFFFD\uFFFD"));
+    // A name that reads alike in the views is still its own table to SQLite.
+    QCOMPARE(result.tables[1].nameBytes, QByteArray("Logs\xEF\xBF\xBD"));
+    QCOMPARE(result.tables[0].columns, (QStringList{"v", "w"}));
+    QCOMPARE(result.matches.size(), 1);
+    QCOMPARE(result.tableOf(result.matches[0]), result.tables[0].name);
+    QCOMPARE(result.columnOf(result.matches[0]), QStringLiteral("w"));
+    QCOMPARE(result.cells, 3);
+}
+
+void DatabaseScanTest::longStepShowsProgress()
+{
+    // A step that is not SQL shows the progress dialog after the quiet second, and its Cancel stops it.
+    ReadProgress &progress = m_window->readProgress();
+    QString label;
+    ModalAnswerer answers({[&label](QWidget *window) {
+        auto *dialog = qobject_cast<QProgressDialog *>(window);
+        QVERIFY2(dialog, "expected the progress dialog");
+        label = dialog->labelText();
+        dialog->cancel();
+    }});
+    {
+        const ReadBatch batch(progress);
+        const ReadSubject subject(progress, QStringLiteral("Preparing 3 indicators for the sweep"));
+        qint64 looks = 0;
+        while (batch.keepWorking(looks % 1000, 1000))
+            ++looks;
+        QVERIFY(batch.cancelled());
+    }
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(label.startsWith(QStringLiteral("Preparing 3 indicators for the sweep…\n")), qPrintable(label));
+    QVERIFY2(label.endsWith(QStringLiteral(" % done")), qPrintable(label));
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -23,8 +23,8 @@ private slots:
     void officeIcon();
     void lineFeeds_data();
     void lineFeeds();
-    void decorateRow_data();
-    void decorateRow();
+    void decorationIcon_data();
+    void decorationIcon();
 };
 
 void DecorationsTest::statusIcon_data()
@@ -108,44 +108,36 @@ void DecorationsTest::lineFeeds()
     QCOMPARE(withLineFeedsMarked(text), shown);
 }
 
-void DecorationsTest::decorateRow_data()
+void DecorationsTest::decorationIcon_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("column");
-    QTest::addColumn<QStringList>("row");
-    QTest::addColumn<QStringList>("shownRow");
+    QTest::addColumn<QString>("cell"); // the text of the decoration's column; empty where the row lacks it
     QTest::addColumn<int>("iconColumn");
     QTest::addColumn<QString>("icon");
 
-    const QStringList process{"a.exe", "1", "", "", "", "", "", "", "", "True"};
     QTest::newRow("status flag read from its column, icon on column 0")
-        << int(DecorationKind::StatusIcon) << 9 << process << process << 0 << green;
-    QTest::newRow("status flag missing") << int(DecorationKind::StatusIcon) << 9 << QStringList{"a.exe", "1"}
-                                         << QStringList{"a.exe", "1"} << 0 << gray;
-    QTest::newRow("office by column 1") << int(DecorationKind::OfficeIcon) << 1 << QStringList{"C:\\x.xlsx", "a.docx"}
-                                        << QStringList{"C:\\x.xlsx", "a.docx"} << 0 << word;
-    QTest::newRow("office column missing")
-        << int(DecorationKind::OfficeIcon) << 1 << QStringList{"a.docx"} << QStringList{"a.docx"} << -1 << "";
-    QTest::newRow("line feeds only in their column")
-        << int(DecorationKind::LineFeeds) << 5 << QStringList{"a\nb", "", "", "", "", "c\r\nd"}
-        << QStringList{"a\nb", "", "", "", "", "c\r<newline>d"} << -1 << "";
-    QTest::newRow("line feed column missing")
-        << int(DecorationKind::LineFeeds) << 5 << QStringList{"a\nb"} << QStringList{"a\nb"} << -1 << "";
-    QTest::newRow("none") << int(DecorationKind::None) << 0 << QStringList{"True"} << QStringList{"True"} << -1 << "";
+        << int(DecorationKind::StatusIcon) << 9 << "True" << 0 << green;
+    QTest::newRow("status flag missing") << int(DecorationKind::StatusIcon) << 9 << "" << 0 << gray;
+    QTest::newRow("office by its column, icon on column 0")
+        << int(DecorationKind::OfficeIcon) << 1 << "a.docx" << 0 << word;
+    QTest::newRow("office column missing") << int(DecorationKind::OfficeIcon) << 1 << "" << -1 << "";
+    QTest::newRow("fixed icon on its own column")
+        << int(DecorationKind::RowIcon) << 3 << "" << 3 << QStringLiteral(":/Icons/Icons/icons8-user-48.png");
+    QTest::newRow("line feeds set no icon") << int(DecorationKind::LineFeeds) << 5 << "a\nb" << -1 << "";
+    QTest::newRow("none") << int(DecorationKind::None) << 0 << "True" << -1 << "";
 }
 
-void DecorationsTest::decorateRow()
+void DecorationsTest::decorationIcon()
 {
     QFETCH(int, kind);
     QFETCH(int, column);
-    QFETCH(QStringList, row);
-    QFETCH(QStringList, shownRow);
+    QFETCH(QString, cell);
     QFETCH(int, iconColumn);
     QFETCH(QString, icon);
 
-    const Decoration decoration{DecorationKind(kind), column};
-    const std::optional<CellIcon> result = ::decorateRow(decoration, row);
-    QCOMPARE(row, shownRow);
+    const Decoration decoration{DecorationKind(kind), column, "icons8-user-48.png"};
+    const std::optional<CellIcon> result = ::decorationIcon(decoration, cell);
     QCOMPARE(result.has_value(), iconColumn >= 0);
     if (result) {
         QCOMPARE(result->column, iconColumn);

@@ -2,7 +2,7 @@
 // changes the evidence folder.
 #include "evidencedatabase.h"
 #include "failure.h"
-#include "testsupport.h"
+#include "testfixtures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,6 +26,8 @@ private slots:
     void columnNamesInDeclarationOrder();
     void missingTableHasNoColumnsAndFailsToSelect();
     void failingStatementCarriesSqliteMessage();
+    void statementStartedInsideAnotherIsRefused();
+    void rowHandlerMayRunItsOwnStatement();
     void viewingLeavesTheEvidenceFolderUnchanged_data();
     void viewingLeavesTheEvidenceFolderUnchanged();
 };
@@ -201,6 +203,77 @@ void EvidenceDatabaseTest::failingStatementCarriesSqliteMessage()
     } catch (const Failure &error) {
         QCOMPARE(error.message(), QStringLiteral("no such table: Process"));
     }
+}
+
+namespace {
+
+// Runs a statement of its own from inside SQLite's progress handler, once, as a slot would that
+// an event delivered during a long read calls.
+class ReadingWatcher : public ReadWatcher
+{
+public:
+    explicit ReadingWatcher(EvidenceCursor &cursor) : m_cursor(cursor) {}
+
+    QString failure;
+    bool tried = false;
+
+    void statementStarted() override {}
+    bool keepReading(qint64) override
+    {
+        if (!tried) {
+            tried = true;
+            try {
+                m_cursor.fetchOne(QStringLiteral("select count(*) from T"));
+            } catch (const Failure &error) {
+                failure = error.message();
+            }
+        }
+        return true;
+    }
+    void statementFinished() override {}
+
+private:
+    EvidenceCursor &m_cursor;
+};
+
+} // namespace
+
+void EvidenceDatabaseTest::statementStartedInsideAnotherIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("e.db"));
+    QVERIFY(execSql(path, QStringLiteral("create table T(v); insert into T values (1), (2), (3);")));
+    EvidenceDatabase database(path);
+    EvidenceCursor cursor(database);
+    ReadingWatcher watcher(cursor);
+    cursor.setWatcher(&watcher);
+
+    // Long enough for SQLite to call the progress handler many times.
+    const auto last = cursor.fetchOne(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                                                     "where i < 200000) select max(i) from n"));
+    QVERIFY(watcher.tried);
+    QCOMPARE(watcher.failure, QStringLiteral("a read of the evidence cannot start while another one is running"));
+    // The running statement went on to its end, and the connection serves the next one.
+    QCOMPARE(last, std::optional<Row>(Row{QStringLiteral("200000")}));
+    cursor.setWatcher(nullptr);
+    QCOMPARE(cursor.fetchOne(QStringLiteral("select count(*) from T")), std::optional<Row>(Row{QStringLiteral("3")}));
+}
+
+void EvidenceDatabaseTest::rowHandlerMayRunItsOwnStatement()
+{
+    // Between two rows SQLite is not working on the statement: a handler may read more.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("e.db"));
+    QVERIFY(execSql(path, QStringLiteral("create table T(v text); insert into T values (1), (2);")));
+    EvidenceDatabase database(path);
+    EvidenceCursor cursor(database);
+    QStringList seen;
+    cursor.forEachRow(QStringLiteral("select v from T"), {}, [&](RowCells &cells) {
+        const QString v = cells.text(0);
+        seen << v + u'/' + cursor.fetchOne(QStringLiteral("select count(*) from T where v >= ?"), {v})->value(0);
+        return true;
+    });
+    QCOMPARE(seen, (QStringList{"1/2", "2/1"}));
 }
 
 void EvidenceDatabaseTest::viewingLeavesTheEvidenceFolderUnchanged_data()

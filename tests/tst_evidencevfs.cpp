@@ -1,7 +1,7 @@
 // The read-only VFS through which evidence is read: what SQLite shows through it for each state a
 // collector can leave a database in, and that reading never changes the evidence folder.
 #include "evidencevfs.h"
-#include "testsupport.h"
+#include "testfixtures.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

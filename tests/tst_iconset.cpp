@@ -103,6 +103,8 @@ constexpr IconFile kIconFiles[] = {
     {"icons8-tag-24.png", 24},
     // The row icon of the USB Storage view.
     {"icons8-usb-connector-48.png", 48},
+    // The Tools menu's Timeline.
+    {"timeline-48.png", 48},
 };
 
 const QString kThunderbird = QStringLiteral("thunderbird.ico");

@@ -1,6 +1,7 @@
 // Indicator lists and the matcher the Database Scan runs over every cell of the case.
 #include "indicatorlist.h"
 #include "indicatormatcher.h"
+#include "readbatch.h"
 
 #include <QRandomGenerator>
 #include <QStringEncoder>
@@ -18,6 +19,65 @@ QByteArray utf16WithMark(const QString &text, QStringConverter::Encoding encodin
     return encoder(text);
 }
 
+QByteArray utf16WithoutMark(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding);
+    return encoder(text);
+}
+
+// A batch that records how far a long step said it was, and presses Cancel at the chosen look.
+class StepRecorder : public ReadBatchControl
+{
+public:
+    explicit StepRecorder(int cancelAtLook = -1) : m_cancelAtLook(cancelAtLook) {}
+
+    void beginBatch() override {}
+    void endBatch() override {}
+    bool batchCancelled() const override { return m_cancelled; }
+    void setSubject(const QString &subject) override { m_subject = subject; }
+    QString subject() const override { return m_subject; }
+    bool keepWorking(qint64 done, qint64 total) override
+    {
+        steps.append({done, total});
+        subjects.append(m_subject);
+        m_cancelled = m_cancelled || int(steps.size()) == m_cancelAtLook;
+        return !m_cancelled;
+    }
+
+    QList<std::pair<qint64, qint64>> steps;
+    QStringList subjects;
+
+private:
+    int m_cancelAtLook;
+    bool m_cancelled = false;
+    QString m_subject;
+};
+
+// Whether the told progress only grows and stays within its total.
+bool stepsGrow(const QList<std::pair<qint64, qint64>> &steps)
+{
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (steps[i].first < 0 || steps[i].first > steps[i].second)
+            return false;
+        if (i > 0 && steps[i].first < steps[i - 1].first)
+            return false;
+    }
+    return true;
+}
+
+QStringList manyHashes(int count)
+{
+    QRandomGenerator random(7);
+    QStringList hashes;
+    for (int i = 0; i < count; ++i) {
+        QString hash;
+        for (int k = 0; k < 64; ++k)
+            hash += QChar(u"0123456789abcdef"[random.bounded(16)]);
+        hashes << hash;
+    }
+    return hashes;
+}
+
 Indices matchesOf(IndicatorMatcher &matcher, QByteArrayView cellUtf8)
 {
     Indices found;
@@ -26,14 +86,44 @@ Indices matchesOf(IndicatorMatcher &matcher, QByteArrayView cellUtf8)
     return found;
 }
 
-// The row filter's rule, one indicator at a time, on the cell text as the viewer decodes it.
-Indices plainMatchesOf(const QStringList &indicators, QByteArrayView cellUtf8)
+bool isWordCharacter(char32_t codePoint)
+{
+    return QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint);
+}
+
+// The rule one indicator and one occurrence at a time, on the cell text as the viewer decodes it:
+// the row filter's case folding, and no letter, digit or mark next to an end that is one.
+Indices tokenMatchesOf(const QStringList &indicators, QByteArrayView cellUtf8)
 {
     const QString cell = QString::fromUtf8(cellUtf8).toLower();
+    const auto before = [&cell](qsizetype at) {
+        return at >= 2 && cell[at - 1].isLowSurrogate() ? QChar::surrogateToUcs4(cell[at - 2], cell[at - 1])
+                                                        : char32_t(cell[at - 1].unicode());
+    };
+    const auto after = [&cell](qsizetype at) {
+        return cell[at].isHighSurrogate() ? QChar::surrogateToUcs4(cell[at], cell[at + 1]) : char32_t(cell[at].unicode());
+    };
     Indices found;
     for (int i = 0; i < indicators.size(); ++i) {
-        if (cell.contains(indicators[i].toLower()))
+        if (!indicators[i].isValidUtf16())
+            continue;
+        const QString indicator = indicators[i].toLower();
+        if (indicator.isEmpty()) {
             found.append(i);
+            continue;
+        }
+        const QList<uint> ends = indicator.toUcs4();
+        const bool wordStart = isWordCharacter(ends.first());
+        const bool wordEnd = isWordCharacter(ends.last());
+        for (qsizetype at = cell.indexOf(indicator); at >= 0; at = cell.indexOf(indicator, at + 1)) {
+            const qsizetype end = at + indicator.size();
+            if (wordStart && at > 0 && isWordCharacter(before(at)))
+                continue;
+            if (wordEnd && end < cell.size() && isWordCharacter(after(end)))
+                continue;
+            found.append(i);
+            break;
+        }
     }
     return found;
 }
@@ -121,16 +211,21 @@ RandomCase randomCase(quint32 seed, const QStringList &alphabet, int indicatorCo
         const QString piece = slice(other, from, 1 + source.number(int(length - from)));
         result.indicators.append(source.chance(30) ? source.respelled(piece) : piece);
     }
+    // Pieces stand between separators often enough to match as tokens, and next to other text too.
+    const QStringList separators{" ", ".", "/", "-", ":", "\u00A0"};
+    const auto separator = [&] {
+        return source.chance(60) ? separators[source.number(int(separators.size()))] : QString();
+    };
     for (int i = 0; i < cellCount; ++i) {
         QString cell = source.text(0, 12);
         for (int pieces = source.number(4); pieces > 0; --pieces) {
             const QString &indicator = result.indicators[source.number(int(result.indicators.size()))];
             const qsizetype length = splitCodePoints(indicator).size();
             const QString piece = source.chance(70) ? indicator : slice(indicator, 0, qMax<qsizetype>(1, length - 1));
-            cell += source.respelled(piece);
+            cell += separator() + source.respelled(piece);
             if (source.chance(20))
                 cell += source.respelled(piece);
-            cell += source.text(0, 6);
+            cell += separator() + source.text(0, 6);
         }
         QByteArray bytes = cell.toUtf8();
         if (malformed && source.chance(50)) {
@@ -152,8 +247,13 @@ private slots:
     void indicatorList_data();
     void indicatorList();
     void listToMatches();
-    void matchesLikeThePlainRule_data();
-    void matchesLikeThePlainRule();
+    void tokenRule_data();
+    void tokenRule();
+    void matchesLikeTheTokenRule_data();
+    void matchesLikeTheTokenRule();
+    void zerosOnBothSidesRefused();
+    void parseStops();
+    void buildStops();
     void matcherEdges_data();
     void matcherEdges();
     void everyCodePointLowerCased();
@@ -199,7 +299,142 @@ void IndicatorsTest::indicatorList_data()
     QTest::newRow("UTF-16BE with byte-order mark")
         << utf16WithMark("évil.example\n日本語の名前\n", QStringConverter::Utf16BE)
         << QStringList{"évil.example", "日本語の名前"} << 0;
+    QTest::newRow("UTF-16LE without byte-order mark")
+        << utf16WithoutMark("évil.example\r\n# note\r\n10.0.0.99\r\n", QStringConverter::Utf16LE)
+        << QStringList{"évil.example", "10.0.0.99"} << 0;
+    QTest::newRow("UTF-16BE without byte-order mark")
+        << utf16WithoutMark("évil.example\nabc\n10.0.0.99", QStringConverter::Utf16BE)
+        << QStringList{"évil.example", "10.0.0.99"} << 1;
+    // Only the line ends hold a zero byte here.
+    QTest::newRow("UTF-16LE without byte-order mark beyond Latin-1")
+        << utf16WithoutMark("日本語の名前\n名前の日本語\n", QStringConverter::Utf16LE)
+        << QStringList{"日本語の名前", "名前の日本語"} << 0;
+    QTest::newRow("CSV quoted first field holding a comma")
+        << QByteArray("\"a,b.example\",domain\n") << QStringList{"a,b.example"} << 0;
+    QTest::newRow("CSV doubled quotes in the first field")
+        << QByteArray("\"say \"\"hi\"\"\",x\n") << QStringList{"say \"hi\""} << 0;
+    QTest::newRow("CSV quote never closed: the field runs to the line's end")
+        << QByteArray("\"evil.example,x\nabcd\n") << QStringList{"evil.example,x", "abcd"} << 0;
+    QTest::newRow("a line of 100,000 commas keeps its first field")
+        << QByteArray("evil.example" + QByteArray(100000, ',') + "\nabcd") << QStringList{"evil.example", "abcd"} << 0;
     QTest::newRow("empty file") << QByteArray() << QStringList{} << 0;
+}
+
+void IndicatorsTest::zerosOnBothSidesRefused()
+{
+    // Zero bytes at even and at odd offsets: neither UTF-8 text nor UTF-16 of one byte order.
+    const IndicatorList list = parseIndicatorList(QByteArray("evil\0.example\n\0\0abcd\n", 20));
+    QVERIFY2(list.refusal.contains(QStringLiteral("UTF-16 without a byte-order mark")), qPrintable(list.refusal));
+    QVERIFY(list.indicators.isEmpty());
+}
+
+void IndicatorsTest::parseStops()
+{
+    QByteArray bytes;
+    for (const QString &hash : manyHashes(40000))
+        bytes += hash.toLatin1() + "\r\n";
+
+    StepRecorder watching;
+    const std::optional<IndicatorList> read = parseIndicatorList(bytes, watching);
+    QVERIFY(read);
+    QCOMPARE(read->indicators.toStringList(), parseIndicatorList(bytes).indicators.toStringList());
+    QCOMPARE(read->indicators.size(), 40000);
+    QVERIFY(!watching.steps.isEmpty());
+    QVERIFY(stepsGrow(watching.steps));
+    QCOMPARE(watching.subjects.first(), QStringLiteral("Reading the indicator list"));
+
+    StepRecorder cancelling(1);
+    QVERIFY(!parseIndicatorList(bytes, cancelling));
+    QCOMPARE(cancelling.steps.size(), 1);
+}
+
+void IndicatorsTest::buildStops()
+{
+    const IndicatorTexts hashes(manyHashes(60000));
+    StepRecorder watching;
+    std::optional<IndicatorMatcher> built = IndicatorMatcher::build(
+        hashes, [&watching](qint64 done, qint64 total) { return watching.keepWorking(done, total); });
+    QVERIFY(built);
+    QVERIFY(watching.steps.size() > 4);
+    QVERIFY(stepsGrow(watching.steps));
+    // What was built finds what it was built for, in any letter case.
+    QCOMPARE(matchesOf(*built, hashes.utf8(4321).toByteArray().toUpper()), (Indices{4321}));
+
+    for (const int cancelAt : {1, 3, 6}) {
+        StepRecorder cancelling(cancelAt);
+        QVERIFY(!IndicatorMatcher::build(
+            hashes, [&cancelling](qint64 done, qint64 total) { return cancelling.keepWorking(done, total); }));
+        QCOMPARE(cancelling.steps.size(), cancelAt);
+    }
+}
+
+void IndicatorsTest::tokenRule_data()
+{
+    QTest::addColumn<QString>("indicator");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("matches");
+
+    const QString hash = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    const struct
+    {
+        const char *name;
+        QString indicator;
+        QString cell;
+        bool matches;
+    } rows[] = {
+        {"address alone", "198.51.100.23", "198.51.100.23", true},
+        {"address inside a longer one", "198.51.100.23", "198.51.100.239", false},
+        {"address after a digit", "198.51.100.23", "1198.51.100.23", false},
+        {"address with a port", "198.51.100.23", "198.51.100.23:443", true},
+        {"address in a list", "198.51.100.23", "10.0.0.1,198.51.100.23;", true},
+        {"address after an equals sign", "198.51.100.23", "ip=198.51.100.23", true},
+        {"hash alone, in capitals", hash, hash.toUpper(), true},
+        {"hash inside longer hex, before", hash, "00" + hash, false},
+        {"hash inside longer hex, after", hash, hash + "0", false},
+        {"hash in quotes at the end of a line", hash, "sha256=\"" + hash + "\"", true},
+        {"domain under a subdomain with a path", "evil.example", "https://cdn.evil.example/x", true},
+        {"domain inside another name", "evil.example", "notevil.example", false},
+        {"domain before a longer top-level part", "evil.example", "evil.examples.org", false},
+        {"domain before a dot is a token", "evil.example", "evil.example.org", true},
+        {"path in a longer path", "c:\\users\\public", "C:\\Users\\Public\\x.exe", true},
+        {"path ending inside a folder name", "c:\\users\\public", "c:\\users\\publicity", false},
+        {"path starting with punctuation: no rule before it", "\\temp\\evil.exe", "c:\\windows\\temp\\evil.exe", true},
+        {"path starting with punctuation still ends as a token", "\\temp\\evil.exe", "x\\temp\\evil.exe2", false},
+        {"punctuation at both ends: a plain substring", "/stage2/", "https://a.example/stage2/b", true},
+        {"ending with punctuation: rule before only", "mallory@", "mallory@corp.example", true},
+        {"ending with punctuation, after a letter", "mallory@", "bobmallory@corp.example", false},
+        {"starting with punctuation, letters before", ".onion", "abcdefgh.onion", true},
+        {"starting with punctuation, a letter after", ".onion", "abcdefgh.onionx", false},
+        {"underscore is not a letter or digit", "evil.exe", "x_evil.exe", true},
+        {"a letter beyond ASCII before", "evil", "éevil", false},
+        {"a letter beyond ASCII after", "straße", "straßenname", false},
+        {"beyond ASCII between separators", "straße", "Haupt-STRAẞE-1", true},
+        {"an ideograph before", "evil", "日本evil", false},
+        {"an Arabic-Indic digit before", "evil", "\u0663evil", false},
+        {"a combining mark before belongs to its letter", "evil", "xa\u0301evil", false},
+        {"the dot of a capital I is a mark", "stanbul", "İSTANBUL", false},
+        {"guillemets around", "evil", "«evil»", true},
+        {"no-break space before", "evil", "\u00A0evil", true},
+        {"replacement character before", "evil", "\uFFFDevil", true},
+        {"second occurrence is the token", "evil", "devil evil", true},
+        {"Kelvin sign lower-cases to a letter", "kelvin", "\u212AELVIN", true},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << row.indicator << row.cell << row.matches;
+}
+
+void IndicatorsTest::tokenRule()
+{
+    QFETCH(QString, indicator);
+    QFETCH(QString, cell);
+    QFETCH(bool, matches);
+
+    for (const qsizetype denseStates : {qsizetype(1), std::numeric_limits<qsizetype>::max()}) {
+        // Other indicators around it give the automaton states to pass through.
+        IndicatorMatcher matcher(QStringList{"unrelated.example", indicator, indicator.left(3) + "zzz"}, denseStates);
+        QCOMPARE(matchesOf(matcher, cell.toUtf8()), matches ? Indices{1} : Indices{});
+    }
+    QCOMPARE(findToken(cell.toLower(), indicator.toLower()) >= 0, matches);
 }
 
 void IndicatorsTest::indicatorList()
@@ -209,8 +444,9 @@ void IndicatorsTest::indicatorList()
     QFETCH(int, skipped);
 
     const IndicatorList list = parseIndicatorList(bytes);
-    QCOMPARE(list.indicators, indicators);
+    QCOMPARE(list.indicators.toStringList(), indicators);
     QCOMPARE(list.skipped, skipped);
+    QCOMPARE(list.refusal, QString());
 }
 
 void IndicatorsTest::listToMatches()
@@ -227,11 +463,11 @@ void IndicatorsTest::listToMatches()
     QCOMPARE(matchesOf(matcher, "C:\\Users\\Public\\MIMIKATZ.EXE"), (Indices{3}));
     QCOMPARE(matchesOf(matcher, "5e884898da28047151d0e56f8dc6292773603d0d6aabbdd62a11ef721d1542d8"), (Indices{0}));
     QCOMPARE(matchesOf(matcher, "https://cdn.evil-updates.example/a?ip=203.0.113.7"), (Indices{1, 2}));
-    QCOMPARE(matchesOf(matcher, "203.0.113.70"), (Indices{2}));
+    QCOMPARE(matchesOf(matcher, "203.0.113.70"), (Indices{}));
     QCOMPARE(matchesOf(matcher, "203.0.113."), (Indices{}));
 }
 
-void IndicatorsTest::matchesLikeThePlainRule_data()
+void IndicatorsTest::matchesLikeTheTokenRule_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<QStringList>("alphabet");
@@ -277,7 +513,7 @@ void IndicatorsTest::matchesLikeThePlainRule_data()
     }
 }
 
-void IndicatorsTest::matchesLikeThePlainRule()
+void IndicatorsTest::matchesLikeTheTokenRule()
 {
     QFETCH(quint32, seed);
     QFETCH(QStringList, alphabet);
@@ -291,16 +527,16 @@ void IndicatorsTest::matchesLikeThePlainRule()
     IndicatorMatcher matcher(random.indicators, denseStates);
     int cellsWithMatches = 0;
     for (const QByteArray &cell : random.cells) {
-        const Indices expected = plainMatchesOf(random.indicators, cell);
+        const Indices expected = tokenMatchesOf(random.indicators, cell);
         const Indices found = matchesOf(matcher, cell);
         if (found != expected) {
             qWarning() << "cell" << QString::fromUtf8(cell) << "found" << found << "expected" << expected;
-            QFAIL("matches differ from the plain rule");
+            QFAIL("matches differ from the token rule");
         }
         cellsWithMatches += found.isEmpty() ? 0 : 1;
     }
     // A generator that never builds a match would leave the comparison above saying nothing.
-    QVERIFY(cellsWithMatches > int(random.cells.size()) / 2);
+    QVERIFY2(cellsWithMatches > int(random.cells.size()) / 4, qPrintable(QString::number(cellsWithMatches)));
 }
 
 void IndicatorsTest::matcherEdges_data()
@@ -317,13 +553,15 @@ void IndicatorsTest::matcherEdges_data()
     QTest::newRow("empty indicator is in every cell, even an empty one")
         << QStringList{"abcd", ""} << QByteArray() << Indices{1};
     QTest::newRow("indicator longer than the cell") << QStringList{"abcdef"} << QByteArray("abcde") << Indices{};
-    QTest::newRow("match ends at the last byte") << QStringList{"xyz"} << QByteArray("abcxyz") << Indices{0};
+    QTest::newRow("match ends at the last byte") << QStringList{"xyz"} << QByteArray("abc-xyz") << Indices{0};
     QTest::newRow("repeated occurrence reported once")
         << QStringList{"abab"} << QByteArray("abababab x ABAB") << Indices{0};
     QTest::newRow("same indicator twice in the list, both reported")
         << QStringList{"abcd", "x", "ABCD"} << QByteArray("-aBcD-") << Indices{0, 2};
-    QTest::newRow("shorter indicators inside a longer match")
-        << QStringList{"bcd", "abcde", "cd", "abcdx"} << QByteArray("zabcde") << Indices{0, 1, 2};
+    QTest::newRow("shorter indicators inside a longer token are not tokens")
+        << QStringList{"bcd", "abcde", "cd", "abcdx"} << QByteArray("-abcde") << Indices{1};
+    QTest::newRow("indicators ending inside one another")
+        << QStringList{".exe", "evil.exe", "l.ex", "c:\\evil"} << QByteArray("C:\\EVIL.EXE") << Indices{0, 1, 3};
     QTest::newRow("Kelvin sign lower-cases to k")
         << QStringList{"kelvin"} << QString("\u212AELVIN").toUtf8() << Indices{0};
     QTest::newRow("dotted capital I lower-cases to i and a combining dot")
@@ -333,7 +571,7 @@ void IndicatorsTest::matcherEdges_data()
     QTest::newRow("ASCII cell meets indicators beyond ASCII")
         << QStringList{"é.example", "e.example"} << QByteArray("E.EXAMPLE") << Indices{1};
     QTest::newRow("match across the first byte beyond ASCII")
-        << QStringList{"abcé", "éabc"} << QString("xABCÉABC").toUtf8() << Indices{0, 1};
+        << QStringList{"abc-é", "é-abc"} << QString("x.ABC-É-ABC").toUtf8() << Indices{0, 1};
     QTest::newRow("byte-order mark at the start of a cell is not text")
         << QStringList{bom + "abc"} << (bom + "abc").toUtf8() << Indices{};
     QTest::newRow("byte-order mark inside a cell is text")

@@ -37,6 +37,7 @@ private slots:
     void closingWithNotesAsks_data();
     void closingWithNotesAsks();
     void notesAreNeverSavedInTheEvidenceFolder();
+    void titleAndStatusNameTheViewOnScreen();
 };
 
 void MainWindowTest::startsWithoutDatabase()
@@ -79,6 +80,7 @@ void MainWindowTest::startsWithoutDatabase()
     QCOMPARE(window.ui.markTree->topLevelItemCount(), 0);
 }
 
+// The main window's form is a contract: what this pins stays as it is, not to be fitted to a change.
 void MainWindowTest::pagesInIndexOrder_data()
 {
     QTest::addColumn<QString>("page");
@@ -178,6 +180,7 @@ void MainWindowTest::pagesInIndexOrder()
     }
 }
 
+// The main window's form is a contract: what this pins stays as it is, not to be fitted to a change.
 void MainWindowTest::actions_data()
 {
     QTest::addColumn<QString>("name");
@@ -205,6 +208,10 @@ void MainWindowTest::actions_data()
                                << "Situational Awareness"
                                << ""
                                << "Situational Awareness";
+    QTest::newRow("timeline") << "actionTimeline"
+                              << "Timeline"
+                              << ""
+                              << "Timeline";
     QTest::newRow("mark") << "actionSetMarkPoint"
                           << "Mark Point"
                           << "Ctrl+X"
@@ -250,6 +257,7 @@ static QStringList entryNames(const QList<QAction *> &actions)
     return names;
 }
 
+// The main window's form is a contract: what this pins stays as it is, not to be fitted to a change.
 void MainWindowTest::toolbarAndMenus()
 {
     MainWindow window;
@@ -272,10 +280,11 @@ void MainWindowTest::toolbarAndMenus()
     QCOMPARE(titles, QStringList({"File", "Tools", "Help"}));
     QCOMPARE(entryNames(window.ui.menuFile->actions()), QStringList({"actionAdd_database", "action_CloseApp"}));
     QCOMPARE(entryNames(window.ui.menuTools->actions()),
-             QStringList({"actionScan_hash", "actionProcess_Tree", "actionSituational_Awareness"}));
+             QStringList({"actionScan_hash", "actionProcess_Tree", "actionSituational_Awareness", "actionTimeline"}));
     QCOMPARE(entryNames(window.ui.menuHelp->actions()), QStringList({"actionSupport", "actionAbout"}));
 }
 
+// The main window's form is a contract: what this pins stays as it is, not to be fitted to a change.
 void MainWindowTest::docks_data()
 {
     QTest::addColumn<QString>("name");
@@ -505,6 +514,44 @@ void MainWindowTest::notesAreNeverSavedInTheEvidenceFolder()
     QVERIFY2(refusal.text.contains(QStringLiteral("evidence folder")), qPrintable(refusal.text));
     QCOMPARE(testsupport::folderState(evidence.path()), before);
     QVERIFY(QFileInfo::exists(outside));
+}
+
+void MainWindowTest::titleAndStatusNameTheViewOnScreen()
+{
+    MainWindow window;
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("evidence.db"));
+    const QString second = dir.filePath(QStringLiteral("other.db"));
+    const QString sql = QStringLiteral("create table \"Case\"(a text); insert into \"Case\" values ('x');"
+                                       "create table Process(name text); insert into Process values ('a'),('b');"
+                                       "create table Evt_NewProcess_4688(time text);");
+    QVERIFY(testsupport::execSql(first, sql));
+    QVERIFY(testsupport::execSql(second, sql));
+    const auto rowsField = [&window] { return window.findChild<QLabel *>(QStringLiteral("rowsField"))->text(); };
+    const QString dash = QStringLiteral(" \u2014 ");
+
+    QVERIFY(window.openEvidence(first));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vemo Ostrel UI") + dash + "evidence.db" + dash + "Case");
+    QCOMPARE(rowsField(), QStringLiteral("Case") + dash + "1 row");
+
+    window.load_process_page();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vemo Ostrel UI") + dash + "evidence.db" + dash + "Process");
+    // A single click only highlights an entry: what is named is still the page on screen.
+    QTreeWidgetItem *entry =
+        window.ui.treeWidget_tables->findItems(QStringLiteral("4688"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QVERIFY(entry);
+    window.ui.treeWidget_tables->setCurrentItem(entry);
+    QCOMPARE(rowsField(), QStringLiteral("Process") + dash + "2 rows");
+    emit window.ui.treeWidget_tables->itemDoubleClicked(entry, 0);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vemo Ostrel UI") + dash + "evidence.db" + dash + "Event 4688");
+    QCOMPARE(rowsField(), QStringLiteral("Event 4688") + dash + "0 rows");
+
+    window.load_ipconfig();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vemo Ostrel UI") + dash + "evidence.db" + dash + "IP");
+    QCOMPARE(rowsField(), QStringLiteral("IP"));
+
+    QVERIFY(window.openEvidence(second));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vemo Ostrel UI") + dash + "other.db" + dash + "Case");
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -25,6 +25,11 @@ private slots:
     void nothingWhileTextPageShown();
     void jumpShowsViewAndMakesItCurrent();
     void deleteRemovesSelectedMark();
+    void tooltipSaysWhatIsMarked_data();
+    void tooltipSaysWhatIsMarked();
+    void deleteRemovesEverySelectedMark();
+    void menuRemovesMarks_data();
+    void menuRemovesMarks();
 
 private:
     QTreeWidgetItem *entry(const QString &text) const;
@@ -205,6 +210,87 @@ void MarkPointsTest::deleteRemovesSelectedMark()
     emit marks->itemDoubleClicked(second, 0);
     QCOMPARE(m_window->ui.processTree->currentIndex().row(), 2);
     QCOMPARE(m_window->ui.processTree->currentIndex().column(), 2);
+}
+
+void MarkPointsTest::tooltipSaysWhatIsMarked_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("tooltip");
+
+    QTest::newRow("a cell of the Process view") << "Process" << "processTree" << 3 << 1 << "Process, row 4, column pid\n4";
+    QTest::newRow("the first row") << "TCP" << "tcpTree" << 0 << 3 << "TCP, row 1, column remote\n203.0.113.7";
+    QTest::newRow("an event view says it is one")
+        << "4688" << "newprocess4688Tree" << 1 << 1 << "Event 4688, row 2, column cmd\nEvt_NewProcess_4688-2";
+    QTest::newRow("the task list") << "Task Scheduler" << "schedulerTree" << 0 << 1
+                                   << "Task Scheduler, row 1, column column1\n\\A";
+}
+
+void MarkPointsTest::tooltipSaysWhatIsMarked()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, tree);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, tooltip);
+    doubleClickEntry(entry);
+    markCell(m_window->findChild<QTreeWidget *>(tree), row, column);
+    QCOMPARE(m_window->ui.markTree->topLevelItemCount(), 1);
+    QCOMPARE(m_window->ui.markTree->topLevelItem(0)->toolTip(0), tooltip);
+}
+
+void MarkPointsTest::deleteRemovesEverySelectedMark()
+{
+    doubleClickEntry(QStringLiteral("Process"));
+    for (int row = 0; row < 5; ++row)
+        markCell(m_window->ui.processTree, row, 0);
+    QTreeWidget *marks = m_window->ui.markTree;
+    marks->setFocus();
+    QTest::mouseClick(marks->viewport(), Qt::LeftButton, {}, marks->visualItemRect(marks->topLevelItem(1)).center());
+    QTest::mouseClick(marks->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      marks->visualItemRect(marks->topLevelItem(3)).center());
+    QTest::mouseClick(marks->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      marks->visualItemRect(marks->topLevelItem(4)).center());
+    QCOMPARE(marks->selectedItems().size(), 3);
+    QTest::keyClick(marks, Qt::Key_Delete);
+    QCOMPARE(marks->topLevelItemCount(), 2);
+    QCOMPARE(marks->topLevelItem(0)->text(0), QStringLiteral("Process(0,0)"));
+    QCOMPARE(marks->topLevelItem(1)->text(0), QStringLiteral("Process(2,0)"));
+    QCOMPARE(m_window->mark_point_list.size(), 2);
+    QCOMPARE(m_window->mark_point_list[0].row, 0);
+    QCOMPARE(m_window->mark_point_list[1].row, 2);
+}
+
+void MarkPointsTest::menuRemovesMarks_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("remove the selected") << "Remove" << QStringList{"Process(0,0)", "Process(2,0)"};
+    QTest::newRow("remove all") << "Remove all" << QStringList{};
+}
+
+void MarkPointsTest::menuRemovesMarks()
+{
+    QFETCH(QString, choice);
+    QFETCH(QStringList, left);
+    doubleClickEntry(QStringLiteral("Process"));
+    for (int row = 0; row < 3; ++row)
+        markCell(m_window->ui.processTree, row, 0);
+    QTreeWidget *marks = m_window->ui.markTree;
+    marks->setCurrentItem(marks->topLevelItem(1));
+
+    QStringList entries;
+    ModalAnswerer answer({chooseMenuEntry(choice, &entries)});
+    emit marks->customContextMenuRequested(marks->visualItemRect(marks->topLevelItem(1)).center());
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(entries, (QStringList{"Remove", "Remove all"}));
+    QStringList labels;
+    for (int i = 0; i < marks->topLevelItemCount(); ++i)
+        labels << marks->topLevelItem(i)->text(0);
+    QCOMPARE(labels, left);
+    QCOMPARE(m_window->mark_point_list.size(), left.size());
 }
 
 QTEST_MAIN(MarkPointsTest)

@@ -29,7 +29,8 @@ struct ProcessRow
 };
 
 // Idle names itself as parent; System, smss and csrss make a chain; two orphans; a pair naming
-// each other; pid 1000 twice with a child; a child listed before its parent.
+// each other; pid 1000 twice with a child; a child listed before its parent; a dropper with the
+// shell it started and that shell's own child.
 const ProcessRow caseProcesses[] = {
     {"Idle", "0", "0", "True"},
     {"System", "4", "0", "True"},
@@ -44,6 +45,9 @@ const ProcessRow caseProcesses[] = {
     {"dup-child.exe", "1100", "1000", "True"},
     {"early-child.exe", "1200", "1300", "True"},
     {"late-parent.exe", "1300", "4", "True"},
+    {"winupd32.exe", "1400", "1300", "True"},
+    {"powershell.exe", "1500", "1400", "True"},
+    {"conhost.exe", "1600", "1500", "True"},
 };
 
 // Each level of nesting is one leading space.
@@ -56,6 +60,9 @@ const QString expectedForest = QStringLiteral("Idle\n"
                                               "  dup-second.exe\n"
                                               "  late-parent.exe\n"
                                               "   early-child.exe\n"
+                                              "   winupd32.exe\n"
+                                              "    powershell.exe\n"
+                                              "     conhost.exe\n"
                                               "orphan-a.exe\n"
                                               "orphan-b.exe\n"
                                               "loop-b.exe\n"
@@ -144,6 +151,7 @@ private slots:
     void boundedDepth_data();
     void boundedDepth();
     void deepChainShownFlatBelowTheLimit();
+    void descendantsOfMatches();
 
     void treeOfTheCase();
     void withoutParentColumnSaysSo();
@@ -152,8 +160,8 @@ private slots:
     void rowMenuReadsRowUnderPointer_data();
     void rowMenuReadsRowUnderPointer();
     void doubleClickCopiesCellToNotes();
-    void filterKeepsAncestors_data();
-    void filterKeepsAncestors();
+    void filterKeepsAncestorsAndSubtrees_data();
+    void filterKeepsAncestorsAndSubtrees();
 
 private:
     void open(const QString &sql);
@@ -330,13 +338,29 @@ void ProcessTreeTest::deepChainShownFlatBelowTheLimit()
                                    .arg(200 - limit)
                                    .arg(limit));
 
-        // The filter still keeps every true ancestor of a match.
+        // The filter still keeps every true ancestor and descendant of a match, and the marker with them.
         dialog.ui.filterLine->setText(QStringLiteral("p150"));
         QVERIFY(!dialog.itemOfRow(149)->isHidden());
         QVERIFY(!dialog.itemOfRow(100)->isHidden());
-        QVERIFY(dialog.itemOfRow(150)->isHidden());
+        QVERIFY(!dialog.itemOfRow(199)->isHidden());
+        QVERIFY(!marker->isHidden());
         QVERIFY(dialog.itemOfRow(200)->isHidden());
     });
+}
+
+void ProcessTreeTest::descendantsOfMatches()
+{
+    // 3 <- 1 <- 0 <- 4 (parents listed after their children), 3 <- 2, 5 alone.
+    const std::vector<int> parents{1, 3, 3, -1, 0, -1};
+    const auto below = [&parents](std::vector<bool> matching) {
+        const std::vector<bool> kept = withDescendants(parents, matching);
+        return QList<bool>(kept.begin(), kept.end());
+    };
+    QCOMPARE(below({false, true, false, false, false, false}), (QList<bool>{true, true, false, false, true, false}));
+    QCOMPARE(below({false, false, false, true, false, false}), (QList<bool>{true, true, true, true, true, false}));
+    QCOMPARE(below({false, false, false, false, false, true}), (QList<bool>{false, false, false, false, false, true}));
+    QCOMPARE(below({false, false, false, false, false, false}),
+             (QList<bool>{false, false, false, false, false, false}));
 }
 
 void ProcessTreeTest::treeOfTheCase()
@@ -467,7 +491,7 @@ void ProcessTreeTest::doubleClickCopiesCellToNotes()
     QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("C:\\dup-child.exe"));
 }
 
-void ProcessTreeTest::filterKeepsAncestors_data()
+void ProcessTreeTest::filterKeepsAncestorsAndSubtrees_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("shown");
@@ -479,8 +503,20 @@ void ProcessTreeTest::filterKeepsAncestors_data()
     QTest::newRow("empty text shows all") << "" << all << QStringList{};
     QTest::newRow("deep match keeps its chain") << "CSRSS" << QStringList{"Idle", "System", "smss.exe", "csrss.exe"}
                                                 << QStringList{"Idle", "System", "smss.exe"};
-    QTest::newRow("children of a match are not kept")
-        << "smss" << QStringList{"Idle", "System", "smss.exe"} << QStringList{"Idle", "System"};
+    QTest::newRow("a match keeps its children")
+        << "smss" << QStringList{"Idle", "System", "smss.exe", "csrss.exe"} << QStringList{"Idle", "System"};
+    QTest::newRow("a match keeps its whole subtree")
+        << "winupd32"
+        << QStringList{"Idle", "System", "late-parent.exe", "winupd32.exe", "powershell.exe", "conhost.exe"}
+        << QStringList{"Idle", "System", "late-parent.exe"};
+    QTest::newRow("a match in the middle of a chain")
+        << "powershell"
+        << QStringList{"Idle", "System", "late-parent.exe", "winupd32.exe", "powershell.exe", "conhost.exe"}
+        << QStringList{"Idle", "System", "late-parent.exe", "winupd32.exe"};
+    QTest::newRow("a child listed before its parent")
+        << "late-parent" << QStringList{"Idle",         "System",         "early-child.exe", "late-parent.exe",
+                                        "winupd32.exe", "powershell.exe", "conhost.exe"}
+        << QStringList{"Idle", "System"};
     QTest::newRow("child of a shared id")
         << "dup-child" << QStringList{"Idle", "System", "dup-first.exe", "dup-child.exe"}
         << QStringList{"Idle", "System", "dup-first.exe"};
@@ -496,7 +532,7 @@ void ProcessTreeTest::filterKeepsAncestors_data()
     QTest::newRow("nothing") << "no row holds this" << QStringList{} << QStringList{};
 }
 
-void ProcessTreeTest::filterKeepsAncestors()
+void ProcessTreeTest::filterKeepsAncestorsAndSubtrees()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, shown);

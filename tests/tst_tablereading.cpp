@@ -18,6 +18,9 @@ using namespace testsupport;
 
 namespace {
 
+// The wait before the progress dialog shows, for the tests that wait for it.
+constexpr int quickDialogMs = 20;
+
 const QString longCell = QStringLiteral("C:\\").append(QString(1997, u'a'));
 
 // A Prefetch table that shows how columns are fitted: a one-character column, a header wider
@@ -49,6 +52,7 @@ private slots:
     void endlessReadCanBeStopped_data();
     void endlessReadCanBeStopped();
     void busyCursorWhileReading();
+    void viewOpenedDuringAReadIsRefused();
 
 private:
     void open(const QString &extraSql = {});
@@ -233,6 +237,7 @@ void TableReadingTest::endlessReadCanBeStopped()
         label = progress->labelText();
         progress->cancel();
     }});
+    m_window->readProgress().setQuietMs(quickDialogMs);
     m_window->load_prefetch();
     QVERIFY(answers.allAnswered());
 
@@ -278,6 +283,35 @@ void TableReadingTest::busyCursorWhileReading()
     QVERIFY(!watcher.busy.isEmpty());
     QVERIFY2(!watcher.busy.contains(false), "a read ran without the busy cursor");
     m_window->cur->setWatcher(nullptr);
+}
+
+void TableReadingTest::viewOpenedDuringAReadIsRefused()
+{
+    // The progress dialog takes events while SQLite runs the Prefetch read; one of them opens
+    // another view, whose read must not touch the connection then.
+    open(QStringLiteral("drop table Prefetch; create view Prefetch as with recursive n(i) as "
+                        "(select 1 union all select i + 1 from n) select i from n;"));
+    m_window->readProgress().setQuietMs(quickDialogMs);
+    int processRowsWhileReading = -1;
+    ModalAnswerer answers({[&](QWidget *window) {
+        auto *progress = qobject_cast<QProgressDialog *>(window);
+        QVERIFY2(progress, "expected the progress dialog");
+        m_window->load_process_page();
+        processRowsWhileReading = m_window->ui.processTree->topLevelItemCount();
+        progress->cancel();
+    }});
+    m_window->load_prefetch();
+    QVERIFY(answers.allAnswered());
+
+    QCOMPARE(processRowsWhileReading, 0);
+    const int rows = m_window->ui.prefetchTree->topLevelItemCount();
+    QCOMPARE(m_reported,
+             (QStringList{QStringLiteral("Process: a read of the evidence cannot start while another one is running"),
+                          QStringLiteral("Prefetch: the read was stopped, after %1 rows").arg(rows)}));
+    // Once the read has ended, the view that was refused reads as usual.
+    m_window->load_process_page();
+    QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 2);
+    QCOMPARE(m_window->pageFailureText(m_window->ui.processPage), QString());
 }
 
 QTEST_MAIN(TableReadingTest)

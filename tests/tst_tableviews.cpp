@@ -437,20 +437,21 @@ void TableViewsTest::rowCountInStatusBar()
     const auto rowsField = [this] {
         return m_window->statusBar()->findChild<QLabel *>(QStringLiteral("rowsField"))->text();
     };
-    QCOMPARE(rowsField(), QStringLiteral("2 rows")); // the Case view after the open
+    QCOMPARE(rowsField(), QStringLiteral("Case — 2 rows")); // the Case view after the open
     m_window->load_process_page();
-    QCOMPARE(rowsField(), QStringLiteral("5 rows"));
+    QCOMPARE(rowsField(), QStringLiteral("Process — 5 rows"));
     m_window->ui.filterLine->setText(QStringLiteral("exe"));
-    QCOMPARE(rowsField(), QStringLiteral("2 of 5 rows shown"));
+    QCOMPARE(rowsField(), QStringLiteral("Process — 2 of 5 rows shown"));
     m_window->ui.filterLine->setText(QStringLiteral("evil"));
-    QCOMPARE(rowsField(), QStringLiteral("1 of 5 rows shown"));
+    QCOMPARE(rowsField(), QStringLiteral("Process — 1 of 5 rows shown"));
     m_window->ui.filterLine->clear();
-    QCOMPARE(rowsField(), QStringLiteral("5 rows"));
+    QCOMPARE(rowsField(), QStringLiteral("Process — 5 rows"));
     m_window->ui.filterLine->setText(QStringLiteral("lsass"));
     m_window->load_tcp();
-    QCOMPARE(rowsField(), QStringLiteral("0 of 2 rows shown"));
+    QCOMPARE(rowsField(), QStringLiteral("TCP — 0 of 2 rows shown"));
+    // A text page has no rows to count: only its name.
     m_window->load_dns();
-    QCOMPARE(rowsField(), QString());
+    QCOMPARE(rowsField(), QStringLiteral("DNS Cache"));
 }
 
 QTEST_MAIN(TableViewsTest)

@@ -7,6 +7,7 @@
 #include "failure.h"
 #include "readbatch.h"
 #include "sidefile.h"
+#include "tableentries.h"
 #include "taskscsv.h"
 
 #include <QCoreApplication>
@@ -20,21 +21,38 @@ namespace {
 
 using G = EventGroup;
 
+// Each event view is named by the entry text of its table.
+consteval EventSource eventSource(const char *table, EventGroup group, const char *finding)
+{
+    return {table, navigation::entryOf(table), group, finding};
+}
+
 constexpr std::array sources{
-    EventSource{"Evt_Defender1116", "Windows Defender", G::DefenderAndClearing, "Windows Defender detections (1116)"},
-    EventSource{"Evt_Clean_1102", "1102", G::DefenderAndClearing, "Security log cleared (1102)"},
-    EventSource{"Evt_Service_7045", "7045", G::ServicesAndTasks, "Services installed (7045)"},
-    EventSource{"Evt_Service_4697", "4697", G::ServicesAndTasks, "Services installed (4697)"},
-    EventSource{"Evt_TaskScheduler_4698", "4698", G::ServicesAndTasks, "Scheduled tasks created (4698)"},
-    EventSource{"Evt_TaskScheduler_4699", "4699", G::ServicesAndTasks, "Scheduled tasks deleted (4699)"},
-    EventSource{"Evt_AccountManagment_4720", "4720", G::Accounts, "User accounts created (4720)"},
-    EventSource{"Evt_AccountManagment_4726", "4726", G::Accounts, "User accounts deleted (4726)"},
-    EventSource{"Evt_AccountManagment_4798", "4798", G::Accounts, "Group membership enumerated (4798)"},
-    EventSource{"Evt_UsrLogonFailure_4625", "4625", G::Logons, "Failed logons (4625)"},
-    EventSource{"Evt_RDP_Connection_1149", "1149", G::Rdp, "RDP user authentications succeeded (1149)"},
-    EventSource{"Evt_RDP_Connection_1158", "1158", G::Rdp, "RDP connections accepted (1158)"},
-    EventSource{"Evt_UsrLogon_4624", "4624", G::Logons, nullptr},
-    EventSource{"Evt_NewProcess_4688", "4688", G::ProcessesStarted, nullptr},
+    eventSource("Evt_Defender1116", G::DefenderAndClearing,
+                QT_TRANSLATE_NOOP("CaseFindings", "Windows Defender detections (1116)")),
+    eventSource("Evt_Clean_1102", G::DefenderAndClearing,
+                QT_TRANSLATE_NOOP("CaseFindings", "Security log cleared (1102)")),
+    eventSource("Evt_Service_7045", G::ServicesAndTasks,
+                QT_TRANSLATE_NOOP("CaseFindings", "Services installed (7045)")),
+    eventSource("Evt_Service_4697", G::ServicesAndTasks,
+                QT_TRANSLATE_NOOP("CaseFindings", "Services installed (4697)")),
+    eventSource("Evt_TaskScheduler_4698", G::ServicesAndTasks,
+                QT_TRANSLATE_NOOP("CaseFindings", "Scheduled tasks created (4698)")),
+    eventSource("Evt_TaskScheduler_4699", G::ServicesAndTasks,
+                QT_TRANSLATE_NOOP("CaseFindings", "Scheduled tasks deleted (4699)")),
+    eventSource("Evt_AccountManagment_4720", G::Accounts,
+                QT_TRANSLATE_NOOP("CaseFindings", "User accounts created (4720)")),
+    eventSource("Evt_AccountManagment_4726", G::Accounts,
+                QT_TRANSLATE_NOOP("CaseFindings", "User accounts deleted (4726)")),
+    eventSource("Evt_AccountManagment_4798", G::Accounts,
+                QT_TRANSLATE_NOOP("CaseFindings", "Group membership enumerated (4798)")),
+    eventSource("Evt_UsrLogonFailure_4625", G::Logons, QT_TRANSLATE_NOOP("CaseFindings", "Failed logons (4625)")),
+    eventSource("Evt_RDP_Connection_1149", G::Rdp,
+                QT_TRANSLATE_NOOP("CaseFindings", "RDP user authentications succeeded (1149)")),
+    eventSource("Evt_RDP_Connection_1158", G::Rdp,
+                QT_TRANSLATE_NOOP("CaseFindings", "RDP connections accepted (1158)")),
+    eventSource("Evt_UsrLogon_4624", G::Logons, nullptr),
+    eventSource("Evt_NewProcess_4688", G::ProcessesStarted, nullptr),
 };
 
 // Tables whose findings line is their number of rows.
@@ -46,9 +64,9 @@ struct CountedTable
 };
 
 constexpr CountedTable countedTables[] = {
-    {"Autorun", "Autorun", "Autorun entries"},
-    {"RunMRU", "Run", "Run dialog commands"},
-    {"USBStor", "USB Storage", "USB storage devices"},
+    {"Autorun", navigation::entryOf("Autorun"), QT_TRANSLATE_NOOP("CaseFindings", "Autorun entries")},
+    {"RunMRU", navigation::entryOf("RunMRU"), QT_TRANSLATE_NOOP("CaseFindings", "Run dialog commands")},
+    {"USBStor", navigation::entryOf("USBStor"), QT_TRANSLATE_NOOP("CaseFindings", "USB storage devices")},
 };
 
 constexpr int statusFlagColumn = evidence::column::processStatus;
@@ -58,6 +76,60 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("CaseFindings", text);
 }
+
+// The rules by which rows are counted, shared by the counts and the lists of their rows, so a
+// list always holds the rows its count counted.
+bool statusIsFalse(QByteArrayView flag)
+{
+    return flag == "False";
+}
+
+bool statusIsOther(QByteArrayView flag)
+{
+    return flag != "True" && flag != "False";
+}
+
+// Every such character lies beyond ASCII: a cell of ASCII bytes alone is passed over undecoded.
+bool utf8HoldsFormatMarks(QByteArrayView utf8)
+{
+    const bool ascii = std::all_of(utf8.cbegin(), utf8.cend(), [](char byte) { return uchar(byte) < 0x80; });
+    return !ascii && holdsFormatMarks(QString::fromUtf8(utf8));
+}
+
+// The first cell holding such a character, or -1.
+int firstCellWithFormatMarks(RowCells &cells)
+{
+    for (int column = 0; column < cells.size(); ++column) {
+        if (utf8HoldsFormatMarks(cells.utf8(column)))
+            return column;
+    }
+    return -1;
+}
+
+bool ruleHolds(FindingRule rule, RowCells &cells, int column)
+{
+    if (rule == FindingRule::HiddenCharacters)
+        return firstCellWithFormatMarks(cells) >= 0;
+    const QByteArrayView cell = column >= 0 && column < cells.size() ? cells.utf8(column) : QByteArrayView();
+    switch (rule) {
+    case FindingRule::EveryRow:
+        return true;
+    case FindingRule::StatusFalse:
+        return statusIsFalse(cell);
+    case FindingRule::StatusOther:
+        return statusIsOther(cell);
+    case FindingRule::PublicRemote:
+        return addressScope(QString::fromUtf8(cell)) == AddressScope::Public;
+    case FindingRule::MalformedRemote:
+        return addressScope(QString::fromUtf8(cell)) == AddressScope::Malformed;
+    case FindingRule::HiddenCharacters:
+        break;
+    }
+    return false;
+}
+
+// What a listed row shows of a row counted whole: its first cells.
+constexpr int cellsOfWholeRow = 3;
 
 // How the read of one table went.
 struct TableRead
@@ -119,11 +191,12 @@ private:
     ReadBatch m_batch;
 };
 
-Finding finding(const QString &text, const QString &view, const TableRead &read, qint64 count)
+Finding finding(const QString &text, const QString &view, const TableRead &read, qint64 count, const QString &table,
+                FindingRule rule = FindingRule::EveryRow, int column = -1)
 {
     if (!read.read())
-        return Finding{text, view, std::nullopt, read.problem()};
-    return Finding{text, view, count, {}};
+        return Finding{text, view, std::nullopt, read.problem(), table, rule, column};
+    return Finding{text, view, count, {}, table, rule, column};
 }
 
 void readCase(OverviewReader &reader, CaseOverview &overview)
@@ -172,16 +245,18 @@ void readProcesses(OverviewReader &reader, CaseOverview &overview)
                 return false;
             }
             const QByteArrayView flag = cells.utf8(0);
-            if (flag == "False")
+            if (statusIsFalse(flag))
                 ++flaggedFalse;
-            else if (flag != "True")
+            else if (statusIsOther(flag))
                 ++flaggedOther;
             return true;
         });
-    const QString view = QStringLiteral("Process");
-    overview.findings.append(finding(tr("Processes whose status flag is False"), view, read, flaggedFalse));
-    overview.findings.append(
-        finding(tr("Processes whose status flag is neither True nor False"), view, read, flaggedOther));
+    const QString table = QStringLiteral("Process");
+    const QString view = QString::fromLatin1(navigation::entryOf("Process"));
+    overview.findings.append(finding(tr("Processes whose status flag is False"), view, read, flaggedFalse, table,
+                                     FindingRule::StatusFalse, statusFlagColumn));
+    overview.findings.append(finding(tr("Processes whose status flag is neither True nor False"), view, read,
+                                     flaggedOther, table, FindingRule::StatusOther, statusFlagColumn));
 }
 
 void readEvents(OverviewReader &reader, CaseOverview &overview)
@@ -222,7 +297,7 @@ void readEvents(OverviewReader &reader, CaseOverview &overview)
         if (undated > 0)
             overview.recordsWithoutTime.append({view, undated});
         if (source.finding)
-            overview.findings.append(finding(tr(source.finding), view, read, records));
+            overview.findings.append(finding(tr(source.finding), view, read, records, table));
     }
     overview.eventDays = counter.result();
 }
@@ -252,38 +327,34 @@ void readConnections(OverviewReader &reader, CaseOverview &overview)
             }
             return true;
         });
-    const QString view = QStringLiteral("TCP");
-    overview.findings.append(finding(tr("TCP connections to public addresses"), view, read, publicRemote));
+    const QString table = QStringLiteral("TCPTable");
+    const QString view = QString::fromLatin1(navigation::entryOf("TCPTable"));
+    overview.findings.append(finding(tr("TCP connections to public addresses"), view, read, publicRemote, table,
+                                     FindingRule::PublicRemote, remoteAddressColumn));
     // Neither public nor private: such text is worth a look of its own, but only where there is some.
     if (malformedRemote > 0)
-        overview.findings.append(
-            finding(tr("TCP connections whose remote address is no IP address"), view, read, malformedRemote));
+        overview.findings.append(finding(tr("TCP connections whose remote address is no IP address"), view, read,
+                                         malformedRemote, table, FindingRule::MalformedRemote, remoteAddressColumn));
 }
 
 // Where cells hold characters that draw nothing yet hide or reverse text.
 struct HiddenCharacterCells
 {
     qint64 cells = 0;
-    QString view; // of the first of them
-    int row = -1;
-    int column = -1;
+    QString view;  // of the first of them
+    QString table; // of the first of them in a table of the evidence
+    bool inTable = false;
 
-    void add(const QString &inView, int atRow, int atColumn)
+    void add(const QString &inView, const QString &inTable)
     {
-        if (cells++ == 0) {
+        if (cells++ == 0)
             view = inView;
-            row = atRow;
-            column = atColumn;
+        if (!inTable.isEmpty() && !this->inTable) {
+            table = inTable;
+            this->inTable = true;
         }
     }
 };
-
-// Every such character lies beyond ASCII: a cell of ASCII bytes alone is passed over undecoded.
-bool utf8HoldsFormatMarks(QByteArrayView utf8)
-{
-    const bool ascii = std::all_of(utf8.cbegin(), utf8.cend(), [](char byte) { return uchar(byte) < 0x80; });
-    return !ascii && holdsFormatMarks(QString::fromUtf8(utf8));
-}
 
 void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const QString &taskListPath)
 {
@@ -292,16 +363,14 @@ void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const 
     QString failure;
     for (const char *table : {"Process", "Services", "Modules", "Autorun"}) {
         const QString name = QString::fromLatin1(table);
-        int row = 0;
         const TableRead read = reader.read(
             name,
             [&name](const QStringList &) { return QStringLiteral("select * from %1").arg(quotedIdentifier(name)); },
             [&](RowCells &cells) {
                 for (int column = 0; column < cells.size(); ++column) {
                     if (utf8HoldsFormatMarks(cells.utf8(column)))
-                        found.add(name, row, column);
+                        found.add(name, name);
                 }
-                ++row;
                 return true;
             });
         anyRead = anyRead || read.read();
@@ -311,13 +380,11 @@ void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const 
     if (!taskListPath.isEmpty() && QFileInfo::exists(taskListPath)) {
         try {
             const QString text = decodeTaskListText(readSideFile(taskListPath, taskListLimitBytes));
-            int row = 0;
             readTaskList(text, [&](const QList<QStringView> &fields) {
-                for (int column = 0; column < fields.size(); ++column) {
-                    if (holdsFormatMarks(fields[column]))
-                        found.add(taskSchedulerView(), row, column);
+                for (const QStringView field : fields) {
+                    if (holdsFormatMarks(field))
+                        found.add(taskSchedulerView(), {});
                 }
-                ++row;
             });
             anyRead = true;
         } catch (const Failure &error) {
@@ -329,13 +396,15 @@ void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const 
                     "Scheduler)"),
                  found.cells > 0 ? found.view : QStringLiteral("Process"),
                  found.cells,
-                 {}};
+                 {},
+                 // Its rows are listed from the first table that holds such a cell.
+                 found.cells > 0 ? found.table : QStringLiteral("Process"),
+                 FindingRule::HiddenCharacters,
+                 -1};
     if (!anyRead) {
         line.count.reset();
         line.problem = failure.isEmpty() ? notCollectedText() : failure;
     }
-    line.row = found.row;
-    line.column = found.column;
     overview.findings.append(line);
 }
 
@@ -366,8 +435,57 @@ CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress
     readConnections(reader, overview);
     for (const CountedTable &table : countedTables) {
         const auto [read, rows] = reader.count(QString::fromLatin1(table.table));
-        overview.findings.append(finding(tr(table.finding), QString::fromLatin1(table.view), read, rows));
+        overview.findings.append(
+            finding(tr(table.finding), QString::fromLatin1(table.view), read, rows, QString::fromLatin1(table.table)));
     }
     readHiddenCharacters(reader, overview, taskListPath);
     return overview;
+}
+
+FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, const Finding &finding, int limit)
+{
+    // Hidden characters found only in the task list: no table holds rows to list.
+    if (finding.table.isEmpty())
+        return {};
+    const ReadBatch batch(progress);
+    const ReadSubject subject(progress, finding.table);
+    const QStringList names = cursor.columnNames(finding.table);
+    if (names.isEmpty())
+        throw Failure(QStringLiteral("no such table: %1").arg(finding.table));
+    const auto named = [&names](RowCells &cells, int column) {
+        const QString value = column < cells.size() ? cells.text(column) : QString();
+        return QStringLiteral("%1: %2").arg(names.value(column, QString::number(column + 1)), value);
+    };
+    FindingRows result;
+    qint64 row = 0;
+    // The statement of the view itself, so that the row numbers are the view's.
+    cursor.forEachRow(QStringLiteral("select * from %1").arg(quotedIdentifier(finding.table)), {},
+                      [&](RowCells &cells) {
+                          ++row;
+                          if (!ruleHolds(finding.rule, cells, finding.column))
+                              return true;
+                          if (result.rows.size() >= limit) {
+                              result.more = true;
+                              return false;
+                          }
+                          FindingRow listed{row, std::max(finding.column, 0), {}};
+                          if (finding.rule == FindingRule::HiddenCharacters) {
+                              // The row's name, then the first cell that holds such a character.
+                              listed.column = firstCellWithFormatMarks(cells);
+                              if (listed.column != 0)
+                                  listed.cells << named(cells, 0);
+                              listed.cells << named(cells, listed.column);
+                          } else if (finding.column < 0) {
+                              for (int column = 0; column < std::min<int>(cellsOfWholeRow, int(names.size())); ++column)
+                                  listed.cells << named(cells, column);
+                          } else {
+                              // The first cell names the row (a process, a connection's owner), then the one read.
+                              if (finding.column != 0)
+                                  listed.cells << named(cells, 0);
+                              listed.cells << named(cells, finding.column);
+                          }
+                          result.rows.append(listed);
+                          return true;
+                      });
+    return result;
 }

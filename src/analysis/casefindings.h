@@ -19,6 +19,16 @@ struct CaseLine
     QString value;
 };
 
+// Which rows of its table a finding counts.
+enum class FindingRule {
+    EveryRow,
+    StatusFalse,      // the status flag reads "False"
+    StatusOther,      // the status flag reads neither "True" nor "False"
+    PublicRemote,     // the remote address is a public one
+    MalformedRemote,  // the remote address is no IP address
+    HiddenCharacters, // some cell holds a character that hides or reverses text
+};
+
 // One line of the findings: what is counted, the count, and the view whose rows they are.
 struct Finding
 {
@@ -26,9 +36,29 @@ struct Finding
     QString view;                // text of the navigation entry that opens the view
     std::optional<qint64> count; // none when the table was not collected or could not be read
     QString problem;             // then why: "not collected", or the read's failure
-    int row = -1;                // the cell of the view a double-click opens, when the finding names one
-    int column = -1;
+    QString table;               // the table of the evidence the rows are in
+    FindingRule rule = FindingRule::EveryRow;
+    int column = -1; // the column the rule reads; -1 for every row
 };
+
+// One row behind a finding: its number in its view (counted from 1, in table order), the column
+// to show it at, and the cells that made it a finding as "column name: text".
+struct FindingRow
+{
+    qint64 row;
+    int column;
+    QStringList cells;
+};
+
+struct FindingRows
+{
+    QList<FindingRow> rows; // at most the limit asked for, in table order
+    bool more = false;      // the table holds more such rows than were listed
+};
+
+// Lists the rows a finding counted, reading its table as its view does (one read, under the
+// progress dialog). Throws Failure when the read fails or is stopped.
+FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, const Finding &finding, int limit);
 
 // The table of the evidence that an event view shows, and where its records go.
 struct EventSource

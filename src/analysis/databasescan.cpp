@@ -1,5 +1,6 @@
 #include "databasescan.h"
 
+#include "celltext.h"
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "indicatormatcher.h"
@@ -17,11 +18,20 @@ namespace {
 
 // SQLite reserves names beginning with "sqlite_" (in any letter case) for its own bookkeeping,
 // which holds no evidence.
-constexpr char sweptTablesSql[] = "select name from sqlite_master where type in ('table', 'view')"
+// Names come as hex, so that a name that is not UTF-8 keeps its bytes.
+constexpr char sweptTablesSql[] = "select rowid, hex(name) from sqlite_master where type in ('table', 'view')"
                                   " and name not like 'sqlite\\_%' escape '\\' order by rowid";
 // table_xinfo, unlike table_info, lists generated columns, which `select *` returns too; hidden
-// columns of virtual tables (hidden = 1) it does not return.
-constexpr char sweptColumnsSql[] = "select name from pragma_table_xinfo(?) where hidden <> 1";
+// columns of virtual tables (hidden = 1) it does not return. The table is named by its schema row,
+// since a bound name would have to be UTF-8.
+constexpr char sweptColumnsSql[] = "select name from pragma_table_xinfo((select name from sqlite_master where rowid = ?))"
+                                   " where hidden <> 1";
+
+// A name as an SQL identifier from its exact bytes.
+QByteArray quotedIdentifierBytes(QByteArray name)
+{
+    return '"' + name.replace('"', "\"\"") + '"';
+}
 
 QString tr(const char *text)
 {
@@ -38,14 +48,6 @@ QString durationText(qint64 ms)
     if (ms < 1000)
         return tr("%1 ms").arg(QLocale().toString(ms));
     return tr("%1 s").arg(QLocale().toString(double(ms) / 1000.0, 'f', 1));
-}
-
-QString singleLine(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (const char16_t breaking : {u'\t', u'\n', u'\r', u'\v', u'\f', u'\u2028', u'\u2029', u'\u0085'})
-        text.replace(QChar(breaking), u' ');
-    return text;
 }
 
 // Matched cells often hold the same text (one image path in thousands of rows, one hash in every
@@ -68,15 +70,16 @@ private:
 
 // Sweeps one table; a failure part-way keeps the matches of the rows read before it.
 void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &values, ScanResult &result,
-                int tableIndex)
+                int tableIndex, const QString &schemaRow)
 {
     ScannedTable &table = result.tables[tableIndex];
-    for (const Row &column : cursor.fetchAll(QString::fromLatin1(sweptColumnsSql), {table.name}))
+    for (const Row &column : cursor.fetchAll(QString::fromLatin1(sweptColumnsSql), {schemaRow}))
         table.columns << column.value(0);
 
     std::vector<int> found;
     qint64 row = 0;
-    cursor.forEachRow(QStringLiteral("select * from ") + quotedIdentifier(table.name), {}, [&](RowCells &cells) {
+    const QByteArray selectAll = "select * from " + quotedIdentifierBytes(table.nameBytes);
+    cursor.forEachRowOfSqlBytes(selectAll, {}, [&](RowCells &cells) {
         ++row;
         const int columns = cells.size();
         // A column the schema did not name still shows, under its position.
@@ -100,29 +103,40 @@ void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &va
 
 } // namespace
 
-ScanResult sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list)
+std::optional<ScanResult> sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list)
 {
+    const ReadBatch batch(progress);
+    std::optional<IndicatorMatcher> matcher;
+    {
+        const ReadSubject subject(progress, tr("Preparing %1 for the sweep")
+                                                .arg(counted(list.indicators.size(), "1 indicator", "%1 indicators")));
+        matcher = IndicatorMatcher::build(list.indicators,
+                                          [&batch](qint64 done, qint64 total) { return batch.keepWorking(done, total); });
+    }
+    if (!matcher)
+        return std::nullopt;
+
     QElapsedTimer clock;
     clock.start();
     ScanResult result;
     result.indicators = list.indicators;
     result.skippedIndicators = list.skipped;
-    IndicatorMatcher matcher(list.indicators);
     ValuePool values;
 
-    const ReadBatch batch(progress);
-    QStringList names;
+    // (schema row, name bytes)
+    QList<std::pair<QString, QByteArray>> names;
     {
         const ReadSubject subject(progress, tr("the list of tables"));
         for (const Row &row : cursor.fetchAll(QString::fromLatin1(sweptTablesSql)))
-            names << row.value(0);
+            names.append({row.value(0), QByteArray::fromHex(row.value(1).toLatin1())});
     }
     result.tablesInCase = int(names.size());
-    for (const QString &name : std::as_const(names)) {
-        result.tables.append({name, {}});
+    for (const auto &[schemaRow, nameBytes] : std::as_const(names)) {
+        const QString name = QString::fromUtf8(nameBytes);
+        result.tables.append({name, nameBytes, {}});
         const ReadSubject subject(progress, name);
         try {
-            sweepTable(cursor, matcher, values, result, int(result.tables.size() - 1));
+            sweepTable(cursor, *matcher, values, result, int(result.tables.size() - 1), schemaRow);
         } catch (const Failure &failure) {
             if (batch.cancelled()) {
                 result.stopped = true;
@@ -149,26 +163,36 @@ QString scanSummary(const ScanResult &result)
         parts << tr("No match");
     } else {
         parts << tr("%1 of %2 in %3")
-                     .arg(counted(result.matches.size(), "1 match", "%1 matches"),
-                          counted(indicatorsFound.size(), "1 indicator", "%1 indicators"),
-                          counted(tablesWithMatches.size(), "1 table", "%1 tables"));
+                     .arg(counted(result.matches.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 match"),
+                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 matches")),
+                          counted(indicatorsFound.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 indicator"),
+                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 indicators")),
+                          counted(tablesWithMatches.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 table"),
+                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")));
     }
     parts << tr("%1, %2 skipped")
-                 .arg(counted(result.indicators.size(), "1 indicator", "%1 indicators"),
+                 .arg(counted(result.indicators.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 indicator"),
+                              QT_TRANSLATE_NOOP("DatabaseScan", "%1 indicators")),
                       QLocale().toString(result.skippedIndicators));
-    parts << tr("%1 in %2").arg(counted(result.cells, "1 cell", "%1 cells"), durationText(result.elapsedMs));
+    parts << tr("%1 in %2")
+                 .arg(counted(result.cells, QT_TRANSLATE_NOOP("DatabaseScan", "1 cell"),
+                              QT_TRANSLATE_NOOP("DatabaseScan", "%1 cells")),
+                      durationText(result.elapsedMs));
     if (!result.unreadable.isEmpty()) {
         QStringList tables;
         for (const UnreadableTable &table : result.unreadable)
             tables << table.name;
         parts << tr("%1 skipped as unreadable: %2")
-                     .arg(counted(result.unreadable.size(), "1 table", "%1 tables"), tables.join(QStringLiteral(", ")));
+                     .arg(counted(result.unreadable.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 table"),
+                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")),
+                          tables.join(QStringLiteral(", ")));
     }
     if (result.stopped) {
         // The table being read when Cancel came counts as not swept.
         parts << tr("stopped while reading %1: %2 of %3 swept")
                      .arg(result.stoppedIn, QLocale().toString(result.tables.size() - 1),
-                          counted(result.tablesInCase, "1 table", "%1 tables"));
+                          counted(result.tablesInCase, QT_TRANSLATE_NOOP("DatabaseScan", "1 table"),
+                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")));
     }
     return parts.join(QStringLiteral("; "));
 }
@@ -182,6 +206,58 @@ QStringList scanResultRow(const ScanResult &result, const ScanMatch &match)
 {
     return {result.indicators[match.indicator], result.tableOf(match), QString::number(match.row),
             result.columnOf(match), match.value()};
+}
+
+QList<qsizetype> hitsPerIndicator(const ScanResult &result)
+{
+    QList<qsizetype> hits(result.indicators.size(), 0);
+    for (const ScanMatch &match : result.matches)
+        ++hits[match.indicator];
+    return hits;
+}
+
+QString excerptAroundMatch(const QString &value, const QString &indicator, qsizetype context)
+{
+    if (value.size() <= indicator.size() + 2 * context)
+        return value;
+    const QString lowerIndicator = indicator.toLower();
+    // Where each unit of the lower-cased text comes from in the value: lower-casing lengthens a few
+    // code points (İ becomes i and a combining dot), so the match's place is mapped back.
+    QString lowered = value.toLower();
+    QList<qsizetype> origin;
+    if (lowered.size() != value.size()) {
+        lowered.clear();
+        for (qsizetype i = 0; i < value.size();) {
+            const qsizetype length = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+            const QString lower = value.mid(i, length).toLower();
+            lowered += lower;
+            origin.append(QList<qsizetype>(lower.size(), i));
+            i += length;
+        }
+    }
+    const auto originOf = [&](qsizetype at) {
+        if (at >= lowered.size())
+            return value.size();
+        return origin.isEmpty() ? at : origin[at];
+    };
+    qsizetype start = 0;
+    qsizetype end = 0;
+    if (const qsizetype at = findToken(lowered, lowerIndicator); at >= 0) {
+        start = originOf(at);
+        // The match ends after the whole code point its last unit came from.
+        qsizetype after = at + lowerIndicator.size();
+        while (after < lowered.size() && lowerIndicator.size() > 0 && originOf(after) == originOf(after - 1))
+            ++after;
+        end = originOf(after);
+    }
+    qsizetype from = std::max<qsizetype>(0, start - context);
+    qsizetype to = std::min(value.size(), end + context);
+    if (from > 0 && value[from].isLowSurrogate())
+        --from;
+    if (to < value.size() && value[to].isLowSurrogate())
+        ++to;
+    const QString ellipsis(QChar(0x2026));
+    return (from > 0 ? ellipsis : QString()) + value.mid(from, to - from) + (to < value.size() ? ellipsis : QString());
 }
 
 QString scanResultsAsText(const ScanResult &result)

@@ -30,6 +30,15 @@ Sequence decodeSequence(const uchar *text, const uchar *end)
 
 } // namespace
 
+Latin1Lowering::Latin1Lowering()
+{
+    for (int c = 0; c < 256; ++c) {
+        const QString lowered = QString(QChar(char16_t(c))).toLower();
+        staysLatin1[size_t(c)] = lowered.size() == 1 && lowered[0].unicode() < 256;
+        lower[size_t(c)] = char(staysLatin1[size_t(c)] ? lowered[0].unicode() : c);
+    }
+}
+
 Utf8LowerCaser::LowerCodePoint Utf8LowerCaser::lowerSequence(const uchar *text, const uchar *end)
 {
     const Sequence sequence = decodeSequence(text, end);

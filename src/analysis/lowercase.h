@@ -6,8 +6,25 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+// Latin-1 lower-cased with QString::toLower()'s own mapping, taken once per character, so that a
+// filter over Latin-1 text gives exactly what lower-casing its QStrings would.
+struct Latin1Lowering
+{
+    std::array<char, 256> lower{};       // the lower case, where it stays Latin-1; else the character
+    std::array<bool, 256> staysLatin1{}; // whether the lower case is one Latin-1 character
+
+    Latin1Lowering();
+};
+// Inline: the row filter asks for it once a cell.
+inline const Latin1Lowering &latin1Lowering()
+{
+    static const Latin1Lowering table;
+    return table;
+}
 
 // Lower-cases UTF-8 text exactly as QString::toLower() does, for a sweep over millions of cells.
 // QString::toLower() maps each code point on its own, with no regard to its neighbours, so text

@@ -135,3 +135,38 @@ BoundedForest boundedForest(const std::vector<int> &parents, int depthLimit)
     }
     return forest;
 }
+
+std::vector<bool> withDescendants(const std::vector<int> &parents, const std::vector<bool> &matching)
+{
+    enum : char { Unknown, Below, Apart };
+    std::vector<char> state(parents.size(), Unknown);
+    std::vector<size_t> path;
+    for (size_t row = 0; row < parents.size(); ++row) {
+        // Walks up to the first row whose answer is known, then gives it to every row on the way.
+        size_t at = row;
+        char answer = Apart;
+        for (;;) {
+            if (state[at] != Unknown) {
+                answer = state[at];
+                break;
+            }
+            if (matching[at]) {
+                answer = Below;
+                break;
+            }
+            path.push_back(at);
+            if (parents[at] < 0)
+                break;
+            at = size_t(parents[at]);
+        }
+        if (matching[at])
+            state[at] = Below;
+        for (const size_t passed : path)
+            state[passed] = answer;
+        path.clear();
+    }
+    std::vector<bool> kept(parents.size());
+    for (size_t row = 0; row < parents.size(); ++row)
+        kept[row] = state[row] == Below;
+    return kept;
+}

@@ -44,3 +44,6 @@ BoundedForest boundedForest(const std::vector<int> &parents, int depthLimit = pr
 
 // The rows a filter keeps: every row in `matching` and every ancestor of one.
 std::vector<bool> withAncestors(const std::vector<int> &parents, const std::vector<bool> &matching);
+
+// Every row in `matching` and every row nested below one, at any depth.
+std::vector<bool> withDescendants(const std::vector<int> &parents, const std::vector<bool> &matching);

@@ -50,16 +50,6 @@ QByteArray lengthSuffix(qsizetype count, QStringView unit)
     return (ellipsisPrefix + QString::number(count) + u' ' + unit.toString() + u')').toUtf8();
 }
 
-qsizetype countCharacters(QStringView text)
-{
-    qsizetype characters = text.size();
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
-            --characters;
-    }
-    return characters;
-}
-
 // The length in QChars of the first `characters` characters.
 qsizetype prefixLength(QStringView text, qsizetype characters)
 {
@@ -84,7 +74,7 @@ QByteArrayView decodeInvalid(QByteArrayView text, QByteArray &scratch, qsizetype
         const QString part = QString::fromUtf8(text.sliced(at, end - at));
         if (characters < limit)
             shown += QStringView(part).first(prefixLength(part, limit - characters));
-        characters += countCharacters(QStringView(part));
+        characters += characterCount(part);
         at = end;
     }
     scratch = shown.toUtf8();
@@ -102,57 +92,28 @@ QByteArray blobDisplayUtf8(QByteArrayView bytes)
     return bytes.first(cellTextLimit).toByteArray().toHex() + lengthSuffix(bytes.size(), u"bytes");
 }
 
-bool isValidUtf8(QByteArrayView bytes)
+qsizetype characterCount(QStringView text)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = p + bytes.size();
-    while (p < end) {
-        if (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0; // overlong
-            else if (lead == 0xED)
-                high = 0x9F; // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90; // overlong
-            else if (lead == 0xF4)
-                high = 0x8F; // beyond U+10FFFF
-        } else {
-            return false;
-        }
-        if (end - p < length || p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-        }
-        p += length;
+    qsizetype characters = text.size();
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
+            --characters;
     }
-    return true;
+    return characters;
+}
+
+QString singleLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const char16_t breaking : {u'\t', u'\n', u'\r', u'\v', u'\f', u'\u2028', u'\u2029', u'\u0085'})
+        text.replace(QChar(breaking), u' ');
+    return text;
 }
 
 QByteArrayView displayUtf8(QByteArrayView text, QByteArray &scratch, qsizetype limit)
 {
-    if (!isValidUtf8(text))
+    // Qt's check rejects overlong forms, surrogates and anything above U+10FFFF.
+    if (!text.isValidUtf8())
         return decodeInvalid(text, scratch, limit);
     // Fewer bytes than the limit cannot be more characters than the limit.
     if (text.size() <= limit)
@@ -169,7 +130,7 @@ QString cappedText(const QString &text, qsizetype limit)
 {
     if (text.size() <= limit)
         return text;
-    const qsizetype characters = countCharacters(QStringView(text));
+    const qsizetype characters = characterCount(text);
     if (characters <= limit)
         return text;
     return text.first(prefixLength(text, limit)) + ellipsisPrefix + QString::number(characters)

@@ -21,6 +21,12 @@ QByteArrayView displayUtf8(QByteArrayView text, QByteArray &scratch, qsizetype l
 // The same rule for text that is already decoded, for example a field of a side file.
 QString cappedText(const QString &text, qsizetype limit = cellTextLimit);
 
+// The number of characters (code points) of text; a surrogate pair counts once.
+qsizetype characterCount(QStringView text);
+
+// The text on one line: tabs, line and paragraph breaks each become one space, CR LF too.
+QString singleLine(QString text);
+
 // Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(QByteArrayView bytes);
 

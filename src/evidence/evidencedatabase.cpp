@@ -48,6 +48,19 @@ int onProgress(void *context) noexcept
 
 constexpr int progressSteps = 1000;
 
+// Marks the connection as inside SQLite for one call into it.
+class InsideSqlite
+{
+public:
+    explicit InsideSqlite(bool &inside) : m_inside(inside) { m_inside = true; }
+    ~InsideSqlite() { m_inside = false; }
+    InsideSqlite(const InsideSqlite &) = delete;
+    InsideSqlite &operator=(const InsideSqlite &) = delete;
+
+private:
+    bool &m_inside;
+};
+
 // Installs the watcher on the connection for the life of one statement.
 class WatchedStatement
 {
@@ -155,13 +168,26 @@ Row RowCells::texts()
 
 void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameters, const RowHandler &handler)
 {
+    forEachRowOfSqlBytes(sql.toUtf8(), parameters, handler);
+}
+
+void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList &parameters,
+                                          const RowHandler &handler)
+{
     if (!m_database || !m_database->handle())
         throw Failure(QStringLiteral("no database is open"));
     sqlite3 *db = m_database->handle();
+    bool &insideSqlite = m_database->m_insideSqlite;
+    if (insideSqlite)
+        throw Failure(QStringLiteral("a read of the evidence cannot start while another one is running"));
 
     sqlite3_stmt *raw = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
+    int prepared;
+    {
+        const InsideSqlite inside(insideSqlite);
+        prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    }
+    if (prepared != SQLITE_OK)
         throw Failure(errorOf(db));
     const Statement statement(raw);
     if (!statement)
@@ -176,7 +202,11 @@ void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameter
     WatchedStatement watched(db, m_watcher);
     RowCells cells(raw);
     for (;;) {
-        const int rc = sqlite3_step(raw);
+        int rc;
+        {
+            const InsideSqlite inside(insideSqlite);
+            rc = sqlite3_step(raw);
+        }
         if (rc == SQLITE_DONE)
             return;
         if (rc != SQLITE_ROW)

@@ -46,7 +46,12 @@ public:
     void close() noexcept;
 
 private:
+    friend class EvidenceCursor;
+
     sqlite3 *m_db = nullptr;
+    // Set while SQLite works on a statement of this connection (preparing or stepping it). The
+    // progress handler runs the event loop then, and SQLite forbids using the connection from there.
+    bool m_insideSqlite = false;
 };
 
 // The current row of a running statement, every value as the text a cell shows: NULL as empty text,
@@ -71,7 +76,10 @@ private:
 };
 
 // The one statement runner on a connection. Statements run one at a time; each call reads its
-// rows before it returns. A failing statement throws Failure with SQLite's message.
+// rows before it returns. A failing statement throws Failure with SQLite's message. A statement
+// started while SQLite works on another of the same connection, as from an event delivered while
+// a long read shows its progress, throws Failure and leaves the running one alone; a row handler
+// may run statements of its own.
 class EvidenceCursor
 {
 public:
@@ -80,6 +88,8 @@ public:
     // The handler returns false to stop reading further rows.
     using RowHandler = std::function<bool(RowCells &)>;
     void forEachRow(const QString &sql, const QStringList &parameters, const RowHandler &handler);
+    // The same for SQL given as bytes, which may name a table by bytes that are not UTF-8.
+    void forEachRowOfSqlBytes(QByteArrayView sql, const QStringList &parameters, const RowHandler &handler);
     QList<Row> fetchAll(const QString &sql, const QStringList &parameters = {});
     std::optional<Row> fetchOne(const QString &sql, const QStringList &parameters = {});
     // The table's column names in declaration order; none for a table that does not exist.

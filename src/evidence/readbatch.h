@@ -18,6 +18,16 @@ public:
     // What is being read, for the progress text.
     virtual void setSubject(const QString &subject) = 0;
     virtual QString subject() const = 0;
+
+    // A long step of the batch that is not a statement (reading a list file, building a matcher)
+    // says that it is still working and how far it is, its subject then naming the step as a whole
+    // ("Reading the indicator list"); false once Cancel was pressed, and the step then stops.
+    virtual bool keepWorking(qint64 done, qint64 total)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+        return !batchCancelled();
+    }
 };
 
 // A batch of reads for as long as it lives.
@@ -30,6 +40,7 @@ public:
     ReadBatch &operator=(const ReadBatch &) = delete;
 
     bool cancelled() const { return m_control.batchCancelled(); }
+    bool keepWorking(qint64 done, qint64 total) const { return m_control.keepWorking(done, total); }
 
 private:
     ReadBatchControl &m_control;

@@ -273,6 +273,8 @@ TaskList readTaskList(QStringView text, const std::function<void(const QList<QSt
     }
     if (firstRecord < 0)
         return list;
+    if (hasHeader)
+        list.header = header;
 
     CsvReader reader(text, taskListColumnLimit);
     qint64 rowsShown = 0;

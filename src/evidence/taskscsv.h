@@ -44,6 +44,7 @@ struct TaskList
     QList<QStringList> rows; // the data records in file order, header lines left out
     LeftOut fieldsLeftOut;   // fields of the rows beyond the column limit
     LeftOut rowsLeftOut;     // records beyond the row limit
+    QStringList header;      // the field names of the header line, within the column limit; empty when none
 };
 
 // The text of Tasks.csv in whatever encoding Windows wrote it: UTF-8 with or without a byte-order

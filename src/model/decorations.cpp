@@ -1,5 +1,7 @@
 #include "decorations.h"
 
+#include <QStringList>
+
 namespace {
 
 const QString iconPrefix = QStringLiteral(":/Icons/Icons/");
@@ -58,11 +60,4 @@ std::optional<CellIcon> decorationIcon(const Decoration &decoration, const QStri
         return std::nullopt;
     }
     return std::nullopt;
-}
-
-std::optional<CellIcon> decorateRow(const Decoration &decoration, Row &row)
-{
-    if (decoration.kind == DecorationKind::LineFeeds && decoration.column < row.size())
-        row[decoration.column] = withLineFeedsMarked(row[decoration.column]);
-    return decorationIcon(decoration, row.value(decoration.column));
 }

@@ -1,11 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
-
-using Row = QStringList;
 
 // What a table view adds to each row before the row is shown.
 enum class DecorationKind {
@@ -36,7 +33,3 @@ QString withLineFeedsMarked(QString text);
 
 // The icon a decoration sets, given the text of the cell it reads (empty when the row lacks it).
 std::optional<CellIcon> decorationIcon(const Decoration &decoration, const QString &cell);
-
-// Rewrites the row's texts where the decoration asks for it and returns the icon to set, if any.
-// A row without the column the decoration reads is treated as holding empty text there.
-std::optional<CellIcon> decorateRow(const Decoration &decoration, Row &row);

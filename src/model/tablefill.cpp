@@ -52,36 +52,49 @@ void setHeaderFromTable(QTreeWidget &tree, const QString &table, EvidenceCursor 
         tree.setHeaderLabels(names);
 }
 
-void appendRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &sql, const QStringList &parameters,
-                const Decoration &decoration)
+void readRows(TableStore &store, EvidenceCursor &cursor, const QString &sql, const QStringList &parameters,
+              const Decoration &decoration, const std::function<void(RowCells &)> &seeRow)
 {
-    auto store = std::make_shared<TableStore>();
     IconCache icons;
     const bool marksLineFeeds = decoration.kind == DecorationKind::LineFeeds;
     const bool setsIcon = decoration.kind != DecorationKind::None && !marksLineFeeds;
-    std::optional<Failure> failure;
+    const int rowsBefore = store.rowCount();
     try {
         cursor.forEachRow(sql, parameters, [&](RowCells &cells) {
+            if (seeRow)
+                seeRow(cells);
             std::optional<CellIcon> icon;
             if (setsIcon) {
                 const int column = decoration.column;
                 icon = decorationIcon(decoration, column < cells.size() ? cells.text(column) : QString());
             }
-            store->beginRow();
+            store.beginRow();
             for (int column = 0; column < cells.size(); ++column) {
                 if (marksLineFeeds && column == decoration.column)
-                    store->appendCell(QStringView(withLineFeedsMarked(cells.text(column))));
+                    store.appendCell(QStringView(withLineFeedsMarked(cells.text(column))));
                 else
-                    store->appendCell(cells.utf8(column));
+                    store.appendCell(cells.utf8(column));
             }
             if (icon)
-                store->endRow(icon->column, icons.icon(icon->path));
+                store.endRow(icon->column, icons.icon(icon->path));
             else
-                store->endRow();
+                store.endRow();
             return true;
         });
     } catch (const ReadFailure &error) {
-        failure = Failure(QStringLiteral("%1, after %2 rows").arg(error.message()).arg(store->rowCount()));
+        throw ReadFailure(QStringLiteral("%1, after %2 rows").arg(error.message()).arg(store.rowCount() - rowsBefore));
+    }
+}
+
+void appendRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &sql, const QStringList &parameters,
+                const Decoration &decoration)
+{
+    auto store = std::make_shared<TableStore>();
+    std::optional<Failure> failure;
+    try {
+        readRows(*store, cursor, sql, parameters, decoration);
+    } catch (const ReadFailure &error) {
+        failure = error;
     }
     addStoreRows(tree, store);
     if (failure)

@@ -5,15 +5,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class EvidenceCursor;
 class QTreeWidget;
+class RowCells;
 class TableStore;
-struct TableView;
 
 // Header labels from the table's column names, in declaration order; a missing table sets none.
 void setHeaderFromTable(QTreeWidget &tree, const QString &table, EvidenceCursor &cursor);
+
+// Runs the statement and appends its rows, decorated, to the store; `seeRow`, when given, is shown
+// each row's cells as read. When the read fails part-way the rows read before stay in the store and
+// the ReadFailure says after how many rows it came.
+void readRows(TableStore &store, EvidenceCursor &cursor, const QString &sql, const QStringList &parameters,
+              const Decoration &decoration, const std::function<void(RowCells &)> &seeRow = {});
 
 // Runs the statement and adds its rows, decorated, to the tree in one batch. When the read fails
 // part-way the rows read before stay and the Failure says after how many rows it came.

@@ -1,5 +1,7 @@
 #include "tablestore.h"
 
+#include "lowercase.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -12,29 +14,6 @@ namespace {
 // Blocks grow from small, for the many views of a few rows, to big, for the few of a million.
 constexpr qsizetype firstBlockBytes = qsizetype(16) << 10;
 constexpr qsizetype biggestBlockBytes = qsizetype(1) << 20;
-
-// Latin-1 lower-cased with QString::toLower's own mapping, taken once per character, so the filter
-// on Latin-1 rows gives exactly what lower-casing their QStrings would.
-struct Latin1Lowering
-{
-    std::array<char, 256> lower{};
-    std::array<bool, 256> staysLatin1{};
-
-    Latin1Lowering()
-    {
-        for (int c = 0; c < 256; ++c) {
-            const QString lowered = QString(QChar(char16_t(c))).toLower();
-            staysLatin1[size_t(c)] = lowered.size() == 1 && lowered[0].unicode() < 256;
-            lower[size_t(c)] = char(staysLatin1[size_t(c)] ? lowered[0].unicode() : c);
-        }
-    }
-};
-
-const Latin1Lowering &latin1Lowering()
-{
-    static const Latin1Lowering table;
-    return table;
-}
 
 // Decodes valid UTF-8 into Latin-1, or returns false when a character lies beyond it or does not
 // lower-case into it.

@@ -24,12 +24,18 @@ public:
     virtual void appendCellToNotes(QTreeWidgetItem *item, int column) = 0;
     // The table view that shows this table of the evidence database, or nullptr.
     virtual QTreeWidget *tableViewOf(const QString &table) const = 0;
+    // The view of the task list beside the database, read from its file first if it was not yet.
+    virtual QTreeWidget *taskListView() = 0;
     // Shows a table view with one of its cells current and in sight, as a mark-point jump does.
     virtual void showCell(QTreeWidget *view, int row, int column) = 0;
     // Records a mark point on a cell of a table view.
     virtual void addMarkPoint(QTreeWidget *view, int row, int column) = 0;
     // Does what a row menu entry of a table view does with a cell's text.
     virtual void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) = 0;
+    // Reports a failure as every failure of an operation is: the status bar and the failure sink.
+    virtual void reportFailure(const QString &message) = 0;
+    // Whether a path lies in the evidence folder, where nothing is ever written.
+    virtual bool insideEvidenceFolder(const QString &path) const = 0;
 
 protected:
     ~CaseHost() = default;

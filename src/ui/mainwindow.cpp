@@ -1,8 +1,7 @@
 #include "mainwindow.h"
 
-#include "celltipdelegate.h"
+#include "flatrows.h"
 #include "readprogress.h"
-#include "rowcopy.h"
 #include "rowfilter.h"
 #include "tableviews.h"
 
@@ -17,14 +16,12 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
 
 namespace {
 
 const QString filterIconPath = QStringLiteral(":/Icons/Icons/icons8-filter-50.png");
-const QString taskSchedulerEntry = QStringLiteral("Task Scheduler");
 
 } // namespace
 
@@ -34,6 +31,7 @@ MainWindow::MainWindow()
       m_readProgress(std::make_unique<ReadProgress>(this))
 {
     ui.setupUi(this);
+    m_programTitle = windowTitle();
 
     // Nothing that needs an open database can be reached before one is opened.
     ui.spinBox->hide();
@@ -62,6 +60,8 @@ MainWindow::MainWindow()
     setAcceptDrops(true);
     ui.treeWidget_tables->installEventFilter(this);
     ui.markTree->installEventFilter(this);
+    ui.markTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui.markTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connectSignals();
 }
 
@@ -80,6 +80,7 @@ void MainWindow::connectSignals()
     connect(ui.actionSupport, &QAction::triggered, this, &MainWindow::support);
     connect(ui.actionSetMarkPoint, &QAction::triggered, this, &MainWindow::setMarkPoint);
     connect(ui.markTree, &QTreeWidget::itemDoubleClicked, this, &MainWindow::selectMarkPoint);
+    connect(ui.markTree, &QWidget::customContextMenuRequested, this, &MainWindow::markPointContextMenu);
     connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::about);
 
     // Every view's cells go to the notes on a double-click, the USB Storage rows included.
@@ -89,16 +90,18 @@ void MainWindow::connectSignals()
     connect(ui.treeWidget_tables, &QTreeWidget::itemDoubleClicked, this, &MainWindow::onTableItemClicked);
 
     for (const TableView &view : tableViews()) {
-        if (!view.menuSlot)
+        if (view.definition.menu.empty())
             continue;
         QTreeWidget *tree = ui.*view.tree;
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(tree, &QWidget::customContextMenuRequested, this, view.menuSlot);
+        connect(tree, &QWidget::customContextMenuRequested, this,
+                [this, member = view.tree](const QPoint &point) { showRowMenu(member, point); });
     }
 
     connect(ui.actionScan_hash, &QAction::triggered, this, &MainWindow::database_scan);
     connect(ui.actionProcess_Tree, &QAction::triggered, this, &MainWindow::process_tree);
     connect(ui.actionSituational_Awareness, &QAction::triggered, this, &MainWindow::situational_awareness);
+    connect(ui.actionTimeline, &QAction::triggered, this, &MainWindow::timeline);
 
     // The notes pane can be put away and brought back; before a database is open there is none.
     connect(ui.actionShowHideNotes, &QAction::triggered, this, [this] {
@@ -135,14 +138,14 @@ void MainWindow::buildFailureLabels()
 }
 
 // Table views are flat lists: no space for expand handles, a tooltip for a cut cell, and
-// Ctrl+Shift+C copies the selected rows as text.
+// Ctrl+Shift+C copies the selected rows as text. Every row is one line (line feeds are marked), so
+// the views take every row's height from the first: otherwise a jump such as Page Up after Ctrl+End
+// measures the text of every row above the current one through the delegate, seconds at 100,000 rows.
 void MainWindow::prepareTableViews()
 {
     for (QTreeWidget *tree : tableViewTrees()) {
-        tree->setRootIsDecorated(false);
-        tree->setItemDelegate(new CellTipDelegate(tree));
-        auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(copyRows, &QShortcut::activated, tree, [tree] { copyRowsToClipboard(*tree); });
+        const TableView *view = tableViewShowing(ui, tree);
+        prepareFlatRows(*tree, *this, view ? view->table() : QString());
     }
 }
 
@@ -177,9 +180,9 @@ void MainWindow::showPageFailure(QWidget *page, const QString &message)
 QTreeWidgetItem *MainWindow::navigationEntryForTree(const QTreeWidget *tree) const
 {
     if (tree == ui.schedulerTree)
-        return m_navigationEntries.value(taskSchedulerEntry);
+        return m_navigationEntries.value(QString::fromLatin1(taskSchedulerEntry));
     const TableView *view = tableViewShowing(ui, tree);
-    return view ? m_navigationEntries.value(QString::fromLatin1(view->entry)) : nullptr;
+    return view ? m_navigationEntries.value(view->entry()) : nullptr;
 }
 
 QList<QTreeWidget *> MainWindow::tableViewTrees() const
@@ -194,7 +197,7 @@ QList<QTreeWidget *> MainWindow::tableViewTrees() const
 QTreeWidget *MainWindow::tableViewOf(const QString &table) const
 {
     for (const TableView &view : tableViews()) {
-        if (QString::fromLatin1(view.table) == table)
+        if (view.table() == table)
             return ui.*view.tree;
     }
     return nullptr;
@@ -204,6 +207,7 @@ void MainWindow::showOnScreen(QWidget *page, QTreeWidget *tableView, QTreeWidget
 {
     ui.stackedWidget->setCurrentWidget(page);
     currentTreeWidget = tableView;
+    m_viewOnScreen = viewName(entry);
     if (entry && ui.treeWidget_tables->currentItem() != entry)
         ui.treeWidget_tables->setCurrentItem(entry);
     if (tableView)
@@ -211,19 +215,42 @@ void MainWindow::showOnScreen(QWidget *page, QTreeWidget *tableView, QTreeWidget
     updateRowCount();
 }
 
+// The view on screen is named in the status bar and the title, so that an entry highlighted by a
+// single click in the navigation tree is never taken for the page shown.
 void MainWindow::updateRowCount()
 {
+    const QString dash = QStringLiteral(" \u2014 ");
+    QString title = m_programTitle;
+    if (database_file)
+        title += dash + QFileInfo(*database_file).fileName();
+    if (!m_viewOnScreen.isEmpty())
+        title += dash + m_viewOnScreen;
+    setWindowTitle(title);
+
     if (!currentTreeWidget) {
-        m_rowsField->clear();
+        m_rowsField->setText(m_viewOnScreen);
         return;
     }
     const QLocale locale;
     const int rows = currentTreeWidget->topLevelItemCount();
     const int hidden = filteredOutRows(*currentTreeWidget);
+    QString count;
     if (hidden == 0)
-        m_rowsField->setText(rows == 1 ? tr("1 row") : tr("%1 rows").arg(locale.toString(rows)));
+        count = rows == 1 ? tr("1 row") : tr("%1 rows").arg(locale.toString(rows));
     else
-        m_rowsField->setText(tr("%1 of %2 rows shown").arg(locale.toString(rows - hidden), locale.toString(rows)));
+        count = tr("%1 of %2 rows shown").arg(locale.toString(rows - hidden), locale.toString(rows));
+    m_rowsField->setText(m_viewOnScreen.isEmpty() ? count : m_viewOnScreen + dash + count);
+}
+
+QString MainWindow::viewName(const QTreeWidgetItem *entry)
+{
+    if (!entry)
+        return {};
+    const QString text = entry->text(0);
+    // Event views are entries named by their event number alone, which says little on its own.
+    bool number = false;
+    text.toInt(&number);
+    return number ? tr("Event %1").arg(text) : text;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -270,5 +297,18 @@ ReadBatchControl &MainWindow::readBatches()
 
 void MainWindow::runRowMenuEntry(const RowMenuEntry &entry, const QString &cell)
 {
-    entry.run(*this, cell);
+    switch (entry.action) {
+    case RowAction::ProcessInformation:
+        return contextMenuProcessInformation(cell);
+    case RowAction::LoadedModules:
+        return contextMenuProcessModules(cell, 0);
+    case RowAction::TcpConnections:
+        return contextMenuProcessModules(cell, 1);
+    case RowAction::FileAttributes:
+        return contextMenuFileAttributes(cell);
+    case RowAction::VirusTotalLookup:
+        return contextMenuVTScan(cell);
+    case RowAction::IpInfoLookup:
+        return contextMenuIPInfo(cell);
+    }
 }

@@ -1,4 +1,7 @@
 #pragma once
+// MainWindow keeps every public name it has (the slots, the state fields, `ui`): outside test
+// suites call and read them, so none is renamed or removed. New public surface stays out of this
+// header: dialogs reach the window through CaseHost, and helpers live in files of their own.
 
 #include "casehost.h"
 #include "evidencedatabase.h"
@@ -9,6 +12,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -23,7 +27,7 @@ class QTreeWidgetItem;
 class ReadProgress;
 struct TableView;
 
-// A bookmarked cell: the table view, the page shown when it was set and the cell's position.
+// A bookmarked cell: the table view, the page that holds it and the cell's position.
 struct MarkPoint
 {
     QTreeWidget *view;
@@ -58,7 +62,7 @@ public:
     EvidenceCursor &cursor() override;
     // Shows a failure in the status bar and hands it to the failure sink (standard error unless
     // replaced, as tests do to record what was reported).
-    void reportFailure(const QString &message);
+    void reportFailure(const QString &message) override;
     void setFailureSink(FailureReporter sink) { m_failureSink = std::move(sink); }
     ReadProgress &readProgress() { return *m_readProgress; }
     // The text on the page of a table view whose read failed; empty when there is none.
@@ -156,6 +160,7 @@ public slots:
     void database_scan();
     void process_tree();
     void situational_awareness();
+    void timeline();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -169,12 +174,14 @@ private:
     QWidget *hostWindow() override { return this; }
     void appendCellToNotes(QTreeWidgetItem *item, int column) override { copy_to_notes(item, column); }
     void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) override;
+    QTreeWidget *taskListView() override;
 
     void connectSignals();
     void buildStatusBar();
     void buildFailureLabels();
     void prepareTableViews();
     void showTableView(QTreeWidget *Ui_MainWindow::*tree);
+    void showRowMenu(QTreeWidget *Ui_MainWindow::*tree, const QPoint &point);
     void fillTableView(const TableView &view, QTreeWidget &tree);
     // Every tree that shows rows of the evidence: the table views and the task list.
     QList<QTreeWidget *> tableViewTrees() const;
@@ -194,17 +201,22 @@ private:
             showPageFailure(page, failure);
     }
     void forgetViewedEvidence();
+    // Closes the Tools windows that show rows of the case open until now.
+    void closeCaseWindows();
     void showTextView(const QString &what, QWidget *page, QPlainTextEdit *editor, const QString &sql);
     // The view on screen becomes the current table view (none for another page): the filter
     // line's text applies to it at once, and the navigation entry and row count follow it.
     void showOnScreen(QWidget *page, QTreeWidget *tableView, QTreeWidgetItem *entry);
     void showPageFailure(QWidget *page, const QString &message);
     void updateRowCount();
+    // Removes every selected mark point; the mark list's menu also removes them all.
     void removeSelectedMarkPoint();
+    void removeAllMarkPoints();
+    void markPointContextMenu(const QPoint &point);
     // Asks what becomes of the notes before the window closes; false keeps the window.
     bool notesAllowClosing();
     bool saveNotes();
-    bool insideEvidenceFolder(const QString &path) const;
+    bool insideEvidenceFolder(const QString &path) const override;
     void openLookup(const QString &what, const QString &host, const QString &pathPrefix, const QString &text);
     // A side file's path: the file name in the folder of the open database.
     QString sideFilePath(const QString &fileName) const;
@@ -218,4 +230,9 @@ private:
     QHash<const QWidget *, QLabel *> m_failureLabels;
     QHash<QString, QTreeWidgetItem *> m_navigationEntries;
     bool m_closeConfirmed = false;
+    // The status bar and title name the view on screen: the form's title, then the case and the view.
+    static QString viewName(const QTreeWidgetItem *entry);
+    QString m_programTitle;
+    QString m_viewOnScreen;
+    QPointer<QWidget> m_scanResults; // the open Database Scan results, closed when another case opens
 };

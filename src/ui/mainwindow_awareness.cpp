@@ -4,22 +4,29 @@
 #include "awarenesswindow.h"
 #include "busycursor.h"
 
+#include <memory>
+
 void MainWindow::situational_awareness()
 {
     guarded(m_reporter, tr("Situational Awareness"), [this] {
         cursor();
-        AwarenessWindow dialog(*this);
+        // One overview at a time, of the case open now.
+        for (AwarenessWindow *earlier : findChildren<AwarenessWindow *>(QString(), Qt::FindDirectChildrenOnly))
+            delete earlier;
+        auto window = std::make_unique<AwarenessWindow>(*this);
         {
             const BusyCursor busy;
-            dialog.fill(database_file ? sideFilePath(QStringLiteral("Tasks.csv")) : QString());
+            window->fill(sideFilePath(QStringLiteral("Tasks.csv")));
         }
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        // Opened as a double-click in the navigation tree opens it, once the dialog is out of the way.
-        if (QTreeWidgetItem *entry = navigationEntry(dialog.chosenView()))
-            onTableItemClicked(entry, 0);
-        // A finding that names a cell opens on it.
-        if (const auto [row, column] = dialog.chosenCell(); row >= 0 && currentTreeWidget)
-            showCell(currentTreeWidget, row, column);
+        // Not modal: the analyst goes through its rows in the main window while it stays open.
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        window.release()->raise();
     });
+}
+
+void MainWindow::closeCaseWindows()
+{
+    for (AwarenessWindow *window : findChildren<AwarenessWindow *>(QString(), Qt::FindDirectChildrenOnly))
+        delete window;
 }

@@ -9,8 +9,6 @@
 #include "settings.h"
 #include "tableviews.h"
 
-#include <QDesktopServices>
-#include <QMenu>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -19,43 +17,32 @@ namespace {
 constexpr char processInformationSql[] = "select name, file, cmd from Process where pid == ?";
 const QString processIconPath = QStringLiteral(":/Icons/Icons/icons8-process-50.png");
 
-void showRowMenu(MainWindow &window, QTreeWidget *Ui_MainWindow::*treeMember, const QPoint &point)
-{
-    QTreeWidget *tree = window.ui.*treeMember;
-    if (!tree->indexAt(point).isValid())
-        return;
-    const QTreeWidgetItem *item = tree->itemAt(point);
-    QMenu menu;
-    for (const RowMenuEntry &entry : tableViewForTree(treeMember).menu) {
-        // The values are those of the row under the pointer now, whatever is selected later.
-        const QString cell = item->text(entry.column);
-        QObject::connect(menu.addAction(MainWindow::tr(entry.text)), &QAction::triggered, &window,
-                         [&window, run = entry.run, cell] { run(window, cell); });
-    }
-    menu.exec(tree->viewport()->mapToGlobal(point));
-}
-
 } // namespace
+
+void MainWindow::showRowMenu(QTreeWidget *Ui_MainWindow::*treeMember, const QPoint &point)
+{
+    execRowMenu(*(ui.*treeMember), point, tableViewForTree(treeMember).definition.menu, *this);
+}
 
 void MainWindow::processContextMenu(const QPoint &point)
 {
-    showRowMenu(*this, &Ui_MainWindow::processTree, point);
+    showRowMenu(&Ui_MainWindow::processTree, point);
 }
 void MainWindow::modulesContextMenu(const QPoint &point)
 {
-    showRowMenu(*this, &Ui_MainWindow::modulesTree, point);
+    showRowMenu(&Ui_MainWindow::modulesTree, point);
 }
 void MainWindow::tcpContextMenu(const QPoint &point)
 {
-    showRowMenu(*this, &Ui_MainWindow::tcpTree, point);
+    showRowMenu(&Ui_MainWindow::tcpTree, point);
 }
 void MainWindow::udpContextMenu(const QPoint &point)
 {
-    showRowMenu(*this, &Ui_MainWindow::udpTree, point);
+    showRowMenu(&Ui_MainWindow::udpTree, point);
 }
 void MainWindow::windowsContextMenu(const QPoint &point)
 {
-    showRowMenu(*this, &Ui_MainWindow::windowsTree, point);
+    showRowMenu(&Ui_MainWindow::windowsTree, point);
 }
 
 void MainWindow::contextMenuProcessInformation(const QString &pid)

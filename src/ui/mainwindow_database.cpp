@@ -1,19 +1,13 @@
-// Opening the evidence database, and closing the program without losing the analyst's notes.
+// Opening the evidence database: the checks before it, the panes it brings up and the views it empties.
 #include "mainwindow.h"
 
 #include "busycursor.h"
 #include "readprogress.h"
-#include "tableviews.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QSaveFile>
 #include <QStatusBar>
 
 bool MainWindow::openEvidence(const QString &path)
@@ -67,6 +61,10 @@ void MainWindow::activateWidgets()
 // read from the new database on its next visit. Notes and the filter text are the analyst's and stay.
 void MainWindow::forgetViewedEvidence()
 {
+    closeCaseWindows();
+    // Its hits name rows of the views about to be emptied.
+    if (m_scanResults)
+        m_scanResults->close();
     for (QTreeWidget *tree : tableViewTrees()) {
         tree->clear();
         tree->setColumnCount(0);

@@ -5,6 +5,7 @@
 #include "tableviews.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -24,13 +25,12 @@ void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
     static const QHash<QString, Loader> loaders = [] {
         QHash<QString, Loader> byEntry{
             {QStringLiteral("Screenshot"), &MainWindow::load_screen_page},
-            {QStringLiteral("Task Scheduler"), &MainWindow::load_tasks},
+            {QString::fromLatin1(taskSchedulerEntry), &MainWindow::load_tasks},
             {QStringLiteral("IP"), &MainWindow::load_ipconfig},
             {QStringLiteral("DNS Cache"), &MainWindow::load_dns},
         };
         for (const TableView &view : tableViews())
-            byEntry.insert(QString::fromLatin1(view.entry),
-                           [tree = view.tree](MainWindow &w) { w.showTableView(tree); });
+            byEntry.insert(view.entry(), [tree = view.tree](MainWindow &w) { w.showTableView(tree); });
         return byEntry;
     }();
     if (const auto loader = loaders.constFind(*currentMenuText); loader != loaders.cend())
@@ -73,6 +73,12 @@ void MainWindow::addMarkPoint(QTreeWidget *view, int row, int column)
     auto *mark = new QTreeWidgetItem(ui.markTree, {QStringLiteral("%1(%2,%3)").arg(name).arg(row).arg(column)});
     if (entry)
         mark->setIcon(0, entry->icon(0));
+    // The label is terse; hovering says what it points at, the row counted from 1 as people count.
+    const QString columnName = view->headerItem() ? view->headerItem()->text(column) : QString();
+    mark->setToolTip(0, tr("%1, row %2, column %3\n%4")
+                            .arg(viewName(entry).isEmpty() ? name : viewName(entry))
+                            .arg(row + 1)
+                            .arg(columnName.isEmpty() ? QString::number(column + 1) : columnName, item->text(column)));
     // The page of a table view is the one that holds its tree.
     mark_point_list.append({view, view->parentWidget(), row, column, item});
 }
@@ -104,12 +110,29 @@ void MainWindow::showCell(QTreeWidget *view, int row, int column)
 
 void MainWindow::removeSelectedMarkPoint()
 {
-    QTreeWidgetItem *mark = ui.markTree->currentItem();
-    if (!mark || !mark->isSelected())
-        return;
-    const int row = ui.markTree->indexOfTopLevelItem(mark);
-    if (row < 0 || row >= mark_point_list.size())
-        return;
-    mark_point_list.removeAt(row);
-    delete mark;
+    // From the last row up, so that the rows still to remove keep their places in both lists.
+    for (int row = ui.markTree->topLevelItemCount() - 1; row >= 0; --row) {
+        QTreeWidgetItem *mark = ui.markTree->topLevelItem(row);
+        if (!mark->isSelected())
+            continue;
+        if (row < mark_point_list.size())
+            mark_point_list.removeAt(row);
+        delete mark;
+    }
+}
+
+void MainWindow::removeAllMarkPoints()
+{
+    ui.markTree->clear();
+    mark_point_list.clear();
+}
+
+void MainWindow::markPointContextMenu(const QPoint &point)
+{
+    QMenu menu;
+    QAction *remove = menu.addAction(tr("Remove"), this, &MainWindow::removeSelectedMarkPoint);
+    remove->setEnabled(!ui.markTree->selectedItems().isEmpty());
+    QAction *removeAll = menu.addAction(tr("Remove all"), this, &MainWindow::removeAllMarkPoints);
+    removeAll->setEnabled(ui.markTree->topLevelItemCount() > 0);
+    menu.exec(ui.markTree->viewport()->mapToGlobal(point));
 }

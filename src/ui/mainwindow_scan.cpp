@@ -23,20 +23,31 @@ void MainWindow::database_scan()
                                                           nullptr, QFileDialog::DontUseNativeDialog);
         if (path.isEmpty())
             return;
-        const IndicatorList list = parseIndicatorList(readSideFile(path, indicatorListLimitBytes));
-        if (list.indicators.isEmpty())
-            throw Failure(tr("%1 holds no indicator of %2 characters or more")
-                              .arg(QDir::toNativeSeparators(path))
-                              .arg(shortestIndicator));
-        ScanResult result;
+        const QByteArray bytes = readSideFile(path, indicatorListLimitBytes);
+        std::optional<ScanResult> result;
         {
             const BusyCursor busy;
-            result = sweepDatabase(evidence, readProgress(), list);
+            // Reading the list, building the matcher and the sweep share one progress and one Cancel.
+            const ReadBatch batch(readProgress());
+            const std::optional<IndicatorList> list = parseIndicatorList(bytes, readProgress());
+            if (!list)
+                return;
+            if (!list->refusal.isEmpty())
+                throw Failure(tr("%1 cannot be read as an indicator list: %2")
+                                  .arg(QDir::toNativeSeparators(path), list->refusal));
+            if (list->indicators.isEmpty())
+                throw Failure(tr("%1 holds no indicator of %2 characters or more")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(shortestIndicator));
+            result = sweepDatabase(evidence, readProgress(), *list);
         }
-        DatabaseScanWindow dialog(*this, std::move(result));
-        dialog.exec();
-        // Shown once the dialog is gone, so that the view comes up over the main window.
-        if (const auto &cell = dialog.chosenCell())
-            showCell(cell->view, cell->row, cell->column);
+        if (!result)
+            return;
+        // The new results replace the earlier ones, whose window would otherwise stay beside them.
+        if (m_scanResults)
+            m_scanResults->close();
+        auto *window = new DatabaseScanWindow(*this, *std::move(result));
+        m_scanResults = window;
+        window->show();
     });
 }

@@ -9,20 +9,19 @@
 #include "sidefile.h"
 #include "tablefill.h"
 #include "tablestore.h"
+#include "tableviews.h"
 #include "taskscsv.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLocale>
 #include <QMessageBox>
 
 namespace {
 
 const QString screenshotFileName = QStringLiteral("screen.bmp");
 const QString tasksFileName = QStringLiteral("Tasks.csv");
-const QString taskSchedulerName = QStringLiteral("Task Scheduler");
 constexpr char ipConfigSql[] = "select * from IPConfig;";
 constexpr char dnsCacheSql[] = "select * from DNSCache;";
 // The IP configuration and DNS cache are whole command outputs rather than cells: they may be long,
@@ -149,10 +148,10 @@ void MainWindow::load_screen_page()
 void MainWindow::load_tasks()
 {
     ui.stackedWidget->setCurrentWidget(ui.schedulerPage);
-    readForPage(ui.schedulerPage, taskSchedulerName, [this] {
+    readForPage(ui.schedulerPage, QString::fromLatin1(taskSchedulerEntry), [this] {
         const QString path = sideFilePath(tasksFileName);
         if (!QFileInfo::exists(path)) {
-            QMessageBox::information(this, tr("Task Scheduler"), tr("Tasks database file (%1) not found").arg(path));
+            QMessageBox::information(this, tr(taskSchedulerEntry), tr("Tasks database file (%1) not found").arg(path));
             return;
         }
         if (ui.schedulerTree->topLevelItemCount() > 0)
@@ -171,14 +170,21 @@ void MainWindow::load_tasks()
             }
             store->endRow();
         });
-        // One header item with every label: setting them one by one costs the header a pass each.
-        ui.schedulerTree->setHeaderItem(new QTreeWidgetItem(columnLabels(tasks.columnCount)));
+        // The columns are numbered, as the header line may be missing or in any language; where
+        // it is there, hovering a column gives its field name. The header item is whole before the
+        // tree takes it: each label or tooltip set on a shown header costs the header a pass.
+        auto header = std::make_unique<QTreeWidgetItem>(columnLabels(tasks.columnCount));
+        for (int column = 0; column < tasks.header.size() && column < tasks.columnCount; ++column)
+            header->setToolTip(column, tasks.header[column]);
+        ui.schedulerTree->setHeaderItem(header.release());
         appendRows(*ui.schedulerTree, std::move(store));
         fitColumns(*ui.schedulerTree);
         if (const QString note = leftOutNote(tasks); !note.isEmpty()) {
-            reportFailure(taskSchedulerName + QStringLiteral(": ") + note);
-            showPageFailure(ui.schedulerPage, taskSchedulerName + QStringLiteral(": ") + note);
+            const QString said = QString::fromLatin1(taskSchedulerEntry) + QStringLiteral(": ") + note;
+            reportFailure(said);
+            showPageFailure(ui.schedulerPage, said);
         }
     });
-    showOnScreen(ui.schedulerPage, ui.schedulerTree, m_navigationEntries.value(taskSchedulerName));
+    showOnScreen(ui.schedulerPage, ui.schedulerTree,
+                 m_navigationEntries.value(QString::fromLatin1(taskSchedulerEntry)));
 }

@@ -9,18 +9,19 @@
 
 void MainWindow::fillTableView(const TableView &view, QTreeWidget &tree)
 {
-    const QString entry = QString::fromLatin1(view.entry);
-    const QString table = QString::fromLatin1(view.table);
+    const QString entry = view.entry();
+    const QString table = view.table();
+    const ViewDefinition &definition = view.definition;
     const bool empty = tree.topLevelItemCount() == 0;
     if (empty)
         showPageFailure(ui.*view.page, {});
     readForPage(ui.*view.page, entry, [&] {
         const BusyCursor busy;
         const ReadSubject subject(*m_readProgress, entry);
-        if (empty || view.headerEveryVisit)
+        if (empty || definition.headerEveryVisit)
             setHeaderFromTable(tree, table, cursor());
         if (empty)
-            appendRows(tree, cursor(), view.rowSql(), {}, view.decoration);
+            appendRows(tree, cursor(), definition.rowSql(), {}, definition.decoration);
     });
     // Also the rows of a read that failed part-way, and the header of an empty table.
     if (empty)
@@ -41,7 +42,7 @@ void MainWindow::showTableView(QTreeWidget *Ui_MainWindow::*treeMember)
     QTreeWidget &tree = *(ui.*view.tree);
     ui.stackedWidget->setCurrentWidget(ui.*view.page);
     fillTableView(view, tree);
-    showOnScreen(ui.*view.page, &tree, m_navigationEntries.value(QString::fromLatin1(view.entry)));
+    showOnScreen(ui.*view.page, &tree, m_navigationEntries.value(view.entry()));
 }
 
 void MainWindow::load_case_page()

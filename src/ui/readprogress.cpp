@@ -8,7 +8,7 @@ namespace {
 constexpr int updateEveryMs = 50;
 } // namespace
 
-ReadProgress::ReadProgress(QWidget *window) : m_window(window)
+ReadProgress::ReadProgress(QWidget *window, int quietMs) : m_window(window), m_quietMs(quietMs)
 {}
 
 ReadProgress::~ReadProgress() = default;
@@ -46,13 +46,26 @@ QString ReadProgress::labelText(qint64 rowsRead) const
 
 bool ReadProgress::keepReading(qint64 rowsRead)
 {
+    return keepGoing([&] { return labelText(rowsRead); });
+}
+
+bool ReadProgress::keepWorking(qint64 done, qint64 total)
+{
+    return keepGoing([&] {
+        const qint64 percent = total > 0 ? done * 100 / total : 0;
+        return QCoreApplication::translate("ReadProgress", "%1…\n%2 % done").arg(m_subject, QLocale().toString(percent));
+    });
+}
+
+bool ReadProgress::keepGoing(const std::function<QString()> &label)
+{
     if (m_batchCancelled)
         return false;
     if (!m_dialog) {
-        if (m_running.elapsed() < quietMs)
+        if (m_running.elapsed() < m_quietMs)
             return true;
         m_dialog = std::make_unique<QProgressDialog>(
-            labelText(rowsRead), QCoreApplication::translate("ReadProgress", "Cancel"), 0, 0, m_window.data());
+            label(), QCoreApplication::translate("ReadProgress", "Cancel"), 0, 0, m_window.data());
         m_dialog->setWindowTitle(QCoreApplication::translate("ReadProgress", "Reading"));
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(0);
@@ -62,8 +75,8 @@ bool ReadProgress::keepReading(qint64 rowsRead)
         m_sinceUpdate.invalidate();
     }
     if (!m_sinceUpdate.isValid() || m_sinceUpdate.elapsed() >= updateEveryMs) {
-        m_dialog->setLabelText(labelText(rowsRead));
-        // The one thread is inside SQLite: let the dialog paint and see its Cancel button.
+        m_dialog->setLabelText(label());
+        // The one thread is inside SQLite or a long step: let the dialog paint and see its Cancel button.
         QCoreApplication::processEvents();
         m_sinceUpdate.start();
     }

@@ -1,5 +1,7 @@
 #include "rowcopy.h"
 
+#include "celltext.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -7,20 +9,12 @@
 
 namespace {
 
-QString oneLine(QString cell)
-{
-    cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (const char16_t breaking : {u'\t', u'\n', u'\r', u'\v', u'\f', u'\u2028', u'\u2029', u'\u0085'})
-        cell.replace(QChar(breaking), u' ');
-    return cell;
-}
-
 QString line(const QTreeWidgetItem &item, int columns)
 {
     QStringList cells;
     cells.reserve(columns);
     for (int column = 0; column < columns; ++column)
-        cells << oneLine(item.text(column));
+        cells << singleLine(item.text(column));
     return cells.join(u'\t');
 }
 

@@ -1,45 +1,35 @@
 #pragma once
 
-#include "decorations.h"
+#include "viewdefinitions.h"
 
 #include <span>
 
-class MainWindow;
+class CaseHost;
 class QPoint;
-class QString;
 class QTreeWidget;
 class QWidget;
 class Ui_MainWindow;
 
-// One entry of a row menu: its text, and what it does with the cell of `column` of the row under
-// the pointer.
-struct RowMenuEntry
-{
-    const char *text;
-    int column;
-    void (*run)(MainWindow &window, const QString &cell);
-};
-
-// One view that shows one table of the evidence database as flat rows.
+// One table view of the window: what it shows, and the page and tree of the form that show it.
 struct TableView
 {
-    const char *entry; // text of the navigation entry that opens it
+    const ViewDefinition &definition;
     QWidget *Ui_MainWindow::*page;
     QTreeWidget *Ui_MainWindow::*tree;
-    const char *table;
-    Decoration decoration = {};
-    bool headerEveryVisit = false; // re-read the column names on every visit
-    // The row menu: the slot that shows it and its entries; none for most views.
-    void (MainWindow::*menuSlot)(const QPoint &) = nullptr;
-    std::span<const RowMenuEntry> menu = {};
 
-    QString rowSql() const;
+    QString entry() const { return definition.entry(); }
+    QString table() const { return definition.tableName(); }
 };
 
 // Every table view, in the order of the navigation tree.
 std::span<const TableView> tableViews();
 const TableView &tableViewForTree(QTreeWidget *Ui_MainWindow::*tree);
-// The view of a table of the evidence layout; every table a window names has one.
-const TableView &tableViewForTable(const QString &table);
 // The view whose tree this is in the form, or nullptr for any other tree.
 const TableView *tableViewShowing(const Ui_MainWindow &ui, const QTreeWidget *tree);
+
+// Shows the row menu of the row under the pointer, if any; each entry is handed to the host with
+// the text its column holds in that row now, whatever is selected later.
+void execRowMenu(QTreeWidget &tree, const QPoint &point, std::span<const RowMenuEntry> menu, CaseHost &host);
+
+// The task list's navigation entry, which opens no table of the database.
+inline constexpr char taskSchedulerEntry[] = QT_TRANSLATE_NOOP("MainWindow", "Task Scheduler");

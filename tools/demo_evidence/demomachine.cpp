@@ -231,6 +231,17 @@ QString stamp(const QDateTime &time)
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Both count from 1601-01-01 UTC, 11,644,473,600 seconds before the Unix epoch.
+QString fileTimeStamp(const QDateTime &time)
+{
+    return QString::number((time.toSecsSinceEpoch() + 11'644'473'600) * 10'000'000);
+}
+
+QString webKitStamp(const QDateTime &time)
+{
+    return QString::number((time.toSecsSinceEpoch() + 11'644'473'600) * 1'000'000);
+}
+
 QString windowsStamp(const QDateTime &time)
 {
     return time.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
@@ -256,11 +267,16 @@ DemoTimeline::DemoTimeline(const QDateTime &start, const QDateTime &end, int cou
     : start_(start), stepSeconds_(std::max<qint64>(1, start.secsTo(end) / std::max(1, count))), random_(random)
 {}
 
-QString DemoTimeline::next()
+QDateTime DemoTimeline::nextTime()
 {
     const qint64 offset =
         stepSeconds_ * index_++ + random_.between(0, int(std::min<qint64>(stepSeconds_ - 1, 1'000'000)));
-    return demo::stamp(start_.addSecs(offset));
+    return start_.addSecs(offset);
+}
+
+QString DemoTimeline::next()
+{
+    return demo::stamp(nextTime());
 }
 
 QDateTime DemoMachine::collectionTime()

@@ -55,6 +55,8 @@ inline const QString kMainUser = QStringLiteral("m.keller");
 QString sha256Of(const QString &path);       // the same file always has the same hash
 QString stamp(const QDateTime &time);        // "2024-03-14 10:42:17"
 QString windowsStamp(const QDateTime &time); // "3/14/2024 10:42:17 AM", as schtasks prints it
+QString fileTimeStamp(const QDateTime &time); // "133548865370000000": 100 ns ticks since 1601
+QString webKitStamp(const QDateTime &time);   // "13354886537000000": microseconds since 1601, as Chrome keeps them
 QString publicAddress(DemoRandom &random);   // documentation ranges only
 QString lanAddress(DemoRandom &random);
 QString userProfile(const QString &user); // C:\Users\<user>
@@ -65,6 +67,7 @@ class DemoTimeline
 public:
     DemoTimeline(const QDateTime &start, const QDateTime &end, int count, DemoRandom &random);
     QString next();
+    QDateTime nextTime();
 
 private:
     QDateTime start_;

@@ -80,7 +80,10 @@ void writeHistory(DemoDatabase &db, DemoMachine &machine, const QString &tableNa
     for (int i = 0; i < machine.rows; ++i) {
         const Site &site = machine.random.pick(kSites);
         const QString user = machine.random.chance(85) ? demo::kMainUser : QStringLiteral("a.novak");
-        table.add({QString::fromUtf8(site.url), QString::fromUtf8(site.title), timeline.next(),
+        // Chrome keeps its visits as WebKit microseconds; the others' exports write them as text.
+        const QDateTime visited = timeline.nextTime();
+        table.add({QString::fromUtf8(site.url), QString::fromUtf8(site.title),
+                   tableName == QLatin1String("Chrome") ? demo::webKitStamp(visited) : demo::stamp(visited),
                    QString::number(machine.random.between(1, 60)),
                    QString::number(machine.random.chance(20) ? machine.random.between(1, 9) : 0), user,
                    demo::userProfile(user) + profilePath});
@@ -180,7 +183,7 @@ void writeAutorun(DemoDatabase &db, DemoMachine &)
 void writePrefetch(DemoDatabase &db, DemoMachine &machine)
 {
     DemoTableWriter table(db, QStringLiteral("Prefetch"),
-                          names({"file_name", "executable", "run_count", "last_run", "created", "size", "volume"}));
+                          names({"file_name", "executable", "run_count", "last_run_time", "created_time", "size", "volume"}));
     static const char *const kExecutables[] = {"CHROME.EXE",
                                                "MSEDGE.EXE",
                                                "WINWORD.EXE",
@@ -212,7 +215,8 @@ void writePrefetch(DemoDatabase &db, DemoMachine &machine)
         const QDateTime created = machine.collectedAt.addSecs(-machine.random.between(3600, 300 * 86400));
         const QDateTime lastRun = created.addSecs(machine.random.between(0, int(created.secsTo(machine.collectedAt))));
         table.add({executable + QLatin1Char('-') + machine.random.hex(8, true) + QStringLiteral(".pf"), executable,
-                   QString::number(machine.random.between(1, 250)), demo::stamp(lastRun), demo::stamp(created),
+                   QString::number(machine.random.between(1, 250)), demo::fileTimeStamp(lastRun),
+                   demo::fileTimeStamp(created),
                    QString::number(machine.random.between(4, 120) * 1024),
                    QStringLiteral("\\VOLUME{01d8c3a41f2b9e70-6a1f93c2}")});
     }

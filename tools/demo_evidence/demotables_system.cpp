@@ -282,7 +282,7 @@ void writeUsb(DemoDatabase &db, DemoMachine &)
 {
     DemoTableWriter table(db, QStringLiteral("USBStor"),
                           names({"device_class", "vendor", "product", "revision", "serial_number", "friendly_name",
-                                 "first_install", "last_arrival", "last_removal"}));
+                                 "first_install_date", "last_arrival_date", "last_removal_date"}));
     table.add(texts({"Disk&Ven_Flashcore&Prod_Pocket_Drive&Rev_1.00", "Flashcore", "Pocket_Drive", "1.00",
                      "070B3E2A1D4C5F68&0", "Flashcore Pocket Drive USB Device", "2023-05-02 08:14:55",
                      "2024-03-13 16:02:41", "2024-03-13 16:40:09"}));

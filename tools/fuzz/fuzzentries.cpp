@@ -7,6 +7,7 @@
 #include "indicatorlist.h"
 #include "mainwindow.h"
 #include "processtreewindow.h"
+#include "tableentries.h"
 #include "taskscsv.h"
 
 #include <sqlite3.h>
@@ -60,19 +61,6 @@ void writeFile(const QString &path, const char *data, qsizetype size)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(data, size);
 }
-
-// Every entry that opens a view from the database; the screenshot and the task list read side files
-// and would ask about missing ones in a message box.
-const char *const databaseEntries[] = {
-    "Case",      "Process",  "Services",    "Modules",     "Windows",
-    "Drivers",   "Office",   "1158",        "1149",        "Windows Defender",
-    "4624",      "4625",     "4720",        "4726",        "4798",
-    "1102",      "4688",     "7045",        "4697",        "4698",
-    "4699",      "Users",    "System Info", "IP",          "ARP",
-    "Firewall",  "Shares",   "Route",       "TCP",         "UDP",
-    "DNS Cache", "Firefox",  "Chrome",      "Edge",        "Thunderbird",
-    "Autorun",   "Prefetch", "Disks",       "USB Storage", "Run",
-};
 
 // Cells of the first rows of a view as they are drawn: the marks for format characters included.
 void drawnTexts(const QTreeWidget &tree)
@@ -173,8 +161,11 @@ int fuzzOpenAndFill(const std::uint8_t *data, std::size_t size)
     if (!window.openEvidence(path))
         return 0;
     window.cur->setWatcher(&fuzz.deadline);
-    for (const char *entry : databaseEntries) {
-        if (QTreeWidgetItem *item = window.navigationEntry(QString::fromLatin1(entry)))
+    // Every entry that opens a view from the database; the screenshot and the task list read side
+    // files and would ask about missing ones in a message box.
+    for (const navigation::TableEntry &entry : navigation::tableEntries) {
+        const QString text = QString::fromLatin1(entry.entry.data(), qsizetype(entry.entry.size()));
+        if (QTreeWidgetItem *item = window.navigationEntry(text))
             window.onTableItemClicked(item, 0);
         if (window.currentTreeWidget) {
             window.ui.filterLine->setText(QStringLiteral("a"));

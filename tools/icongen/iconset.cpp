@@ -97,6 +97,7 @@ constexpr Icon kIcons[] = {
     {"icons8-microsoft-excel-48.png", 48, pictures::spreadsheet},
     {"icons8-microsoft-powerpoint-48.png", 48, pictures::presentation},
     {"icons8-tag-24.png", 24, pictures::tag},
+    {"timeline-48.png", 48, pictures::timeline},
 };
 
 // Two navigation entries show the same picture from two files, which therefore hold the same bytes.

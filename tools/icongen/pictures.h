@@ -21,6 +21,7 @@ void funnel(QPainter &p);
 void briefcase(QPainter &p);
 void camera(QPainter &p);
 void tag(QPainter &p);
+void timeline(QPainter &p);
 
 // The running system.
 void process(QPainter &p);

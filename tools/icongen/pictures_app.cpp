@@ -151,4 +151,20 @@ void tag(QPainter &p)
     stroke(p, circle(15.5, 15.5, 3.6), outlineOf(amber), 1.5);
 }
 
+void timeline(QPainter &p)
+{
+    // A time axis with events on it, under a clock: the case's records in time order.
+    shape(p, circle(17, 15, 12), paper, slate, 2.4);
+    QPainterPath hands({17, 7.5});
+    hands.lineTo(17, 15);
+    hands.lineTo(22.5, 18.5);
+    stroke(p, hands, dark, 2.4);
+    fill(p, circle(17, 15, 1.8), dark);
+    arrow(p, {3, 37}, {45, 37}, slate, 2.6);
+    line(p, {17, 27}, {17, 33}, slate, 2);
+    shape(p, circle(9, 37, 3.6), blue);
+    shape(p, circle(21, 37, 3.6), orange);
+    shape(p, circle(31, 37, 3.6), green);
+}
+
 } // namespace icongen::pictures

@@ -1,30 +1,29 @@
 #include "awarenesswindow.h"
 
+#include "busycursor.h"
 #include "casefindings.h"
 #include "casehost.h"
 #include "celltipdelegate.h"
 #include "eventdaychart.h"
+#include "headermenu.h"
 #include "readprogress.h"
+#include "screenshare.h"
+#include "slotguard.h"
 
 #include <QHeaderView>
 #include <QLocale>
-#include <QScreen>
 
 namespace {
 
 enum FindingColumn { TextColumn, CountColumn, ViewColumn };
+enum RowsColumn { ViewNameColumn, RowColumn, CellsColumn };
 
-// The view a findings line opens, kept on its first cell.
-constexpr int viewRole = Qt::UserRole;
-constexpr int rowRole = Qt::UserRole + 1;
-constexpr int columnRole = Qt::UserRole + 2;
+// A listed row's number (from 1) and the column to show it at, kept on its row cell.
+constexpr int rowRole = Qt::UserRole;
+constexpr int columnRole = Qt::UserRole + 1;
 
-QSize comfortableSize(const QWidget &window)
-{
-    const QScreen *screen = window.screen();
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
-    return QSize(qBound(900, available.width() * 4 / 5, 1500), qBound(600, available.height() * 9 / 10, 1000));
-}
+// The chart wants width, the findings height.
+constexpr ScreenShare awarenessShare{80, 90, {900, 600}, {1500, 1000}};
 
 void markAbsent(QTreeWidgetItem &item, int column, const QString &text, const QString &why)
 {
@@ -38,32 +37,87 @@ void markAbsent(QTreeWidgetItem &item, int column, const QString &text, const QS
 
 } // namespace
 
-AwarenessWindow::AwarenessWindow(CaseHost &host) : m_host(host), m_chart(new EventDayChart)
+AwarenessWindow::AwarenessWindow(CaseHost &host) : QDialog(host.hostWindow()), m_host(host), m_chart(new EventDayChart)
 {
     ui.setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(comfortableSize(*host.hostWindow()));
+    resize(comfortableSize(*host.hostWindow(), awarenessShare));
     ui.chartArea->setWidget(m_chart);
-    for (QTreeWidget *tree : {ui.caseTree, ui.findingsTree})
+    for (QTreeWidget *tree : {ui.caseTree, ui.findingsTree, ui.rowsTree}) {
         tree->setItemDelegate(new CellTipDelegate(tree));
+        installHeaderMenu(*tree, host);
+    }
+    ui.rowsTree->headerItem()->setTextAlignment(RowColumn, Qt::AlignRight | Qt::AlignVCenter);
+    ui.rowsLabel->setText(tr("Double-click a finding to list its rows."));
     ui.findingsTree->headerItem()->setTextAlignment(CountColumn, Qt::AlignRight | Qt::AlignVCenter);
     ui.topSplitter->setStretchFactor(0, 2);
     ui.topSplitter->setStretchFactor(1, 3);
     ui.verticalSplitter->setStretchFactor(0, 1);
     ui.verticalSplitter->setStretchFactor(1, 1);
 
-    connect(ui.findingsTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-        m_chosenView = item->data(TextColumn, viewRole).toString();
-        const QVariant row = item->data(TextColumn, rowRole);
-        m_chosenCell =
-            row.isValid() ? std::pair(row.toInt(), item->data(TextColumn, columnRole).toInt()) : std::pair(-1, -1);
-        accept();
-    });
+    connect(ui.findingsTree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { listRows(ui.findingsTree->indexOfTopLevelItem(item)); });
+    connect(ui.rowsTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { showRow(*item); });
+}
+
+AwarenessWindow::~AwarenessWindow() = default;
+
+void AwarenessWindow::listRows(int findingLine)
+{
+    if (!m_overview || findingLine < 0 || findingLine >= m_overview->findings.size())
+        return;
+    const Finding &finding = m_overview->findings[findingLine];
+    m_listedFinding = findingLine;
+    ui.rowsTree->clear();
+    if (!finding.count) {
+        ui.rowsLabel->setText(tr("%1: %2").arg(finding.text, finding.problem));
+        return;
+    }
+    FindingRows listed;
+    const bool read = guarded(
+        [this, &finding](const QString &message) { ui.rowsLabel->setText(tr("%1: %2").arg(finding.text, message)); },
+        QString(),
+        [&] {
+            const BusyCursor busy;
+            listed = readFindingRows(m_host.cursor(), m_host.readBatches(), finding, listedRowsLimit);
+        });
+    if (!read)
+        return;
+    const QLocale locale;
+    QList<QTreeWidgetItem *> items;
+    for (const FindingRow &row : std::as_const(listed.rows)) {
+        auto *item =
+            new QTreeWidgetItem({finding.view, locale.toString(row.row), row.cells.join(QStringLiteral("; "))});
+        item->setData(RowColumn, rowRole, row.row);
+        item->setData(RowColumn, columnRole, row.column);
+        item->setTextAlignment(RowColumn, Qt::AlignRight | Qt::AlignVCenter);
+        items.append(item);
+    }
+    ui.rowsTree->addTopLevelItems(items);
+    for (const int column : {ViewNameColumn, RowColumn})
+        ui.rowsTree->resizeColumnToContents(column);
+    const QString shown =
+        listed.more ? tr("the first %1").arg(locale.toString(listed.rows.size())) : locale.toString(listed.rows.size());
+    ui.rowsLabel->setText(tr("%1: %2 rows (double-click one to show it in its view)").arg(finding.text, shown));
+}
+
+void AwarenessWindow::showRow(const QTreeWidgetItem &item)
+{
+    if (m_listedFinding < 0)
+        return;
+    const Finding &finding = m_overview->findings[m_listedFinding];
+    QTreeWidget *view = m_host.tableViewOf(finding.table);
+    if (!view)
+        return;
+    // The main window shows the row behind this window, which stays for the next row.
+    m_host.showCell(view, int(item.data(RowColumn, rowRole).toLongLong() - 1),
+                    item.data(RowColumn, columnRole).toInt());
 }
 
 void AwarenessWindow::fill(const QString &taskListPath)
 {
-    showOverview(readCaseOverview(m_host.cursor(), m_host.readBatches(), taskListPath));
+    m_overview = std::make_unique<CaseOverview>(readCaseOverview(m_host.cursor(), m_host.readBatches(), taskListPath));
+    showOverview(*m_overview);
 }
 
 void AwarenessWindow::showOverview(const CaseOverview &overview)
@@ -82,11 +136,6 @@ void AwarenessWindow::showOverview(const CaseOverview &overview)
     ui.findingsTree->clear();
     for (const Finding &finding : overview.findings) {
         auto *item = new QTreeWidgetItem(ui.findingsTree, {finding.text, QString(), finding.view});
-        item->setData(TextColumn, viewRole, finding.view);
-        if (finding.row >= 0) {
-            item->setData(TextColumn, rowRole, finding.row);
-            item->setData(TextColumn, columnRole, finding.column);
-        }
         item->setTextAlignment(CountColumn, Qt::AlignRight | Qt::AlignVCenter);
         if (finding.count)
             item->setText(CountColumn, locale.toString(*finding.count));

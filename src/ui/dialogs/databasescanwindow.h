@@ -8,17 +8,24 @@
 #include <optional>
 
 class CaseHost;
+class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The results of a Database Scan: a summary line and one row per matching cell and indicator.
-// A double-click on a result shown by a view of the case closes the dialog and chooses that cell,
-// for the caller to show; on a result of a table without a view it copies the value to the notes.
+// The results of a Database Scan, a window of its own beside the main window: a summary line, the
+// list of every indicator with its number of hits, and one row per matching cell and indicator
+// with the value around the match. A double-click on a hit shown by a view of the case shows that
+// cell behind the window, which stays open; on a hit of a table without a view it copies the value
+// to the notes. A double-click on an indicator shows only its hits, until it is double-clicked
+// again or "Show all hits" is pressed.
 class DatabaseScanWindow : public QDialog
 {
     Q_OBJECT
 
 public:
+    // Characters of the value shown either side of the match.
+    static constexpr qsizetype excerptContext = 40;
+
     // A cell of a table view, by the view's own row and column.
     struct ViewCell
     {
@@ -27,24 +34,28 @@ public:
         int column;
     };
 
-    // Top-level, like the process dialog: the main window lends its views, notes and mark points.
+    // Top-level and not modal, over the main window that lends its views, notes and mark points;
+    // deleted once closed.
     DatabaseScanWindow(CaseHost &host, ScanResult result);
 
-    // The cell a double-click chose, once the dialog is closed; none when it was closed otherwise.
-    const std::optional<ViewCell> &chosenCell() const { return m_chosen; }
+    // The indicator whose hits alone are shown; none while every hit is.
+    std::optional<int> shownIndicator() const { return m_shownIndicator; }
 
     Ui_databaseScanDialog ui;
 
 public slots:
     void openResult(QTreeWidgetItem *item, int column);
+    void openIndicator(const QModelIndex &index);
+    void showAllHits();
     void markAll();
     void copyResults();
 
 private:
     const ScanMatch *matchOf(const QTreeWidgetItem *item) const;
     std::optional<ViewCell> viewCellOf(const ScanMatch &match) const;
+    void showHitsOf(std::optional<int> indicator);
 
     CaseHost &m_host;
     ScanResult m_result;
-    std::optional<ViewCell> m_chosen;
+    std::optional<int> m_shownIndicator;
 };

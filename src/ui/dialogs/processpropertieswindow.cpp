@@ -1,14 +1,12 @@
 #include "processpropertieswindow.h"
 
-#include "celltipdelegate.h"
-#include "columnfit.h"
 #include "casehost.h"
+#include "columnfit.h"
+#include "flatrows.h"
 #include "mainwindow.h" // only to see the window as a CaseHost
-#include "rowcopy.h"
 #include "tablefill.h"
 
 #include <QIcon>
-#include <QShortcut>
 #include <QTreeWidget>
 
 namespace {
@@ -54,10 +52,7 @@ ProcessPropertiesWindow::ProcessPropertiesWindow(MainWindow &window, const QStri
 {
     ui.setupUi(this);
     QTreeWidget *tree = ui.treeWidget;
-    tree->setRootIsDecorated(false);
-    tree->setItemDelegate(new CellTipDelegate(tree));
-    auto *copyRows = new QShortcut(copyRowsShortcut(), tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(copyRows, &QShortcut::activated, tree, [tree] { copyRowsToClipboard(*tree); });
+    prepareFlatRows(*tree, m_host);
     connect(tree, &QTreeWidget::itemDoubleClicked, this, &ProcessPropertiesWindow::copy_to_parent_notes);
 }
 

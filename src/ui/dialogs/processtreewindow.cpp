@@ -1,48 +1,39 @@
 #include "processtreewindow.h"
 
+#include "casehost.h"
 #include "celltipdelegate.h"
+#include "headermenu.h"
 #include "columnfit.h"
-#include "decorations.h"
+#include "evidencedatabase.h"
 #include "evidencelayout.h"
 #include "failure.h"
-#include "casehost.h"
-#include "evidencedatabase.h"
 #include "processforest.h"
 #include "rowitem.h"
+#include "screenshare.h"
+#include "tablefill.h"
 #include "tablestore.h"
 #include "tableviews.h"
 
-#include <QCoreApplication>
-#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
-#include <QMenu>
-#include <QScreen>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
 namespace {
 
-const QString processTable = QStringLiteral("Process");
-constexpr char processRowsSql[] = "select * from \"Process\"";
 constexpr int processIdColumn = evidence::column::processPid;
 const QString filterIconPath = QStringLiteral(":/Icons/Icons/icons8-filter-50.png");
 
-const TableView &processView()
+const ViewDefinition &processView()
 {
-    return tableViewForTable(processTable);
+    return views::definitions[views::indexOf("Process")];
 }
 
 // Most of the screen, within reason: a tree is read in depth and in width.
-QSize comfortableSize(const QWidget &window)
-{
-    const QScreen *screen = window.screen();
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
-    return QSize(qBound(800, available.width() * 4 / 5, 1600), qBound(500, available.height() * 4 / 5, 1000));
-}
+constexpr ScreenShare processTreeShare{80, 80, {800, 500}, {1600, 1000}};
 
 // The fit measures top-level rows alone, and most processes are nested: each column is widened to
 // the widest of the first rows in tree order, indentation included, within the fit's own limit.
@@ -98,7 +89,7 @@ ProcessTreeWindow::ProcessTreeWindow(CaseHost &host) : m_host(host)
 {
     ui.setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(comfortableSize(*host.hostWindow()));
+    resize(comfortableSize(*host.hostWindow(), processTreeShare));
     ui.filterLine->addAction(QIcon(filterIconPath), QLineEdit::LeadingPosition);
     m_depthNote = new QLabel(this);
     m_depthNote->setObjectName(QStringLiteral("depthNote"));
@@ -108,6 +99,9 @@ ProcessTreeWindow::ProcessTreeWindow(CaseHost &host) : m_host(host)
 
     QTreeWidget *tree = ui.treeWidget;
     tree->setItemDelegate(new CellTipDelegate(tree));
+    // Rows are one line each: a jump to the end must not measure every row on its way.
+    tree->setUniformRowHeights(true);
+    installHeaderMenu(*tree, host);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, &ProcessTreeWindow::showRowMenu);
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int column) {
@@ -122,35 +116,21 @@ ProcessTreeWindow::~ProcessTreeWindow() = default;
 bool ProcessTreeWindow::fill()
 {
     EvidenceCursor &cursor = m_host.cursor();
-    const QStringList columns = cursor.columnNames(processTable);
+    const ViewDefinition &view = processView();
+    const QStringList columns = cursor.columnNames(view.tableName());
     if (columns.isEmpty())
         throw Failure(QStringLiteral("no such table: Process"));
     const int parentColumn = parentProcessColumn(columns);
     if (parentColumn < 0)
         return false;
 
-    const Decoration &decoration = processView().decoration;
-    QHash<QString, QIcon> icons;
     auto store = std::make_shared<TableStore>();
     QStringList pids;
     QStringList parentPids;
-    cursor.forEachRow(QString::fromLatin1(processRowsSql), {}, [&](RowCells &cells) {
+    readRows(*store, cursor, view.rowSql(), {}, view.decoration, [&](RowCells &cells) {
         const auto cellText = [&cells](int column) { return column < cells.size() ? cells.text(column) : QString(); };
         pids.append(cellText(processIdColumn));
         parentPids.append(cellText(parentColumn));
-        const std::optional<CellIcon> icon = decorationIcon(decoration, cellText(decoration.column));
-        store->beginRow();
-        for (int column = 0; column < cells.size(); ++column)
-            store->appendCell(cells.utf8(column));
-        if (icon) {
-            auto cached = icons.find(icon->path);
-            if (cached == icons.end())
-                cached = icons.insert(icon->path, QIcon(icon->path));
-            store->endRow(icon->column, &*cached);
-        } else {
-            store->endRow();
-        }
-        return true;
     });
 
     QTreeWidget &tree = *ui.treeWidget;
@@ -208,10 +188,12 @@ void ProcessTreeWindow::applyFilter(const QString &text)
         return;
     std::vector<bool> matching;
     m_store->matchAllRows(FilterNeedle(text), ui.treeWidget->columnCount(), matching);
-    const std::vector<bool> kept = withAncestors(m_parents, matching);
+    // What a match spawned is what the analyst looks for: its whole subtree stays, drawn as usual.
+    const std::vector<bool> subtrees = withDescendants(m_parents, matching);
+    const std::vector<bool> kept = withAncestors(m_parents, subtrees);
     // Only rows whose state changes are touched: each change costs the view some work.
     for (size_t row = 0; row < m_items.size(); ++row) {
-        const bool dimmed = kept[row] && !matching[row];
+        const bool dimmed = kept[row] && !subtrees[row];
         if (m_dimmed[row] != dimmed) {
             setDimmed(*m_items[row], dimmed);
             m_dimmed[row] = dimmed;
@@ -232,18 +214,9 @@ void ProcessTreeWindow::setDimmed(QTreeWidgetItem &item, bool dimmed)
 
 void ProcessTreeWindow::showRowMenu(const QPoint &point)
 {
-    QTreeWidget *tree = ui.treeWidget;
-    if (!tree->indexAt(point).isValid())
+    // The marker of rows shown flat is no process.
+    if (!asRowItem(ui.treeWidget->itemAt(point)))
         return;
-    const QTreeWidgetItem *item = tree->itemAt(point);
-    if (!asRowItem(item))
-        return;
-    QMenu menu;
     // The Process view's own entries, reading the same columns of the row under the pointer.
-    for (const RowMenuEntry &entry : processView().menu) {
-        const QString cell = item->text(entry.column);
-        connect(menu.addAction(QCoreApplication::translate("MainWindow", entry.text)), &QAction::triggered, this,
-                [this, &entry, cell] { m_host.runRowMenuEntry(entry, cell); });
-    }
-    menu.exec(tree->viewport()->mapToGlobal(point));
+    execRowMenu(*ui.treeWidget, point, processView().menu, m_host);
 }

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "timereading.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <memory>
+#include <vector>
+
+class EvidenceCursor;
+class ReadBatchControl;
+struct TaskList;
+
+// Every timestamped record of a case in one list, in time order: one event per record and time
+// column whose text reads as a point in time.
+
+// Texts kept side by side in big blocks, each found again by a handle: millions of short texts
+// without an allocation or a QString header each.
+class TextPool
+{
+public:
+    using Handle = quint64;
+
+    // Keeps at most 65,535 bytes of the text; cut text ends where a UTF-8 sequence ends.
+    Handle add(QByteArrayView utf8);
+    QByteArrayView text(Handle handle) const;
+    qint64 bytes() const;
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<qsizetype> m_blockSizes;
+    qsizetype m_used = 0; // of the last block
+};
+
+// A table, or the task list, that events come from.
+struct TimelineSource
+{
+    QString table; // the table's name; empty for the task list
+    bool taskList = false;
+    QStringList columns;    // as `select *` returns them; the task list's header fields
+    QList<int> timeColumns; // those read for times
+    qint64 records = 0;     // rows read
+    qint64 events = 0;
+    qint64 noTime = 0;     // time cells that say there is none: empty, "N/A", "Never", 0
+    qint64 unreadable = 0; // time cells whose text reads as no time at all
+    QString failure;       // why the read stopped early, when it did
+};
+
+struct TimelineRecord
+{
+    quint32 row; // 0-based, in the table's `select *` order (the task list's file order)
+    quint16 source;
+    TextPool::Handle summary;
+};
+
+struct TimelineEvent
+{
+    qint64 msecs; // since 1970-01-01 UTC
+    quint32 record;
+    quint16 column;
+    TimeFormat format;
+    TextPool::Handle text; // the cell's text as stored
+};
+
+struct Timeline
+{
+    QList<TimelineSource> sources; // in the schema's order, the task list last
+    std::vector<TimelineRecord> records;
+    std::vector<TimelineEvent> events; // by time, ties in the order of sources, rows and columns
+    TextPool texts;
+    QTimeZone zone;        // where times without an offset were taken
+    QString zoneName;      // the Case table's name for it; empty when it names none
+    bool zoneKnown = true; // false when the Case table named a zone that is not known here
+    bool stopped = false;  // Cancel was pressed: nothing is kept
+
+    const TimelineRecord &recordOf(const TimelineEvent &event) const { return records[event.record]; }
+    const TimelineSource &sourceOf(const TimelineEvent &event) const { return sources[recordOf(event).source]; }
+    QString summaryOf(const TimelineEvent &event) const;
+    QString textOf(const TimelineEvent &event) const;
+    qint64 memoryBytes() const;
+};
+
+// The time columns of a table or of the task list: those whose name says time or date, but not a
+// column naming a time zone.
+QList<int> eventTimeColumns(const QStringList &columnNames);
+
+// The cells that sum a record up: by name for the sources that have a rule (image name and command
+// line for a process, account and address for a logon, URL and title for a visit, …), else the
+// first three cells that are not time columns.
+QList<int> summaryColumns(const QString &table, bool taskList, const QStringList &columnNames,
+                          const QList<int> &timeColumns);
+
+// Reads every table and view of the case in one batch (tables without time columns only for their
+// columns), then the task list when there is one. The time zone is the Case table's time_zone
+// where it names one, UTC otherwise. A table whose read fails keeps the events read before and
+// says why; Cancel stops the whole read and leaves `stopped` with no events.
+Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const TaskList *tasks);

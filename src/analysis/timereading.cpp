@@ -1,0 +1,445 @@
+#include "timereading.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <optional>
+
+namespace {
+
+constexpr qint64 msecsPerDay = 86'400'000;
+constexpr qint64 msecsPerHour = 3'600'000;
+// From 1601-01-01, where FILETIME and WebKit count from, to 1970-01-01.
+constexpr qint64 msecsFrom1601To1970 = 11'644'473'600'000;
+constexpr qint64 earliestMsecs = 631'152'000'000; // 1990-01-01 UTC
+constexpr qint64 latestMsecs = 4'102'444'800'000; // 2100-01-01 UTC
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + qint64(doe) - 719468;
+}
+
+void civilFromDays(qint64 z, qint64 &y, unsigned &m, unsigned &d)
+{
+    z += 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = qint64(yoe) + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+bool validDate(int y, int m, int d)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(QByteArrayView text, const char *word)
+{
+    qsizetype i = 0;
+    for (; word[i]; ++i) {
+        if (i >= text.size() || lowerAscii(text[i]) != word[i])
+            return false;
+    }
+    return i == text.size();
+}
+
+// Reads the text from left to right.
+class Reader
+{
+public:
+    explicit Reader(QByteArrayView text) : m_text(text) {}
+
+    bool atEnd() const { return m_at == m_text.size(); }
+    bool next(char c) const { return m_at < m_text.size() && m_text[m_at] == c; }
+    bool skip(char c)
+    {
+        if (!next(c))
+            return false;
+        ++m_at;
+        return true;
+    }
+    // Exactly `digits` digits.
+    std::optional<int> number(int digits)
+    {
+        if (m_at + digits > m_text.size())
+            return std::nullopt;
+        int value = 0;
+        for (int i = 0; i < digits; ++i) {
+            const char c = m_text[m_at + i];
+            if (!isDigit(c))
+                return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        m_at += digits;
+        return value;
+    }
+    // Between `fewest` and `most` digits.
+    std::optional<int> numberOf(int fewest, int most)
+    {
+        int value = 0;
+        int read = 0;
+        while (read < most && m_at < m_text.size() && isDigit(m_text[m_at])) {
+            value = value * 10 + (m_text[m_at] - '0');
+            ++m_at;
+            ++read;
+        }
+        if (read < fewest)
+            return std::nullopt;
+        return value;
+    }
+    // A fraction's digits after the point, as milliseconds (further digits are dropped).
+    std::optional<int> fractionMsecs()
+    {
+        int msecs = 0;
+        int read = 0;
+        while (m_at < m_text.size() && isDigit(m_text[m_at])) {
+            if (read < 3)
+                msecs = msecs * 10 + (m_text[m_at] - '0');
+            ++read;
+            ++m_at;
+        }
+        if (read == 0)
+            return std::nullopt;
+        for (int i = read; i < 3; ++i)
+            msecs *= 10;
+        return msecs;
+    }
+    QByteArrayView rest() const { return m_text.sliced(m_at); }
+
+private:
+    QByteArrayView m_text;
+    qsizetype m_at = 0;
+};
+
+// The offset from UTC in minutes: "Z", ±hh, ±hhmm or ±hh:mm; none when malformed.
+std::optional<int> readOffset(Reader &reader)
+{
+    if (reader.skip('Z') || reader.skip('z'))
+        return 0;
+    const bool behind = reader.next('-');
+    if (!reader.skip('+') && !reader.skip('-'))
+        return std::nullopt;
+    const std::optional<int> hours = reader.number(2);
+    if (!hours || *hours > 23)
+        return std::nullopt;
+    int minutes = 0;
+    if (!reader.atEnd()) {
+        reader.skip(':');
+        const std::optional<int> read = reader.number(2);
+        if (!read || *read > 59)
+            return std::nullopt;
+        minutes = *read;
+    }
+    const int offset = *hours * 60 + minutes;
+    return behind ? -offset : offset;
+}
+
+qint64 naiveMsecs(int year, int month, int day, int hour, int minute, int second, int msecs)
+{
+    return daysFromCivil(year, unsigned(month), unsigned(day)) * msecsPerDay
+           + ((qint64(hour) * 60 + minute) * 60 + second) * 1000 + msecs;
+}
+
+struct WallClock
+{
+    qint64 naive;              // as if the wall clock were UTC
+    std::optional<int> offset; // minutes east of UTC, when written
+    TimeFormat format;
+};
+
+// yyyy-MM-dd, then "T", "t" or a space, then HH:mm[:ss[.fff…]], then optionally "Z" or an offset
+// (directly or after one space).
+std::optional<WallClock> readIsoLike(QByteArrayView text)
+{
+    Reader reader(text);
+    const std::optional<int> year = reader.number(4);
+    if (!year || !reader.skip('-'))
+        return std::nullopt;
+    const std::optional<int> month = reader.number(2);
+    if (!month || !reader.skip('-'))
+        return std::nullopt;
+    const std::optional<int> day = reader.number(2);
+    if (!day)
+        return std::nullopt;
+    const bool withT = reader.skip('T') || reader.skip('t');
+    if (!withT && !reader.skip(' '))
+        return std::nullopt;
+    const std::optional<int> hour = reader.number(2);
+    if (!hour || !reader.skip(':'))
+        return std::nullopt;
+    const std::optional<int> minute = reader.number(2);
+    if (!minute || *hour > 23 || *minute > 59)
+        return std::nullopt;
+    int second = 0;
+    int msecs = 0;
+    if (reader.skip(':')) {
+        const std::optional<int> read = reader.number(2);
+        if (!read || *read > 60) // 60: a leap second
+            return std::nullopt;
+        second = *read;
+        if (reader.skip('.') || reader.skip(',')) {
+            const std::optional<int> fraction = reader.fractionMsecs();
+            if (!fraction)
+                return std::nullopt;
+            msecs = *fraction;
+        }
+    }
+    std::optional<int> offset;
+    if (!reader.atEnd()) {
+        reader.skip(' ');
+        offset = readOffset(reader);
+        if (!offset || !reader.atEnd())
+            return std::nullopt;
+    }
+    if (!validDate(*year, *month, *day))
+        return std::nullopt;
+    return WallClock{naiveMsecs(*year, *month, *day, *hour, *minute, second, msecs), offset,
+                     withT || offset ? TimeFormat::Iso8601 : TimeFormat::DateTime};
+}
+
+// M/d/yyyy h:mm:ss AM, and the same with a 24-hour clock and no AM or PM.
+std::optional<WallClock> readUsForm(QByteArrayView text)
+{
+    Reader reader(text);
+    const std::optional<int> month = reader.numberOf(1, 2);
+    if (!month || !reader.skip('/'))
+        return std::nullopt;
+    const std::optional<int> day = reader.numberOf(1, 2);
+    if (!day || !reader.skip('/'))
+        return std::nullopt;
+    const std::optional<int> year = reader.number(4);
+    if (!year || !reader.skip(' '))
+        return std::nullopt;
+    const std::optional<int> hour = reader.numberOf(1, 2);
+    if (!hour || !reader.skip(':'))
+        return std::nullopt;
+    const std::optional<int> minute = reader.number(2);
+    if (!minute || *minute > 59 || !reader.skip(':'))
+        return std::nullopt;
+    const std::optional<int> second = reader.number(2);
+    if (!second || *second > 59)
+        return std::nullopt;
+    int hours = *hour;
+    if (reader.atEnd()) {
+        if (hours > 23)
+            return std::nullopt;
+    } else {
+        if (!reader.skip(' '))
+            return std::nullopt;
+        const QByteArrayView half = reader.rest();
+        const bool am = equalsIgnoringCase(half, "am");
+        if ((!am && !equalsIgnoringCase(half, "pm")) || hours < 1 || hours > 12)
+            return std::nullopt;
+        hours = hours % 12 + (am ? 0 : 12);
+    }
+    if (!validDate(*year, *month, *day))
+        return std::nullopt;
+    return WallClock{naiveMsecs(*year, *month, *day, hours, *minute, *second, 0), std::nullopt, TimeFormat::UsForm};
+}
+
+bool inCountRange(qint64 msecs)
+{
+    return msecs >= earliestMsecs && msecs < latestMsecs;
+}
+
+// A text of digits only, as a count of one of the epochs' ticks.
+TimeReading readCount(QByteArrayView digits)
+{
+    if (digits.size() > 18) // beyond any count of the accepted years, and beyond qint64 soon after
+        return {};
+    qint64 value = 0;
+    for (const char c : digits)
+        value = value * 10 + (c - '0');
+    if (value == 0)
+        return {TimeReading::NoTime};
+    struct Epoch
+    {
+        TimeFormat format;
+        qint64 ticksPerMsec; // negative: msecs per tick
+        qint64 msecsFromUnixEpoch;
+    };
+    static constexpr Epoch epochs[] = {
+        {TimeFormat::UnixSeconds, -1000, 0},
+        {TimeFormat::UnixMilliseconds, 1, 0},
+        {TimeFormat::UnixMicroseconds, 1000, 0},
+        {TimeFormat::WebKit, 1000, -msecsFrom1601To1970},
+        {TimeFormat::FileTime, 10'000, -msecsFrom1601To1970},
+    };
+    for (const Epoch &epoch : epochs) {
+        const qint64 msecs =
+            (epoch.ticksPerMsec < 0 ? value * -epoch.ticksPerMsec : floorDiv(value, epoch.ticksPerMsec))
+            + epoch.msecsFromUnixEpoch;
+        if (inCountRange(msecs))
+            return {TimeReading::Instant, epoch.format, msecs};
+    }
+    return {};
+}
+
+} // namespace
+
+QString timeFormatName(TimeFormat format)
+{
+    switch (format) {
+    case TimeFormat::DateTime:
+        return QCoreApplication::translate("TimeReading", "date and time");
+    case TimeFormat::Iso8601:
+        return QCoreApplication::translate("TimeReading", "ISO 8601");
+    case TimeFormat::UsForm:
+        return QCoreApplication::translate("TimeReading", "US date and time");
+    case TimeFormat::FileTime:
+        return QCoreApplication::translate("TimeReading", "FILETIME");
+    case TimeFormat::WebKit:
+        return QCoreApplication::translate("TimeReading", "WebKit microseconds");
+    case TimeFormat::UnixSeconds:
+        return QCoreApplication::translate("TimeReading", "Unix seconds");
+    case TimeFormat::UnixMilliseconds:
+        return QCoreApplication::translate("TimeReading", "Unix milliseconds");
+    case TimeFormat::UnixMicroseconds:
+        return QCoreApplication::translate("TimeReading", "Unix microseconds");
+    }
+    return {};
+}
+
+TimeReader::TimeReader(const QTimeZone &zoneOfLocalTimes)
+    : m_zone(zoneOfLocalTimes.isValid() ? zoneOfLocalTimes : QTimeZone::utc()),
+      m_utc(m_zone == QTimeZone::utc() || m_zone.id() == "UTC")
+{}
+
+qint64 TimeReader::earliestCount()
+{
+    return earliestMsecs;
+}
+
+qint64 TimeReader::latestCount()
+{
+    return latestMsecs;
+}
+
+qint64 TimeReader::fromLocal(qint64 naive) const
+{
+    if (m_utc)
+        return naive;
+    const qint64 hour = floorDiv(naive, msecsPerHour);
+    auto found = m_offsetByHour.constFind(hour);
+    if (found == m_offsetByHour.cend()) {
+        const QDateTime wall = QDateTime::fromMSecsSinceEpoch(hour * msecsPerHour + msecsPerHour / 2, QTimeZone::utc());
+        const QDateTime local(wall.date(), wall.time(), m_zone);
+        found = m_offsetByHour.insert(hour, local.isValid() ? local.offsetFromUtc() : 0);
+    }
+    return naive - qint64(*found) * 1000;
+}
+
+TimeReading TimeReader::read(QByteArrayView text) const
+{
+    while (!text.isEmpty() && isSpace(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isSpace(text.back()))
+        text.chop(1);
+    if (text.isEmpty() || equalsIgnoringCase(text, "n/a") || equalsIgnoringCase(text, "never"))
+        return {TimeReading::NoTime};
+    bool digitsOnly = true;
+    for (const char c : text) {
+        if (!isDigit(c)) {
+            digitsOnly = false;
+            break;
+        }
+    }
+    if (digitsOnly)
+        return readCount(text);
+
+    std::optional<WallClock> clock =
+        isDigit(text[0]) && text.size() > 4 && text[4] == '-' ? readIsoLike(text) : readUsForm(text);
+    if (!clock)
+        return {};
+    const qint64 msecs = clock->offset ? clock->naive - qint64(*clock->offset) * 60'000 : fromLocal(clock->naive);
+    return {TimeReading::Instant, clock->format, msecs};
+}
+
+QTimeZone zoneNamed(const QString &name)
+{
+    const QByteArray id = name.trimmed().toUtf8();
+    if (id.isEmpty())
+        return {};
+    if (id.compare("UTC", Qt::CaseInsensitive) == 0 || id.compare("GMT", Qt::CaseInsensitive) == 0
+        || id.compare("Z", Qt::CaseInsensitive) == 0)
+        return QTimeZone::utc();
+    if (QTimeZone::isTimeZoneIdAvailable(id))
+        return QTimeZone(id);
+    const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(id);
+    if (!iana.isEmpty() && QTimeZone::isTimeZoneIdAvailable(iana))
+        return QTimeZone(iana);
+    // "UTC+02:00" and its kin, which Qt reads without listing them; nothing else, since Qt would
+    // take any other word for a zone rule of its own.
+    const bool offsetName =
+        (id.startsWith("UTC") || id.startsWith("GMT")) && id.size() > 4 && (id[3] == '+' || id[3] == '-');
+    const QTimeZone offset = offsetName ? QTimeZone(id) : QTimeZone();
+    return offset.isValid() ? offset : QTimeZone();
+}
+
+int utcText(qint64 msecs, char *out)
+{
+    const qint64 days = floorDiv(msecs, msecsPerDay);
+    const qint64 inDay = (msecs - days * msecsPerDay) / 1000;
+    qint64 year;
+    unsigned month, day;
+    civilFromDays(days, year, month, day);
+    if (year < 0 || year > 9999)
+        year = year < 0 ? 0 : 9999;
+    const auto two = [&out](int at, unsigned value) {
+        out[at] = char('0' + value / 10);
+        out[at + 1] = char('0' + value % 10);
+    };
+    two(0, unsigned(year / 100));
+    two(2, unsigned(year % 100));
+    out[4] = '-';
+    two(5, month);
+    out[7] = '-';
+    two(8, day);
+    out[10] = ' ';
+    two(11, unsigned(inDay / 3600));
+    out[13] = ':';
+    two(14, unsigned(inDay / 60 % 60));
+    out[16] = ':';
+    two(17, unsigned(inDay % 60));
+    return 19;
+}
+
+QString utcText(qint64 msecs)
+{
+    char text[19];
+    return QString::fromLatin1(text, utcText(msecs, text));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <QTimeZone>
+
+// Reading the points in time that the collector and Windows write, each to one instant in UTC.
+
+enum class TimeFormat : quint8 {
+    DateTime,    // 2024-03-14 10:42:17, optionally with a fraction of a second
+    Iso8601,     // 2024-03-14T10:42:17Z, 2024-03-14T12:42:17+02:00, or a space with an offset
+    UsForm,      // 3/14/2024 10:42:17 AM, as schtasks writes it
+    FileTime,    // 100 ns ticks since 1601-01-01 UTC
+    WebKit,      // microseconds since 1601-01-01 UTC, as Chrome keeps its history
+    UnixSeconds, // since 1970-01-01 UTC
+    UnixMilliseconds,
+    UnixMicroseconds,
+};
+
+// "FILETIME", "WebKit microseconds", ...: what a tooltip names.
+QString timeFormatName(TimeFormat format);
+
+struct TimeReading
+{
+    enum Kind : quint8 {
+        Instant,    // a point in time
+        NoTime,     // what stands for "no time": empty, "N/A", "Never", 0
+        Unreadable, // any other text
+    };
+    Kind kind = Unreadable;
+    TimeFormat format = TimeFormat::DateTime;
+    qint64 msecsSinceEpoch = 0; // UTC; for an Instant only
+};
+
+// Reads times. A time written without an offset is taken in the zone given; one with an offset or
+// "Z", and every count of ticks, is UTC already. Counts are told apart by magnitude and read only
+// where the instant falls between 1990-01-01 and 2100-01-01, so that a process id, a port or a
+// size is no time; a text of digits only is a count, never a year.
+class TimeReader
+{
+public:
+    explicit TimeReader(const QTimeZone &zoneOfLocalTimes = QTimeZone::utc());
+
+    TimeReading read(QByteArrayView text) const;
+    const QTimeZone &zone() const { return m_zone; }
+
+    // Instants accepted for counts of ticks: [earliestCount, latestCount).
+    static qint64 earliestCount();
+    static qint64 latestCount();
+
+private:
+    // The instant of a wall-clock time in m_zone.
+    qint64 fromLocal(qint64 naiveMsecs) const;
+
+    QTimeZone m_zone;
+    bool m_utc;
+    // Offsets from UTC by local hour: a zone's offset changes only at the hour in practice, and
+    // asking QTimeZone per value would cost more than the rest of the read.
+    mutable QHash<qint64, int> m_offsetByHour;
+};
+
+// The zone a case's Case.time_zone names: an IANA name ("Europe/Berlin"), "UTC" or "UTC+02:00",
+// or a Windows zone name ("W. Europe Standard Time"). Not valid when the text names none.
+QTimeZone zoneNamed(const QString &name);
+
+// "2024-03-14 10:42:17" for an instant, in UTC.
+QString utcText(qint64 msecsSinceEpoch);
+// The same into a buffer of at least 19 bytes, for formatting millions of instants; returns the length.
+int utcText(qint64 msecsSinceEpoch, char *out);

@@ -1,0 +1,21 @@
+#pragma once
+// Test helpers that need no window, for the suites of every layer: fixtures from SQL text, files,
+// and the state of a folder.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Runs SQL text on a database file (created when missing); false, with a warning, on any error.
+bool execSql(const QString &path, const QString &sql);
+// Writes bytes to a file and returns its path.
+QString writeFile(const QString &path, const QByteArray &bytes);
+QByteArray sha256Of(const QString &path);
+// Every file of a folder with its size, modification time and hash: what "unchanged" means.
+QStringList folderState(const QString &folder);
+// The text of a fixture file in tests/fixtures.
+QString fixtureSql(const QString &name);
+
+} // namespace testsupport

@@ -1,0 +1,236 @@
+// Reading the times the collector and Windows write: each format to its instant in UTC, the edges
+// of every count of ticks, the texts that stand for no time, and texts that only look like times.
+
+#include "timereading.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QtTest>
+
+namespace {
+
+qint64 utc(const char *iso)
+{
+    QDateTime time = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs);
+    time.setTimeZone(QTimeZone::utc());
+    return time.toMSecsSinceEpoch();
+}
+
+} // namespace
+
+class TimeReadingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void instants_data();
+    void instants();
+    void countEdges_data();
+    void countEdges();
+    void notTimes_data();
+    void notTimes();
+    void zones_data();
+    void zones();
+    void utcTexts_data();
+    void utcTexts();
+};
+
+void TimeReadingTest::instants_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<qint64>("instant");
+
+    using F = TimeFormat;
+    const auto row = [](const char *name, const char *zone, const char *text, F format, const char *iso) {
+        QTest::newRow(name) << QString::fromLatin1(zone) << QByteArray(text) << int(format) << utc(iso);
+    };
+    row("date and time", "UTC", "2024-03-14 10:42:17", F::DateTime, "2024-03-14T10:42:17");
+    row("fraction of seven digits", "UTC", "2024-03-14 10:42:17.1239999", F::DateTime, "2024-03-14T10:42:17.123");
+    row("fraction of one digit", "UTC", "2024-03-14 10:42:17.5", F::DateTime, "2024-03-14T10:42:17.500");
+    row("surrounding blanks", "UTC", "  2024-03-14 10:42:17\r\n", F::DateTime, "2024-03-14T10:42:17");
+    row("without seconds", "UTC", "2024-03-14 10:42", F::DateTime, "2024-03-14T10:42:00");
+    row("ISO with Z", "UTC", "2024-03-14T10:42:17Z", F::Iso8601, "2024-03-14T10:42:17");
+    row("ISO without offset", "UTC", "2024-03-14T10:42:17", F::Iso8601, "2024-03-14T10:42:17");
+    row("ISO ahead", "UTC", "2024-03-14T12:42:17+02:00", F::Iso8601, "2024-03-14T10:42:17");
+    row("ISO behind without colon", "UTC", "2024-03-14T05:42:17-0500", F::Iso8601, "2024-03-14T10:42:17");
+    row("offset after a space", "UTC", "2024-03-14 12:42:17 +02", F::Iso8601, "2024-03-14T10:42:17");
+    row("offset across midnight", "UTC", "2024-03-15T01:30:00+03:00", F::Iso8601, "2024-03-14T22:30:00");
+    row("local time in winter", "Europe/Berlin", "2024-03-14 10:42:17", F::DateTime, "2024-03-14T09:42:17");
+    row("local time in summer", "Europe/Berlin", "2024-07-14 10:42:17", F::DateTime, "2024-07-14T08:42:17");
+    row("an offset wins over the zone", "Europe/Berlin", "2024-07-14T10:42:17Z", F::Iso8601, "2024-07-14T10:42:17");
+    row("local time west of UTC", "America/New_York", "1/15/2024 7:00:00 AM", F::UsForm, "2024-01-15T12:00:00");
+    row("US morning", "UTC", "3/14/2024 10:42:17 AM", F::UsForm, "2024-03-14T10:42:17");
+    row("US midnight", "UTC", "3/14/2024 12:05:00 AM", F::UsForm, "2024-03-14T00:05:00");
+    row("US noon", "UTC", "3/14/2024 12:05:00 PM", F::UsForm, "2024-03-14T12:05:00");
+    row("US evening", "UTC", "12/31/2023 11:59:59 pm", F::UsForm, "2023-12-31T23:59:59");
+    row("US 24-hour clock", "UTC", "03/04/2024 18:00:00", F::UsForm, "2024-03-04T18:00:00");
+    row("leap day", "UTC", "2024-02-29 00:00:00", F::DateTime, "2024-02-29T00:00:00");
+    row("before 1990 as text", "UTC", "1985-06-01 08:00:00", F::DateTime, "1985-06-01T08:00:00");
+    row("FILETIME", "UTC", "133548865370000000", F::FileTime, "2024-03-14T10:42:17");
+    row("FILETIME keeps milliseconds", "UTC", "133548865371239999", F::FileTime, "2024-03-14T10:42:17.123");
+    row("WebKit", "UTC", "13354886537000000", F::WebKit, "2024-03-14T10:42:17");
+    row("Unix seconds", "UTC", "1710412937", F::UnixSeconds, "2024-03-14T10:42:17");
+    row("Unix milliseconds", "UTC", "1710412937123", F::UnixMilliseconds, "2024-03-14T10:42:17.123");
+    row("Unix microseconds", "UTC", "1710412937123456", F::UnixMicroseconds, "2024-03-14T10:42:17.123");
+    row("counts ignore the zone", "Europe/Berlin", "1710412937", F::UnixSeconds, "2024-03-14T10:42:17");
+}
+
+void TimeReadingTest::instants()
+{
+    QFETCH(QString, zone);
+    QFETCH(QByteArray, text);
+    QFETCH(int, format);
+    QFETCH(qint64, instant);
+    const TimeReader reader(QTimeZone(zone.toLatin1()));
+    const TimeReading reading = reader.read(text);
+    QCOMPARE(reading.kind, TimeReading::Instant);
+    QCOMPARE(int(reading.format), format);
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(reading.msecsSinceEpoch, QTimeZone::utc()),
+             QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc()));
+}
+
+void TimeReadingTest::countEdges_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("format");
+
+    using F = TimeFormat;
+    const auto row = [](const char *name, const char *text, bool read, F format) {
+        QTest::newRow(name) << QByteArray(text) << read << int(format);
+    };
+    row("seconds: first of 1990", "631152000", true, F::UnixSeconds);
+    row("seconds: before 1990", "631151999", false, F::UnixSeconds);
+    row("seconds: last before 2100", "4102444799", true, F::UnixSeconds);
+    row("seconds: 2100", "4102444800", false, F::UnixSeconds);
+    row("milliseconds: first of 1990", "631152000000", true, F::UnixMilliseconds);
+    row("milliseconds: before 1990", "631151999999", false, F::UnixMilliseconds);
+    row("milliseconds: last before 2100", "4102444799999", true, F::UnixMilliseconds);
+    row("milliseconds: 2100", "4102444800000", false, F::UnixMilliseconds);
+    row("microseconds: first of 1990", "631152000000000", true, F::UnixMicroseconds);
+    row("microseconds: before 1990", "631151999999999", false, F::UnixMicroseconds);
+    row("microseconds: last before 2100", "4102444799999999", true, F::UnixMicroseconds);
+    row("microseconds: 2100", "4102444800000000", false, F::UnixMicroseconds);
+    row("WebKit: first of 1990", "12275625600000000", true, F::WebKit);
+    row("WebKit: before 1990", "12275625599999999", false, F::WebKit);
+    row("WebKit: last before 2100", "15746918399999999", true, F::WebKit);
+    row("WebKit: 2100", "15746918400000000", false, F::WebKit);
+    row("FILETIME: first of 1990", "122756256000000000", true, F::FileTime);
+    row("FILETIME: before 1990", "122756255999999999", false, F::FileTime);
+    row("FILETIME: last before 2100", "157469183999999999", true, F::FileTime);
+    row("FILETIME: 2100", "157469184000000000", false, F::FileTime);
+    row("beyond every count", "1574691840000000000", false, F::FileTime);
+    row("beyond 64 bits", "99999999999999999999999", false, F::FileTime);
+}
+
+void TimeReadingTest::countEdges()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, read);
+    QFETCH(int, format);
+    const TimeReading reading = TimeReader().read(text);
+    QCOMPARE(reading.kind, read ? TimeReading::Instant : TimeReading::Unreadable);
+    if (read) {
+        QCOMPARE(int(reading.format), format);
+        QVERIFY(reading.msecsSinceEpoch >= TimeReader::earliestCount());
+        QVERIFY(reading.msecsSinceEpoch < TimeReader::latestCount());
+    }
+}
+
+void TimeReadingTest::notTimes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("kind");
+
+    const auto noTime = [](const char *name, const char *text) {
+        QTest::newRow(name) << QByteArray(text) << int(TimeReading::NoTime);
+    };
+    const auto unreadable = [](const char *name, const char *text) {
+        QTest::newRow(name) << QByteArray(text) << int(TimeReading::Unreadable);
+    };
+    noTime("empty", "");
+    noTime("blanks", "   ");
+    noTime("N/A", "N/A");
+    noTime("n/a", "n/a");
+    noTime("Never", "Never");
+    noTime("NEVER", "NEVER");
+    noTime("zero", "0");
+    noTime("zeros", "0000");
+    unreadable("a process id", "4");
+    unreadable("a port", "443");
+    unreadable("the highest port", "65535");
+    unreadable("a size", "1048576");
+    unreadable("a version", "10.0.19045");
+    unreadable("a version of four parts", "10.0.19045.4046");
+    unreadable("a date alone", "2024-03-14");
+    unreadable("a time alone", "10:42:17");
+    unreadable("a US date alone", "3/14/2024");
+    unreadable("month 13", "2024-13-01 00:00:00");
+    unreadable("February 29 of a common year", "2023-02-29 10:00:00");
+    unreadable("hour 24", "2024-03-14 24:00:00");
+    unreadable("PM beyond 12", "3/14/2024 13:00:00 PM");
+    unreadable("hour 0 with AM", "3/14/2024 0:00:00 AM");
+    unreadable("trailing text", "2024-03-14 10:42:17 local");
+    unreadable("offset beyond a day", "2024-03-14T10:42:17+25:00");
+    unreadable("a negative count", "-1710412937");
+    unreadable("a count with a fraction", "1710412937.5");
+    unreadable("words", "yesterday");
+    unreadable("Disabled", "Disabled");
+}
+
+void TimeReadingTest::notTimes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, kind);
+    QCOMPARE(int(TimeReader().read(text).kind), kind);
+}
+
+void TimeReadingTest::zones_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("januaryOffset"); // seconds east of UTC
+
+    QTest::newRow("UTC") << "UTC" << true << 0;
+    QTest::newRow("IANA") << "Europe/Berlin" << true << 3600;
+    QTest::newRow("Windows") << "W. Europe Standard Time" << true << 3600;
+    QTest::newRow("Windows, west") << "Eastern Standard Time" << true << -5 * 3600;
+    QTest::newRow("offset") << "UTC+02:00" << true << 7200;
+    QTest::newRow("blank") << " " << false << 0;
+    QTest::newRow("unknown") << "Mars/Olympus_Mons" << false << 0;
+}
+
+void TimeReadingTest::zones()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, valid);
+    QFETCH(int, januaryOffset);
+    const QTimeZone zone = zoneNamed(name);
+    QCOMPARE(zone.isValid(), valid);
+    if (valid)
+        QCOMPARE(zone.offsetFromUtc(QDateTime(QDate(2024, 1, 15), QTime(12, 0), QTimeZone::utc())), januaryOffset);
+}
+
+void TimeReadingTest::utcTexts_data()
+{
+    QTest::addColumn<qint64>("instant");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a second") << utc("2024-03-14T10:42:17.999") << "2024-03-14 10:42:17";
+    QTest::newRow("leap day") << utc("2024-02-29T23:59:59") << "2024-02-29 23:59:59";
+    QTest::newRow("the epoch") << qint64(0) << "1970-01-01 00:00:00";
+    QTest::newRow("before the epoch") << utc("1601-01-01T00:00:00.500") << "1601-01-01 00:00:00";
+    QTest::newRow("a second before the epoch") << qint64(-1) << "1969-12-31 23:59:59";
+}
+
+void TimeReadingTest::utcTexts()
+{
+    QFETCH(qint64, instant);
+    QFETCH(QString, text);
+    QCOMPARE(utcText(instant), text);
+}
+
+QTEST_MAIN(TimeReadingTest)
+#include "tst_timereading.moc"
