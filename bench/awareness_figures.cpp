@@ -33,7 +33,7 @@ QStringList tablesRead()
     for (const EventSource &source : eventSources())
         tables << QString::fromLatin1(source.table);
     tables << QStringLiteral("TCPTable") << QStringLiteral("Autorun") << QStringLiteral("RunMRU")
-           << QStringLiteral("USBStor");
+           << QStringLiteral("USBStor") << QStringLiteral("Services") << QStringLiteral("Modules");
     return tables;
 }
 

@@ -3,6 +3,7 @@
 #include "addressscope.h"
 #include "awarenesswindow.h"
 #include "casefindings.h"
+#include "celltext.h"
 #include "eventdaychart.h"
 #include "eventdays.h"
 #include "iconset.h"
@@ -102,6 +103,7 @@ QStringList findingLines(const QStringList &counts)
         "Autorun entries | Autorun",
         "Run dialog commands | Run",
         "USB storage devices | USB Storage",
+        "Cells with hidden or reversing characters (Process, Services, Modules, Autorun, Task Scheduler) | Process",
     };
     // The counts, in the order of the texts; an empty count leaves its line out.
     QStringList lines;
@@ -178,6 +180,8 @@ private slots:
     void doubleClickListsRows();
     void doubleClickOnRowShowsIt_data();
     void doubleClickOnRowShowsIt();
+    void hiddenCharactersFinding_data();
+    void hiddenCharactersFinding();
     void closedWhenAnotherCaseOpens();
     void withoutDatabaseOpensNothing();
     void cancelStopsEverything();
@@ -452,15 +456,17 @@ void AwarenessTest::linesOfTheCase_data()
     QTest::addColumn<QStringList>("findings");
 
     const QString no = QStringLiteral("not collected");
-    QTest::newRow("known counts")
-        << knownCase << QStringList{"case_id | IR-1", "host_name | WS-7", "collected_at | 2024-03-14 10:42:17"}
-        << findingLines({"3", "3", "2", "1", "0", no, "2", "1", "1", "0", "4", "5", "2", "3", "3", "2", "3", no, "1"});
+    QTest::newRow("known counts") << knownCase
+                                  << QStringList{"case_id | IR-1", "host_name | WS-7",
+                                                 "collected_at | 2024-03-14 10:42:17"}
+                                  << findingLines({"3", "3", "2", "1", "0", no,  "2", "1", "1", "0",
+                                                   "4", "5", "2", "3", "3", "2", "3", no,  "1", "0"});
     QTest::newRow("nothing collected") << "" << QStringList{"Case | not collected"}
-                                       << findingLines({no, no, no, no, no, no, no, no, no, no, no, no, no, no, no, "",
-                                                        no, no, no});
+                                       << findingLines({no, no, no, no, no, no, no, no, no, no,
+                                                        no, no, no, no, no, "", no, no, no, no});
     QTest::newRow("tables narrower than the columns read")
         << narrowCase << QStringList{"Case | the Case table holds no row"}
-        << findingLines({"0", "2", no, no, no, no, no, no, no, no, no, no, no, no, "0", "", no, no, no});
+        << findingLines({"0", "2", no, no, no, no, no, no, no, no, no, no, no, no, "0", "", no, no, no, "0"});
 }
 
 void AwarenessTest::linesOfTheCase()
@@ -589,7 +595,8 @@ void AwarenessTest::doubleClickOnRowShowsIt_data()
                                            << "processTree" << 3 << 9;
     QTest::newRow("a connection at its address") << "TCP connections to public addresses" << 2 << "TCP"
                                                  << "tcpTree" << 5 << 3;
-    QTest::newRow("an event record") << "Failed logons (4625)" << 4 << "4625" << "account4625Tree" << 4 << 0;
+    QTest::newRow("an event record") << "Failed logons (4625)" << 4 << "4625"
+                                     << "account4625Tree" << 4 << 0;
 }
 
 void AwarenessTest::doubleClickOnRowShowsIt()
@@ -619,6 +626,63 @@ void AwarenessTest::doubleClickOnRowShowsIt()
         QCOMPARE(view->currentIndex().column(), column);
         // The window stays for the next row.
         QVERIFY(dialog.isVisible());
+    });
+}
+
+void AwarenessTest::hiddenCharactersFinding_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QByteArray>("tasks"); // Tasks.csv beside the case; none when empty
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QStringList>("rows"); // as listed: view | row | cells
+    QTest::addColumn<QString>("tree");     // where the first listed row opens
+    QTest::addColumn<int>("column");
+
+    const QString tables = QStringLiteral("create table Process(name text, pid text); create table Services(a, b);"
+                                          "create table Modules(a, b); create table Autorun(a, b);"
+                                          "insert into Process values ('explorer.exe', '4'), ('caf\u00e9.exe', '5');");
+    QTest::newRow("none") << tables << QByteArray() << "0" << QStringList{} << QString() << -1;
+    QTest::newRow("first in Services, more in Autorun and the task list")
+        << tables
+               + "insert into Services values ('a', 'b'), ('c', 'svchost' || char(0x202E) || 'gpj.exe');"
+                 "insert into Autorun values (char(0x200B), 'x' || char(0xAD) || char(0x2066));"
+        << QByteArray("\"HostName\",\"TaskName\"\r\n\"PC\",\"\\up\xe2\x80\x8b\"\r\n") << "4"
+        << QStringList{"Services | 2 | a: c; b: svchost\u202Egpj.exe"} << "servicesTree" << 1;
+    QTest::newRow("only in the task list") << tables
+                                           << QByteArray("PC,a\r\nPC,b\xe2\x80\xae"
+                                                         "exe.txt\r\n")
+                                           << "1" << QStringList{} << QString() << -1;
+}
+
+void AwarenessTest::hiddenCharactersFinding()
+{
+    QFETCH(QString, sql);
+    QFETCH(QByteArray, tasks);
+    QFETCH(QString, count);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, tree);
+    QFETCH(int, column);
+    if (!tasks.isEmpty())
+        writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), tasks);
+    open(sql);
+    const QString text = QStringLiteral(
+        "Cells with hidden or reversing characters (Process, Services, Modules, Autorun, Task Scheduler)");
+    inDialog([&](AwarenessWindow &dialog) {
+        QTreeWidgetItem *item = findingItem(*dialog.ui.findingsTree, text);
+        QVERIFY(item);
+        QCOMPARE(item->text(1), count);
+        dialog.listRows(dialog.ui.findingsTree->indexOfTopLevelItem(item));
+        QCOMPARE(linesOf(*dialog.ui.rowsTree), rows);
+        if (rows.isEmpty())
+            return;
+        QTreeWidget &listed = *dialog.ui.rowsTree;
+        const QPoint point = listed.visualItemRect(listed.topLevelItem(0)).center();
+        QTest::mouseClick(listed.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(listed.viewport(), Qt::LeftButton, {}, point);
+        QTreeWidget *view = m_window->findChild<QTreeWidget *>(tree);
+        QCOMPARE(m_window->currentTreeWidget, view);
+        QCOMPARE(view->currentIndex().column(), column);
+        QVERIFY(holdsFormatMarks(view->currentItem()->text(column)));
     });
 }
 

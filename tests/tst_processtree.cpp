@@ -9,9 +9,12 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <numeric>
 
 using namespace testsupport;
 
@@ -145,6 +148,9 @@ private slots:
     void parentColumn_data();
     void parentColumn();
     void ancestorsOfMatches();
+    void boundedDepth_data();
+    void boundedDepth();
+    void deepChainShownFlatBelowTheLimit();
     void descendantsOfMatches();
 
     void treeOfTheCase();
@@ -268,6 +274,80 @@ void ProcessTreeTest::ancestorsOfMatches()
     QCOMPARE(QList<bool>(none.begin(), none.end()), (QList<bool>{false, false, false, false, false}));
 }
 
+void ProcessTreeTest::boundedDepth_data()
+{
+    QTest::addColumn<QList<int>>("parents");
+    QTest::addColumn<QList<int>>("shownParents");
+    QTest::addColumn<QList<int>>("deeperRows");
+
+    // A limit of three levels.
+    QTest::newRow("within the limit") << QList<int>{-1, 0, 1, 0} << QList<int>{-1, 0, 1, 0} << QList<int>{0, 0, 0, 0};
+    QTest::newRow("chain of five") << QList<int>{-1, 0, 1, 2, 3} << QList<int>{-1, 0, 1, 1, 1}
+                                   << QList<int>{0, 2, 0, 0, 0};
+    QTest::newRow("chain listed deepest first")
+        << QList<int>{1, 2, 3, 4, -1} << QList<int>{3, 3, 3, 4, -1} << QList<int>{0, 0, 0, 2, 0};
+    QTest::newRow("two branches below one row")
+        << QList<int>{-1, 0, 1, 2, 1, 4, 5} << QList<int>{-1, 0, 1, 1, 1, 1, 1} << QList<int>{0, 3, 0, 0, 0, 0, 0};
+    QTest::newRow("deep chains under two rows")
+        << QList<int>{-1, 0, 1, 2, 0, 4, 5} << QList<int>{-1, 0, 1, 1, 0, 4, 4} << QList<int>{0, 1, 0, 0, 1, 0, 0};
+}
+
+void ProcessTreeTest::boundedDepth()
+{
+    QFETCH(QList<int>, parents);
+    QFETCH(QList<int>, shownParents);
+    QFETCH(QList<int>, deeperRows);
+    const BoundedForest forest = boundedForest(std::vector<int>(parents.begin(), parents.end()), 3);
+    QCOMPARE(QList<int>(forest.shownParents.begin(), forest.shownParents.end()), shownParents);
+    QCOMPARE(QList<int>(forest.deeperRows.begin(), forest.deeperRows.end()), deeperRows);
+    QCOMPARE(forest.deeperTotal, std::accumulate(deeperRows.cbegin(), deeperRows.cend(), 0));
+}
+
+void ProcessTreeTest::deepChainShownFlatBelowTheLimit()
+{
+    // p1 is the root, each p<n> the parent of p<n+1>, 200 deep; a sibling of p3 stays where it is.
+    open(QStringLiteral("create table Process(name text, pid text, ppid text);"
+                        "with recursive chain(n) as (select 1 union all select n + 1 from chain where n < 200) "
+                        "insert into Process select 'p' || n, n, n - 1 from chain;"
+                        "insert into Process values ('side', 1000, 2);"));
+    inDialog([](ProcessTreeWindow &dialog) {
+        const auto level = [](const QTreeWidgetItem *item) {
+            int depth = 1;
+            for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+                ++depth;
+            return depth;
+        };
+        const int limit = processTreeDepthLimit;
+        QCOMPARE(level(dialog.itemOfRow(limit - 1)), limit);
+        QCOMPARE(dialog.itemOfRow(limit - 1)->parent(), dialog.itemOfRow(limit - 2));
+        QCOMPARE(level(dialog.itemOfRow(199)), limit);
+        QCOMPARE(dialog.itemOfRow(199)->parent(), dialog.itemOfRow(limit - 2));
+        QCOMPARE(dialog.itemOfRow(200)->parent(), dialog.itemOfRow(1));
+
+        const QTreeWidgetItem *above = dialog.itemOfRow(limit - 2);
+        QCOMPARE(above->childCount(), 1 + 200 - (limit - 1));
+        const QTreeWidgetItem *marker = above->child(0);
+        QCOMPARE(marker->text(0), QStringLiteral("\u2026 %1 deeper processes, shown flat").arg(200 - limit));
+        QVERIFY(!(marker->flags() & Qt::ItemIsSelectable));
+        QCOMPARE(above->child(1), dialog.itemOfRow(limit - 1));
+
+        const auto *note = dialog.findChild<QLabel *>(QStringLiteral("depthNote"));
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("%1 processes are nested more than %2 levels deep: they are shown flat "
+                                              "at level %2, under their ancestor one level above.")
+                                   .arg(200 - limit)
+                                   .arg(limit));
+
+        // The filter still keeps every true ancestor and descendant of a match, and the marker with them.
+        dialog.ui.filterLine->setText(QStringLiteral("p150"));
+        QVERIFY(!dialog.itemOfRow(149)->isHidden());
+        QVERIFY(!dialog.itemOfRow(100)->isHidden());
+        QVERIFY(!dialog.itemOfRow(199)->isHidden());
+        QVERIFY(!marker->isHidden());
+        QVERIFY(dialog.itemOfRow(200)->isHidden());
+    });
+}
+
 void ProcessTreeTest::descendantsOfMatches()
 {
     // 3 <- 1 <- 0 <- 4 (parents listed after their children), 3 <- 2, 5 alone.
@@ -279,7 +359,8 @@ void ProcessTreeTest::descendantsOfMatches()
     QCOMPARE(below({false, true, false, false, false, false}), (QList<bool>{true, true, false, false, true, false}));
     QCOMPARE(below({false, false, false, true, false, false}), (QList<bool>{true, true, true, true, true, false}));
     QCOMPARE(below({false, false, false, false, false, true}), (QList<bool>{false, false, false, false, false, true}));
-    QCOMPARE(below({false, false, false, false, false, false}), (QList<bool>{false, false, false, false, false, false}));
+    QCOMPARE(below({false, false, false, false, false, false}),
+             (QList<bool>{false, false, false, false, false, false}));
 }
 
 void ProcessTreeTest::treeOfTheCase()
@@ -425,14 +506,16 @@ void ProcessTreeTest::filterKeepsAncestorsAndSubtrees_data()
     QTest::newRow("a match keeps its children")
         << "smss" << QStringList{"Idle", "System", "smss.exe", "csrss.exe"} << QStringList{"Idle", "System"};
     QTest::newRow("a match keeps its whole subtree")
-        << "winupd32" << QStringList{"Idle", "System", "late-parent.exe", "winupd32.exe", "powershell.exe", "conhost.exe"}
+        << "winupd32"
+        << QStringList{"Idle", "System", "late-parent.exe", "winupd32.exe", "powershell.exe", "conhost.exe"}
         << QStringList{"Idle", "System", "late-parent.exe"};
     QTest::newRow("a match in the middle of a chain")
-        << "powershell" << QStringList{"Idle", "System", "late-parent.exe", "winupd32.exe", "powershell.exe", "conhost.exe"}
+        << "powershell"
+        << QStringList{"Idle", "System", "late-parent.exe", "winupd32.exe", "powershell.exe", "conhost.exe"}
         << QStringList{"Idle", "System", "late-parent.exe", "winupd32.exe"};
     QTest::newRow("a child listed before its parent")
-        << "late-parent" << QStringList{"Idle", "System", "early-child.exe", "late-parent.exe", "winupd32.exe",
-                                        "powershell.exe", "conhost.exe"}
+        << "late-parent" << QStringList{"Idle",         "System",         "early-child.exe", "late-parent.exe",
+                                        "winupd32.exe", "powershell.exe", "conhost.exe"}
         << QStringList{"Idle", "System"};
     QTest::newRow("child of a shared id")
         << "dup-child" << QStringList{"Idle", "System", "dup-first.exe", "dup-child.exe"}

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QImage>
@@ -32,7 +33,8 @@ private slots:
     void textViewWithoutRowOrTable();
     void screenshotScaledToLabel();
     void screenshotMissingSaysSoAndKeepsPicture();
-    void screenshotUnreadableShowsNoPicture();
+    void screenshotFromItsOwnBytes_data();
+    void screenshotFromItsOwnBytes();
     void taskListFromCsv();
     void taskListMissing();
     void taskListInWindowsEncoding();
@@ -190,16 +192,68 @@ void SideViewsTest::screenshotMissingSaysSoAndKeepsPicture()
     QCOMPARE(m_window->ui.imageLabel->pixmap().cacheKey(), earlier.cacheKey());
 }
 
-void SideViewsTest::screenshotUnreadableShowsNoPicture()
+static QByteArray pictureBytes(const char *format, const QColor &colour)
 {
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+void SideViewsTest::screenshotFromItsOwnBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("failure"); // after the path; empty when the picture is shown
+
+    const QString refused = QStringLiteral(" is not a BMP, PNG or JPEG picture; no other format is read");
+    QTest::newRow("BMP") << pictureBytes("BMP", Qt::green) << QString();
+    QTest::newRow("PNG named .bmp") << pictureBytes("PNG", Qt::green) << QString();
+    QTest::newRow("JPEG named .bmp") << pictureBytes("JPEG", Qt::green) << QString();
+    // {outside} is a green picture in a folder apart from the evidence.
+    QTest::newRow("SVG drawing a picture outside the folder")
+        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                      "width=\"64\" height=\"32\"><image xlink:href=\"{outside}\" href=\"{outside}\" "
+                      "width=\"64\" height=\"32\"/></svg>")
+        << refused;
+    QTest::newRow("SVG after a blank line") << QByteArray("\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>") << refused;
+    QTest::newRow("XPM text") << QByteArray(
+        "/* XPM */\nstatic const char *p[] = {\"2 1 1 1\", \"a c #00FF00\", \"aa\"};\n")
+                              << refused;
+    QTest::newRow("text") << QByteArray("not an image") << refused;
+    QTest::newRow("BMP signature before nonsense")
+        << QByteArray("BM not a bitmap at all, just text after the two letters")
+        << QStringLiteral(" cannot be read as an image: ");
+}
+
+void SideViewsTest::screenshotFromItsOwnBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, failure);
+    QTemporaryDir outside;
+    const QString outsidePicture =
+        writeFile(outside.filePath(QStringLiteral("elsewhere.png")), pictureBytes("PNG", Qt::green));
+    bytes.replace("{outside}", QUrl::fromLocalFile(outsidePicture).toEncoded());
     openDatabase({});
-    const QString path = writeFile(m_dir->filePath(QStringLiteral("screen.bmp")), "not an image");
+    const QString path = writeFile(m_dir->filePath(QStringLiteral("screen.bmp")), bytes);
     m_window->ui.imageLabel->setPixmap(QPixmap(10, 10));
     m_window->load_screen_page();
     QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.screenPage);
-    QVERIFY(m_window->ui.imageLabel->pixmap().isNull());
-    QVERIFY2(m_reported.value(0).startsWith(QStringLiteral("Screenshot: %1 cannot be read as an image").arg(path)),
-             qPrintable(m_reported.join(u'\n')));
+    const QPixmap shown = m_window->ui.imageLabel->pixmap();
+    if (failure.isEmpty()) {
+        QVERIFY2(m_reported.isEmpty(), qPrintable(m_reported.join(u'\n')));
+        QCOMPARE(shown.size(), m_window->ui.imageLabel->size());
+        const QColor centre = shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2);
+        QVERIFY2(centre.green() > 200 && centre.red() < 50, qPrintable(centre.name()));
+    } else {
+        // An earlier picture would pass for this file's.
+        QVERIFY(shown.isNull());
+        QCOMPARE(m_reported.size(), 1);
+        QVERIFY2(m_reported.value(0).startsWith(QStringLiteral("Screenshot: ") + path + failure),
+                 qPrintable(m_reported.value(0)));
+    }
 }
 
 void SideViewsTest::taskListFromCsv()

@@ -39,6 +39,8 @@ private slots:
     void taskList();
     void sampleFiles_data();
     void sampleFiles();
+    void boundsLeaveOutAndSayWhere_data();
+    void boundsLeaveOutAndSayWhere();
 };
 
 void TasksCsvTest::decode_data()
@@ -262,6 +264,55 @@ void TasksCsvTest::sampleFiles()
     QCOMPARE(names, taskNames);
     for (const Cell &cell : cells)
         QCOMPARE(list.rows.at(cell.row).value(cell.column), cell.text);
+}
+
+void TasksCsvTest::boundsLeaveOutAndSayWhere_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<qint64>>("fieldsLeftOut"); // count, first line, last line
+    QTest::addColumn<QList<qint64>>("rowsLeftOut");
+
+    const auto fields = [](int count) {
+        QString line = QStringLiteral("PC");
+        for (int i = 1; i < count; ++i)
+            line += QStringLiteral(",f%1").arg(i);
+        return line;
+    };
+    const QList<qint64> none{0, 0, 0};
+    QTest::newRow("within the bounds") << fields(256) + "\n" + fields(3) << 256 << 2 << none << none;
+    QTest::newRow("wide line after a field holding line breaks")
+        << "\"a\r\nb\nc\",x\n" + fields(300) + "\n" + fields(2) << 256 << 3 << QList<qint64>{44, 4, 4} << none;
+    QTest::newRow("wide record spanning lines") << fields(2) + "\n" + fields(256) + ",\"one\ntwo\",\"three\rfour\"\n"
+                                                << 256 << 2 << QList<qint64>{2, 2, 4} << none;
+    QTest::newRow("wide records far apart")
+        << fields(257) + "\n\n" + fields(258) << 256 << 3 << QList<qint64>{3, 1, 3} << none;
+    QTest::newRow("wide header repeated is still a header")
+        << "HostName," + fields(300) + "\nPC,t\nHostName," + fields(300) + "\n"
+        << 256 << 1 << none << none;
+    QString tall = QStringLiteral("\n");
+    for (int task = 0; task < 100'003; ++task)
+        tall += QStringLiteral("PC,t%1\n").arg(task);
+    QTest::newRow("rows beyond the row bound") << tall << 2 << 100'000 << none << QList<qint64>{3, 100'002, 100'004};
+}
+
+void TasksCsvTest::boundsLeaveOutAndSayWhere()
+{
+    QFETCH(QString, text);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QList<qint64>, fieldsLeftOut);
+    QFETCH(QList<qint64>, rowsLeftOut);
+    const TaskList list = taskListFromCsv(text);
+    QCOMPARE(list.columnCount, columns);
+    QCOMPARE(list.rows.size(), rows);
+    for (const QStringList &row : list.rows)
+        QVERIFY(row.size() <= taskListColumnLimit);
+    QCOMPARE((QList<qint64>{list.fieldsLeftOut.count, list.fieldsLeftOut.firstLine, list.fieldsLeftOut.lastLine}),
+             fieldsLeftOut);
+    QCOMPARE((QList<qint64>{list.rowsLeftOut.count, list.rowsLeftOut.firstLine, list.rowsLeftOut.lastLine}),
+             rowsLeftOut);
 }
 
 QTEST_APPLESS_MAIN(TasksCsvTest)

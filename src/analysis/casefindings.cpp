@@ -1,13 +1,17 @@
 #include "casefindings.h"
 
 #include "addressscope.h"
+#include "celltext.h"
 #include "evidencedatabase.h"
 #include "evidencelayout.h"
 #include "failure.h"
 #include "readbatch.h"
+#include "sidefile.h"
 #include "tableentries.h"
+#include "taskscsv.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -85,8 +89,27 @@ bool statusIsOther(QByteArrayView flag)
     return flag != "True" && flag != "False";
 }
 
+// Every such character lies beyond ASCII: a cell of ASCII bytes alone is passed over undecoded.
+bool utf8HoldsFormatMarks(QByteArrayView utf8)
+{
+    const bool ascii = std::all_of(utf8.cbegin(), utf8.cend(), [](char byte) { return uchar(byte) < 0x80; });
+    return !ascii && holdsFormatMarks(QString::fromUtf8(utf8));
+}
+
+// The first cell holding such a character, or -1.
+int firstCellWithFormatMarks(RowCells &cells)
+{
+    for (int column = 0; column < cells.size(); ++column) {
+        if (utf8HoldsFormatMarks(cells.utf8(column)))
+            return column;
+    }
+    return -1;
+}
+
 bool ruleHolds(FindingRule rule, RowCells &cells, int column)
 {
+    if (rule == FindingRule::HiddenCharacters)
+        return firstCellWithFormatMarks(cells) >= 0;
     const QByteArrayView cell = column >= 0 && column < cells.size() ? cells.utf8(column) : QByteArrayView();
     switch (rule) {
     case FindingRule::EveryRow:
@@ -99,6 +122,8 @@ bool ruleHolds(FindingRule rule, RowCells &cells, int column)
         return addressScope(QString::fromUtf8(cell)) == AddressScope::Public;
     case FindingRule::MalformedRemote:
         return addressScope(QString::fromUtf8(cell)) == AddressScope::Malformed;
+    case FindingRule::HiddenCharacters:
+        break;
     }
     return false;
 }
@@ -312,7 +337,83 @@ void readConnections(OverviewReader &reader, CaseOverview &overview)
                                          malformedRemote, table, FindingRule::MalformedRemote, remoteAddressColumn));
 }
 
+// Where cells hold characters that draw nothing yet hide or reverse text.
+struct HiddenCharacterCells
+{
+    qint64 cells = 0;
+    QString view;  // of the first of them
+    QString table; // of the first of them in a table of the evidence
+    bool inTable = false;
+
+    void add(const QString &cellView, const QString &cellTable)
+    {
+        if (cells++ == 0)
+            view = cellView;
+        if (!cellTable.isEmpty() && !inTable) {
+            table = cellTable;
+            inTable = true;
+        }
+    }
+};
+
+void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const QString &taskListPath)
+{
+    HiddenCharacterCells found;
+    bool anyRead = false;
+    QString failure;
+    for (const char *table : {"Process", "Services", "Modules", "Autorun"}) {
+        const QString name = QString::fromLatin1(table);
+        const TableRead read = reader.read(
+            name,
+            [&name](const QStringList &) { return QStringLiteral("select * from %1").arg(quotedIdentifier(name)); },
+            [&](RowCells &cells) {
+                for (int column = 0; column < cells.size(); ++column) {
+                    if (utf8HoldsFormatMarks(cells.utf8(column)))
+                        found.add(name, name);
+                }
+                return true;
+            });
+        anyRead = anyRead || read.read();
+        if (!read.missing && !read.failure.isEmpty() && failure.isEmpty())
+            failure = read.failure;
+    }
+    if (!taskListPath.isEmpty() && QFileInfo::exists(taskListPath)) {
+        try {
+            const QString text = decodeTaskListText(readSideFile(taskListPath, taskListLimitBytes));
+            readTaskList(text, [&](const QList<QStringView> &fields) {
+                for (const QStringView field : fields) {
+                    if (holdsFormatMarks(field))
+                        found.add(taskSchedulerView(), {});
+                }
+            });
+            anyRead = true;
+        } catch (const Failure &error) {
+            if (failure.isEmpty())
+                failure = error.message();
+        }
+    }
+    Finding line{tr("Cells with hidden or reversing characters (Process, Services, Modules, Autorun, Task "
+                    "Scheduler)"),
+                 found.cells > 0 ? found.view : QStringLiteral("Process"),
+                 found.cells,
+                 {},
+                 // Its rows are listed from the first table that holds such a cell.
+                 found.cells > 0 ? found.table : QStringLiteral("Process"),
+                 FindingRule::HiddenCharacters,
+                 -1};
+    if (!anyRead) {
+        line.count.reset();
+        line.problem = failure.isEmpty() ? notCollectedText() : failure;
+    }
+    overview.findings.append(line);
+}
+
 } // namespace
+
+QString taskSchedulerView()
+{
+    return QStringLiteral("Task Scheduler");
+}
 
 std::span<const EventSource> eventSources()
 {
@@ -324,7 +425,7 @@ QString notCollectedText()
     return tr("not collected");
 }
 
-CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress)
+CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress, const QString &taskListPath)
 {
     CaseOverview overview;
     OverviewReader reader(cursor, progress);
@@ -337,11 +438,15 @@ CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress
         overview.findings.append(
             finding(tr(table.finding), QString::fromLatin1(table.view), read, rows, QString::fromLatin1(table.table)));
     }
+    readHiddenCharacters(reader, overview, taskListPath);
     return overview;
 }
 
 FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, const Finding &finding, int limit)
 {
+    // Hidden characters found only in the task list: no table holds rows to list.
+    if (finding.table.isEmpty())
+        return {};
     const ReadBatch batch(progress);
     const ReadSubject subject(progress, finding.table);
     const QStringList names = cursor.columnNames(finding.table);
@@ -364,7 +469,13 @@ FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, 
                               return false;
                           }
                           FindingRow listed{row, std::max(finding.column, 0), {}};
-                          if (finding.column < 0) {
+                          if (finding.rule == FindingRule::HiddenCharacters) {
+                              // The row's name, then the first cell that holds such a character.
+                              listed.column = firstCellWithFormatMarks(cells);
+                              if (listed.column != 0)
+                                  listed.cells << named(cells, 0);
+                              listed.cells << named(cells, listed.column);
+                          } else if (finding.column < 0) {
                               for (int column = 0; column < std::min<int>(cellsOfWholeRow, int(names.size())); ++column)
                                   listed.cells << named(cells, column);
                           } else {

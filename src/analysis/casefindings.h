@@ -22,10 +22,11 @@ struct CaseLine
 // Which rows of its table a finding counts.
 enum class FindingRule {
     EveryRow,
-    StatusFalse,     // the status flag reads "False"
-    StatusOther,     // the status flag reads neither "True" nor "False"
-    PublicRemote,    // the remote address is a public one
-    MalformedRemote, // the remote address is no IP address
+    StatusFalse,      // the status flag reads "False"
+    StatusOther,      // the status flag reads neither "True" nor "False"
+    PublicRemote,     // the remote address is a public one
+    MalformedRemote,  // the remote address is no IP address
+    HiddenCharacters, // some cell holds a character that hides or reverses text
 };
 
 // One line of the findings: what is counted, the count, and the view whose rows they are.
@@ -84,7 +85,11 @@ struct CaseOverview
 // Reads the overview in one batch of reads, so a long read shows one progress dialog whose Cancel
 // stops it all. A missing table gives its lines "not collected"; another failing read gives them
 // its reason; both leave the rest as read. Throws Failure "the read was stopped" after Cancel.
-CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress);
+// The task list at `taskListPath`, when there is one, is read for the cells that hide characters.
+CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress, const QString &taskListPath = {});
+
+// The navigation entry of the Task Scheduler view, whose rows come from the task list.
+QString taskSchedulerView();
 
 // The text shown for a table that is not in the evidence.
 QString notCollectedText();

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -95,6 +96,44 @@ std::vector<bool> withAncestors(const std::vector<int> &parents, const std::vect
             kept[size_t(up)] = true;
     }
     return kept;
+}
+
+BoundedForest boundedForest(const std::vector<int> &parents, int depthLimit)
+{
+    const size_t rows = parents.size();
+    BoundedForest forest;
+    forest.shownParents.assign(rows, -1);
+    forest.deeperRows.assign(rows, 0);
+    // 0 while a row's level is not known yet.
+    std::vector<int> level(rows, 0);
+    // For rows at the limit's level and below: their ancestor one level above the limit.
+    std::vector<int> anchor(rows, -1);
+    std::vector<int> chain;
+    for (size_t start = 0; start < rows; ++start) {
+        // Up to the first row whose level is known, then down again, giving each its level.
+        for (int row = int(start); row >= 0 && level[size_t(row)] == 0; row = parents[size_t(row)])
+            chain.push_back(row);
+        while (!chain.empty()) {
+            const int row = chain.back();
+            chain.pop_back();
+            const int parent = parents[size_t(row)];
+            const int parentLevel = parent >= 0 ? level[size_t(parent)] : 0;
+            level[size_t(row)] = std::min(parentLevel + 1, depthLimit + 1); // every row below the limit alike
+            if (parentLevel + 1 < depthLimit) {
+                forest.shownParents[size_t(row)] = parent;
+            } else if (parentLevel + 1 == depthLimit) {
+                forest.shownParents[size_t(row)] = parent;
+                anchor[size_t(row)] = parent;
+            } else {
+                const int above = anchor[size_t(parent)];
+                anchor[size_t(row)] = above;
+                forest.shownParents[size_t(row)] = above;
+                ++forest.deeperRows[size_t(above)];
+                ++forest.deeperTotal;
+            }
+        }
+    }
+    return forest;
 }
 
 std::vector<bool> withDescendants(const std::vector<int> &parents, const std::vector<bool> &matching)

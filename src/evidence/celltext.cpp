@@ -1,5 +1,7 @@
 #include "celltext.h"
 
+#include <utility>
+
 #include <QStringDecoder>
 
 #include <bit>
@@ -133,4 +135,98 @@ QString cappedText(const QString &text, qsizetype limit)
         return text;
     return text.first(prefixLength(text, limit)) + ellipsisPrefix + QString::number(characters)
            + QStringLiteral(" characters)");
+}
+
+namespace {
+
+bool isFormatCharacter(char32_t code)
+{
+    // Every format character lies at U+00AD or beyond; most cells hold none of them.
+    return code >= 0xAD && QChar::category(code) == QChar::Other_Format;
+}
+
+QLatin1StringView formatMarkName(char32_t code)
+{
+    switch (code) {
+    case 0x00AD:
+        return QLatin1StringView("SHY");
+    case 0x061C:
+        return QLatin1StringView("ALM");
+    case 0x200B:
+        return QLatin1StringView("ZWSP");
+    case 0x200C:
+        return QLatin1StringView("ZWNJ");
+    case 0x200D:
+        return QLatin1StringView("ZWJ");
+    case 0x200E:
+        return QLatin1StringView("LRM");
+    case 0x200F:
+        return QLatin1StringView("RLM");
+    case 0x202A:
+        return QLatin1StringView("LRE");
+    case 0x202B:
+        return QLatin1StringView("RLE");
+    case 0x202C:
+        return QLatin1StringView("PDF");
+    case 0x202D:
+        return QLatin1StringView("LRO");
+    case 0x202E:
+        return QLatin1StringView("RLO");
+    case 0x2060:
+        return QLatin1StringView("WJ");
+    case 0x2066:
+        return QLatin1StringView("LRI");
+    case 0x2067:
+        return QLatin1StringView("RLI");
+    case 0x2068:
+        return QLatin1StringView("FSI");
+    case 0x2069:
+        return QLatin1StringView("PDI");
+    case 0xFEFF:
+        return QLatin1StringView("BOM");
+    default:
+        return {};
+    }
+}
+
+// The code point at `i` and how many UTF-16 units it takes; a lone surrogate stands for itself.
+std::pair<char32_t, int> codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
+    return {c.unicode(), 1};
+}
+
+} // namespace
+
+bool holdsFormatMarks(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [code, units] = codePointAt(text, i);
+        if (isFormatCharacter(code))
+            return true;
+        i += units;
+    }
+    return false;
+}
+
+QString visibleFormatMarks(const QString &text)
+{
+    if (!holdsFormatMarks(text))
+        return text;
+    QString shown;
+    shown.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [code, units] = codePointAt(text, i);
+        if (!isFormatCharacter(code)) {
+            shown.append(QStringView(text).sliced(i, units));
+        } else if (const QLatin1StringView name = formatMarkName(code); !name.isEmpty()) {
+            shown += u'\u27E8' + name + u'\u27E9';
+        } else {
+            shown += u'\u27E8' + QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper() + u'\u27E9';
+        }
+        i += units;
+    }
+    return shown;
 }

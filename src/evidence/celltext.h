@@ -26,3 +26,17 @@ qsizetype characterCount(QStringView text);
 
 // The text on one line: tabs, line and paragraph breaks each become one space, CR LF too.
 QString singleLine(QString text);
+
+// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool isValidUtf8(QByteArrayView bytes);
+
+// Whether the text holds a character that draws nothing yet changes what is read: a bidirectional
+// control (U+202A-202E, U+2066-2069, U+200E, U+200F, U+061C), a zero-width character, a soft
+// hyphen, a byte-order mark or any other character of Unicode's format category.
+bool holdsFormatMarks(QStringView text);
+
+// The text as it is drawn on screen: each such character replaced by a mark that names it, such as
+// "⟨RLO⟩" for U+202E or "⟨U+E0041⟩" for one without a short name, so that "svchost\u202Egpj.exe"
+// cannot pass for "svchostexe.jpg". The stored text stays what filters, copies and lookups use.
+// Returns the text itself when it holds none.
+QString visibleFormatMarks(const QString &text);

@@ -33,3 +33,14 @@ QByteArray readSideFile(const QString &path, qint64 limitBytes)
         throw Failure(QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return bytes;
 }
+
+QByteArray rasterPictureFormat(QByteArrayView bytes)
+{
+    if (bytes.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    return {};
+}

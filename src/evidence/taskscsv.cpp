@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -68,8 +69,6 @@ qsizetype lastClosingQuote(QStringView text)
 // Inside a quoted field `""` is one quote; every other quote is kept as it stands.
 QString withoutDoubledQuotes(QStringView raw)
 {
-    if (!raw.contains(u"\"\""))
-        return raw.toString();
     QString field;
     field.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -80,31 +79,122 @@ QString withoutDoubledQuotes(QStringView raw)
     return field;
 }
 
-// Reads the quoted field whose opening quote is at `i`; leaves `i` on what follows the field.
-// `closes` says whether a later quote can close it; if none can, the field ends with its line.
-QString readQuotedField(QStringView text, qsizetype &i, bool closes)
+// A carriage return with a line feed is one line break.
+qint64 lineBreaks(QStringView text)
 {
-    const qsizetype contentStart = i + 1;
-    qsizetype contentEnd = contentStart;
-    if (closes) { // a quote that closes lies ahead, so the search always ends on one
-        contentEnd = text.indexOf(u'"', contentStart);
-        while (!closesField(text, contentEnd + 1))
-            contentEnd = text.indexOf(u'"', contentEnd + 1);
-        i = contentEnd + 1;
-    } else {
-        while (contentEnd < text.size() && !isLineEnd(text[contentEnd]))
-            ++contentEnd;
-        i = contentEnd;
+    qint64 breaks = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')))
+            ++breaks;
     }
-    return withoutDoubledQuotes(text.sliced(contentStart, contentEnd - contentStart));
+    return breaks;
 }
 
-QString readPlainField(QStringView text, qsizetype &i)
+// Reads records one at a time, keeping views of at most `fieldLimit` fields of each: the fields
+// beyond are passed over without a copy.
+class CsvReader
 {
-    const qsizetype start = i;
-    while (i < text.size() && text[i] != u',' && !isLineEnd(text[i]))
-        ++i;
-    return text.sliced(start, i - start).toString();
+public:
+    CsvReader(QStringView text, int fieldLimit) : m_limit(fieldLimit)
+    {
+        if (text.startsWith(QChar(0xFEFF)))
+            text = text.sliced(1);
+        m_text = text;
+        m_lastClose = lastClosingQuote(text);
+        m_more = !text.isEmpty();
+    }
+
+    bool next(CsvRecord &record)
+    {
+        if (!m_more)
+            return false;
+        record.fields.clear();
+        record.fieldCount = 0;
+        record.firstLine = m_line;
+        m_unquoted.clear();
+        const qsizetype size = m_text.size();
+        for (;;) {
+            const bool keep = record.fieldCount < m_limit;
+            if (m_at < size && m_text[m_at] == u'"')
+                readQuotedField(keep, record);
+            else
+                readPlainField(keep, record);
+            ++record.fieldCount;
+            if (m_at < size && m_text[m_at] == u',') {
+                ++m_at;
+                continue;
+            }
+            break;
+        }
+        record.lastLine = m_line;
+        if (m_at < size) {
+            m_at += m_text[m_at] == u'\r' && m_at + 1 < size && m_text[m_at + 1] == u'\n' ? 2 : 1;
+            ++m_line;
+        }
+        m_more = m_at < size;
+        return true;
+    }
+
+private:
+    // The quoted field whose opening quote is at m_at. When no later quote can close it, the field
+    // ends with its line.
+    void readQuotedField(bool keep, CsvRecord &record)
+    {
+        const qsizetype contentStart = m_at + 1;
+        qsizetype contentEnd = contentStart;
+        if (m_lastClose > m_at) { // a quote that closes lies ahead, so the search always ends on one
+            contentEnd = m_text.indexOf(u'"', contentStart);
+            while (!closesField(m_text, contentEnd + 1))
+                contentEnd = m_text.indexOf(u'"', contentEnd + 1);
+            m_at = contentEnd + 1;
+        } else {
+            while (contentEnd < m_text.size() && !isLineEnd(m_text[contentEnd]))
+                ++contentEnd;
+            m_at = contentEnd;
+        }
+        const QStringView raw = m_text.sliced(contentStart, contentEnd - contentStart);
+        m_line += lineBreaks(raw);
+        if (!keep)
+            return;
+        if (raw.contains(u"\"\"")) {
+            m_unquoted.append(withoutDoubledQuotes(raw));
+            record.fields.append(m_unquoted.constLast());
+        } else {
+            record.fields.append(raw);
+        }
+    }
+
+    void readPlainField(bool keep, CsvRecord &record)
+    {
+        const qsizetype start = m_at;
+        while (m_at < m_text.size() && m_text[m_at] != u',' && !isLineEnd(m_text[m_at]))
+            ++m_at;
+        if (keep)
+            record.fields.append(m_text.sliced(start, m_at - start));
+    }
+
+    QStringView m_text;
+    int m_limit;
+    qsizetype m_lastClose = -1;
+    qsizetype m_at = 0;
+    qint64 m_line = 1;
+    bool m_more = false;
+    // The fields of the current record that lost doubled quotes; the record's views point into them.
+    QList<QString> m_unquoted;
+};
+
+bool isBlankLine(const CsvRecord &record)
+{
+    return record.fieldCount == 1 && record.fields.constFirst().isEmpty();
+}
+
+QStringList toStringList(const QList<QStringView> &fields)
+{
+    QStringList list;
+    list.reserve(fields.size());
+    for (const QStringView field : fields)
+        list.append(field.toString());
+    return list;
 }
 
 } // namespace
@@ -122,61 +212,98 @@ QString decodeTaskListText(QByteArrayView bytes)
     return fromWindows1252(bytes);
 }
 
+void LeftOut::add(qint64 more, qint64 fromLine, qint64 toLine)
+{
+    if (count == 0)
+        firstLine = fromLine;
+    lastLine = toLine;
+    count += more;
+}
+
+void forEachCsvRecord(QStringView text, int fieldLimit, const std::function<void(const CsvRecord &)> &visit)
+{
+    CsvReader reader(text, fieldLimit);
+    CsvRecord record;
+    while (reader.next(record))
+        visit(record);
+}
+
 QList<QStringList> parseCsvRecords(QStringView text)
 {
-    if (text.startsWith(QChar(0xFEFF)))
-        text = text.sliced(1);
-
-    const qsizetype lastClose = lastClosingQuote(text);
     QList<QStringList> records;
-    records.reserve(text.count(u'\n') + 1);
-    QStringList record;
-    qsizetype i = 0;
-    bool fieldFollows = !text.isEmpty();
-    while (fieldFollows) {
-        if (i < text.size() && text[i] == u'"')
-            record.append(readQuotedField(text, i, lastClose > i));
-        else
-            record.append(readPlainField(text, i));
+    forEachCsvRecord(text, std::numeric_limits<int>::max(),
+                     [&records](const CsvRecord &record) { records.append(toStringList(record.fields)); });
+    return records;
+}
 
-        if (i < text.size() && text[i] == u',') {
-            ++i;
+TaskList readTaskList(QStringView text, const std::function<void(const QList<QStringView> &)> &row)
+{
+    TaskList list;
+    CsvRecord record;
+
+    // schtasks starts its output with an empty line.
+    qint64 firstRecord = -1;
+    QStringList header;
+    qint64 headerFields = 0;
+    const auto isHeader = [&] {
+        return record.fieldCount == headerFields && record.fields.size() == header.size()
+               && std::equal(header.cbegin(), header.cend(), record.fields.cbegin(),
+                             [](const QString &a, QStringView b) { return a == b; });
+    };
+    // schtasks repeats its header before every task folder, in the language of the machine.
+    bool hasHeader = false;
+    {
+        CsvReader reader(text, taskListColumnLimit);
+        for (qint64 index = 0; reader.next(record); ++index) {
+            if (firstRecord < 0) {
+                if (isBlankLine(record))
+                    continue;
+                firstRecord = index;
+                header = toStringList(record.fields);
+                headerFields = record.fieldCount;
+                if (header.constFirst().compare(QLatin1StringView("HostName"), Qt::CaseInsensitive) == 0) {
+                    hasHeader = true;
+                    break;
+                }
+            } else if (isHeader()) {
+                hasHeader = true;
+                break;
+            }
+        }
+    }
+    if (firstRecord < 0)
+        return list;
+    if (hasHeader)
+        list.header = header;
+
+    CsvReader reader(text, taskListColumnLimit);
+    qint64 rowsShown = 0;
+    for (qint64 index = 0; reader.next(record); ++index) {
+        if (index < firstRecord)
+            continue;
+        const int kept = int(record.fields.size());
+        if (hasHeader && isHeader()) {
+            list.columnCount = std::max(list.columnCount, kept);
             continue;
         }
-        const qsizetype width = record.size();
-        records.append(std::exchange(record, {}));
-        record.reserve(width);
-        if (i < text.size())
-            i += text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
-        fieldFollows = i < text.size();
+        if (rowsShown == taskListRowLimit) {
+            list.rowsLeftOut.add(1, record.firstLine, record.lastLine);
+            continue;
+        }
+        ++rowsShown;
+        list.columnCount = std::max(list.columnCount, kept);
+        if (record.fieldCount > kept)
+            list.fieldsLeftOut.add(record.fieldCount - kept, record.firstLine, record.lastLine);
+        row(record.fields);
     }
-    return records;
+    return list;
 }
 
 TaskList taskListFromCsv(QStringView text)
 {
-    TaskList list;
-    list.rows = parseCsvRecords(text);
-    QList<QStringList> &records = list.rows;
-
-    // schtasks starts its output with an empty line.
-    const QStringList emptyLine{QString()};
-    const auto firstRecord =
-        std::find_if(records.cbegin(), records.cend(), [&](const QStringList &record) { return record != emptyLine; });
-    records.erase(records.cbegin(), firstRecord);
-    if (records.isEmpty())
-        return list;
-
-    for (const QStringList &record : std::as_const(records))
-        list.columnCount = std::max(list.columnCount, int(record.size()));
-
-    // schtasks repeats its header before every task folder, in the language of the machine.
-    const QStringList header = records.first();
-    const bool hasHeader = header.first().compare(QLatin1StringView("HostName"), Qt::CaseInsensitive) == 0
-                           || records.indexOf(header, 1) != -1;
-    if (hasHeader) {
-        list.header = header;
-        records.removeAll(header);
-    }
+    QList<QStringList> rows;
+    TaskList list =
+        readTaskList(text, [&rows](const QList<QStringView> &fields) { rows.append(toStringList(fields)); });
+    list.rows = std::move(rows);
     return list;
 }

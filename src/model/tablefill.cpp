@@ -205,6 +205,11 @@ void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &t
         throw Failure(said.join(QStringLiteral("; ")));
 }
 
+void appendRows(QTreeWidget &tree, std::shared_ptr<const TableStore> store)
+{
+    addStoreRows(tree, store);
+}
+
 void appendRows(QTreeWidget &tree, const QList<QStringList> &rows)
 {
     auto store = std::make_shared<TableStore>();

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class EvidenceCursor;
 class QTreeWidget;
@@ -34,3 +35,6 @@ void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &t
 
 // The same for rows that are already texts, such as the task list.
 void appendRows(QTreeWidget &tree, const QList<QStringList> &rows);
+
+// The rows of a store already built, one row item each, in one batch.
+void appendRows(QTreeWidget &tree, std::shared_ptr<const TableStore> store);

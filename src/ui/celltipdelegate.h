@@ -2,8 +2,10 @@
 
 #include <QStyledItemDelegate>
 
-// Draws cells as usual; hovering a cell whose text is cut shows the whole text in a tooltip, while
-// a cell that fits shows none. The tooltip is not a cell text: the filter never sees it.
+// Draws cells as usual, except that characters that draw nothing yet hide or reverse text show as
+// marks naming them (the stored text is unchanged). Hovering a cell whose text is cut shows the
+// whole text in a tooltip, while a cell that fits shows none. The tooltip is not a cell text: the
+// filter never sees it.
 class CellTipDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -11,6 +13,7 @@ class CellTipDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 

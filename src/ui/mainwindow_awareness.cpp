@@ -16,7 +16,7 @@ void MainWindow::situational_awareness()
         auto window = std::make_unique<AwarenessWindow>(*this);
         {
             const BusyCursor busy;
-            window->fill();
+            window->fill(sideFilePath(QStringLiteral("Tasks.csv")));
         }
         // Not modal: the analyst goes through its rows in the main window while it stays open.
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -8,9 +8,11 @@
 #include "readprogress.h"
 #include "sidefile.h"
 #include "tablefill.h"
+#include "tablestore.h"
 #include "tableviews.h"
 #include "taskscsv.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -25,7 +27,6 @@ constexpr char dnsCacheSql[] = "select * from DNSCache;";
 // The IP configuration and DNS cache are whole command outputs rather than cells: they may be long,
 // but not long enough to stall the editor.
 constexpr qsizetype textPaneLimit = qsizetype(1) << 20;
-constexpr qint64 taskListLimitBytes = qint64(64) << 20;
 
 QStringList columnLabels(int count)
 {
@@ -35,18 +36,48 @@ QStringList columnLabels(int count)
     return labels;
 }
 
+// Where the task list was cut to the bounds of a list an analyst can read.
+QString leftOutNote(const TaskList &tasks)
+{
+    const QLocale locale;
+    const auto lines = [&locale](const LeftOut &part) {
+        return part.firstLine == part.lastLine
+                   ? QStringLiteral("on line %1").arg(locale.toString(part.firstLine))
+                   : QStringLiteral("on lines %1\u2013%2")
+                         .arg(locale.toString(part.firstLine), locale.toString(part.lastLine));
+    };
+    QStringList parts;
+    if (tasks.fieldsLeftOut.count > 0)
+        parts << QStringLiteral("%1 fields beyond column %2 were left out, %3")
+                     .arg(locale.toString(tasks.fieldsLeftOut.count), locale.toString(taskListColumnLimit),
+                          lines(tasks.fieldsLeftOut));
+    if (tasks.rowsLeftOut.count > 0)
+        parts << QStringLiteral("%1 rows beyond row %2 were left out, %3")
+                     .arg(locale.toString(tasks.rowsLeftOut.count), locale.toString(taskListRowLimit),
+                          lines(tasks.rowsLeftOut));
+    return parts.join(QStringLiteral("; "));
+}
+
+// Decoded from the bytes read under the side-file rule, by the reader their first bytes name and no
+// other: Qt's choice by content would take an SVG, whose <image> can read any file or FIFO.
 QImage readScreenshot(const QString &path)
 {
-    requireRegularFile(path);
-    QImageReader reader(path);
-    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) << 20;
+    const int limitMegabytes = QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit() : 256;
+    const qint64 limitBytes = qint64(limitMegabytes) << 20;
+    QByteArray bytes = readSideFile(path, limitBytes);
+    const QByteArray format = rasterPictureFormat(bytes);
+    if (format.isEmpty())
+        throw Failure(QStringLiteral("%1 is not a BMP, PNG or JPEG picture; no other format is read")
+                          .arg(QDir::toNativeSeparators(path)));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
-    if (limitBytes > 0
-        && (QFileInfo(path).size() > limitBytes
-            || (size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes)))
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes)
         throw Failure(QStringLiteral("%1 is larger than the image limit of %2 MB")
                           .arg(QDir::toNativeSeparators(path))
-                          .arg(QImageReader::allocationLimit()));
+                          .arg(limitMegabytes));
     QImage image = reader.read();
     if (image.isNull())
         throw Failure(QStringLiteral("%1 cannot be read as an image: %2")
@@ -127,23 +158,32 @@ void MainWindow::load_tasks()
             return;
         showPageFailure(ui.schedulerPage, {});
         const BusyCursor busy;
-        const TaskList tasks = taskListFromCsv(decodeTaskListText(readSideFile(path, taskListLimitBytes)));
-        QList<QStringList> rows;
-        rows.reserve(tasks.rows.size());
-        for (const QStringList &record : tasks.rows) {
-            QStringList row;
-            row.reserve(record.size());
-            for (const QString &field : record)
-                row << cappedText(field);
-            rows << row;
-        }
-        ui.schedulerTree->setHeaderLabels(columnLabels(tasks.columnCount));
+        const QString text = decodeTaskListText(readSideFile(path, taskListLimitBytes));
+        auto store = std::make_shared<TableStore>();
+        const TaskList tasks = readTaskList(text, [&store](const QList<QStringView> &fields) {
+            store->beginRow();
+            for (const QStringView field : fields) {
+                if (field.size() > cellTextLimit)
+                    store->appendCell(QStringView(cappedText(field.toString())));
+                else
+                    store->appendCell(field);
+            }
+            store->endRow();
+        });
         // The columns are numbered, as the header line may be missing or in any language; where
-        // it is there, hovering a column gives its field name.
-        for (int column = 0; column < tasks.header.size(); ++column)
-            ui.schedulerTree->headerItem()->setToolTip(column, tasks.header[column]);
-        appendRows(*ui.schedulerTree, rows);
+        // it is there, hovering a column gives its field name. The header item is whole before the
+        // tree takes it: each label or tooltip set on a shown header costs the header a pass.
+        auto header = std::make_unique<QTreeWidgetItem>(columnLabels(tasks.columnCount));
+        for (int column = 0; column < tasks.header.size() && column < tasks.columnCount; ++column)
+            header->setToolTip(column, tasks.header[column]);
+        ui.schedulerTree->setHeaderItem(header.release());
+        appendRows(*ui.schedulerTree, std::move(store));
         fitColumns(*ui.schedulerTree);
+        if (const QString note = leftOutNote(tasks); !note.isEmpty()) {
+            const QString said = QString::fromLatin1(taskSchedulerEntry) + QStringLiteral(": ") + note;
+            reportFailure(said);
+            showPageFailure(ui.schedulerPage, said);
+        }
     });
     showOnScreen(ui.schedulerPage, ui.schedulerTree,
                  m_navigationEntries.value(QString::fromLatin1(taskSchedulerEntry)));

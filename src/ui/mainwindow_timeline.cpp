@@ -15,7 +15,6 @@
 
 namespace {
 const QString tasksFileName = QStringLiteral("Tasks.csv");
-constexpr qint64 taskListLimitBytes = qint64(64) << 20;
 } // namespace
 
 void MainWindow::timeline()

@@ -1,19 +1,25 @@
 #include "fuzzentries.h"
 
+#include "celltext.h"
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "iconset.h"
 #include "indicatorlist.h"
 #include "mainwindow.h"
+#include "processtreewindow.h"
 #include "tableentries.h"
 #include "taskscsv.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -36,6 +42,7 @@ struct FuzzState
 {
     std::unique_ptr<QApplication> application;
     std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<QTemporaryDir> tasksFolder; // a small case beside which each task list is read
     std::unique_ptr<MainWindow> window;
     Deadline deadline;
 };
@@ -53,6 +60,44 @@ void writeFile(const QString &path, const char *data, qsizetype size)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(data, size);
+}
+
+// Cells of the first rows of a view as they are drawn: the marks for format characters included.
+void drawnTexts(const QTreeWidget &tree)
+{
+    for (int row = 0; row < std::min(tree.topLevelItemCount(), 64); ++row) {
+        const QTreeWidgetItem *item = tree.topLevelItem(row);
+        for (int column = 0; column < tree.columnCount(); ++column)
+            visibleFormatMarks(item->text(column));
+    }
+}
+
+// The Process Tree of the open case, built, filtered and let go, as its dialog does.
+void fillProcessTree(MainWindow &window)
+{
+    try {
+        ProcessTreeWindow dialog(window);
+        if (!dialog.fill())
+            return;
+        dialog.applyFilter(QStringLiteral("a"));
+        dialog.applyFilter(QString());
+    } catch (const Failure &) {
+    }
+}
+
+QString tasksCasePath()
+{
+    FuzzState &fuzz = state();
+    if (!fuzz.tasksFolder) {
+        fuzz.tasksFolder = std::make_unique<QTemporaryDir>();
+        sqlite3 *db = nullptr;
+        const QByteArray path = fuzz.tasksFolder->filePath(QStringLiteral("case.db")).toUtf8();
+        if (sqlite3_open(path.constData(), &db) == SQLITE_OK)
+            sqlite3_exec(db, "create table \"Case\"(a text); insert into \"Case\" values ('c');", nullptr, nullptr,
+                         nullptr);
+        sqlite3_close(db);
+    }
+    return fuzz.tasksFolder->filePath(QStringLiteral("case.db"));
 }
 
 } // namespace
@@ -126,8 +171,10 @@ int fuzzOpenAndFill(const std::uint8_t *data, std::size_t size)
             window.ui.filterLine->setText(QStringLiteral("a"));
             window.ui.filterLine->setText(QStringLiteral("A1"));
             window.ui.filterLine->clear();
+            drawnTexts(*window.currentTreeWidget);
         }
     }
+    fillProcessTree(window);
     return 0;
 }
 
@@ -140,5 +187,22 @@ int fuzzTaskList(const std::uint8_t *data, std::size_t size)
             __builtin_trap(); // the column count is the widest record
     }
     parseIndicatorList(bytes);
+
+    // The same bytes as the Task Scheduler view reads them beside a case.
+    if (!state().window)
+        return 0;
+    MainWindow &window = *state().window;
+    const QString casePath = tasksCasePath();
+    if (window.database_file != casePath && !window.openEvidence(casePath))
+        return 0;
+    writeFile(QFileInfo(casePath).path() + QStringLiteral("/Tasks.csv"), bytes.data(), bytes.size());
+    window.ui.schedulerTree->clear();
+    window.load_tasks();
+    QTreeWidget &tree = *window.ui.schedulerTree;
+    if (tree.columnCount() > taskListColumnLimit || tree.topLevelItemCount() > taskListRowLimit)
+        __builtin_trap(); // the bounds hold
+    window.ui.filterLine->setText(QStringLiteral("a"));
+    window.ui.filterLine->clear();
+    drawnTexts(tree);
     return 0;
 }

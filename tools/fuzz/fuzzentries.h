@@ -14,9 +14,9 @@ void finishFuzzing();
 // The input becomes an evidence folder: a database, and after it optionally a -wal or -journal
 // file (first byte: 0 none, 1 WAL, 2 journal; then the database's length as four bytes, little
 // end first). It is opened through the program's own open, and every view that reads the
-// database is shown and filtered.
+// database is shown and filtered, and then the Process Tree is built and filtered.
 int fuzzOpenAndFill(const std::uint8_t *data, std::size_t size);
 
 // The input is a Tasks.csv file, decoded and read as the Task Scheduler view reads it, and as an
-// indicator list.
+// indicator list; once prepareFuzzing() has run it is also shown in the view beside a small case.
 int fuzzTaskList(const std::uint8_t *data, std::size_t size);

@@ -1,14 +1,14 @@
 #include "awarenesswindow.h"
 
 #include "busycursor.h"
-#include "slotguard.h"
 #include "casefindings.h"
 #include "casehost.h"
 #include "celltipdelegate.h"
-#include "headermenu.h"
 #include "eventdaychart.h"
+#include "headermenu.h"
 #include "readprogress.h"
 #include "screenshare.h"
+#include "slotguard.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -37,8 +37,7 @@ void markAbsent(QTreeWidgetItem &item, int column, const QString &text, const QS
 
 } // namespace
 
-AwarenessWindow::AwarenessWindow(CaseHost &host)
-    : QDialog(host.hostWindow()), m_host(host), m_chart(new EventDayChart)
+AwarenessWindow::AwarenessWindow(CaseHost &host) : QDialog(host.hostWindow()), m_host(host), m_chart(new EventDayChart)
 {
     ui.setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -75,18 +74,20 @@ void AwarenessWindow::listRows(int findingLine)
         return;
     }
     FindingRows listed;
-    const bool read = guarded([this, &finding](const QString &message) {
-        ui.rowsLabel->setText(tr("%1: %2").arg(finding.text, message));
-    }, QString(), [&] {
-        const BusyCursor busy;
-        listed = readFindingRows(m_host.cursor(), m_host.readBatches(), finding, listedRowsLimit);
-    });
+    const bool read = guarded(
+        [this, &finding](const QString &message) { ui.rowsLabel->setText(tr("%1: %2").arg(finding.text, message)); },
+        QString(),
+        [&] {
+            const BusyCursor busy;
+            listed = readFindingRows(m_host.cursor(), m_host.readBatches(), finding, listedRowsLimit);
+        });
     if (!read)
         return;
     const QLocale locale;
     QList<QTreeWidgetItem *> items;
     for (const FindingRow &row : std::as_const(listed.rows)) {
-        auto *item = new QTreeWidgetItem({finding.view, locale.toString(row.row), row.cells.join(QStringLiteral("; "))});
+        auto *item =
+            new QTreeWidgetItem({finding.view, locale.toString(row.row), row.cells.join(QStringLiteral("; "))});
         item->setData(RowColumn, rowRole, row.row);
         item->setData(RowColumn, columnRole, row.column);
         item->setTextAlignment(RowColumn, Qt::AlignRight | Qt::AlignVCenter);
@@ -95,8 +96,8 @@ void AwarenessWindow::listRows(int findingLine)
     ui.rowsTree->addTopLevelItems(items);
     for (const int column : {ViewNameColumn, RowColumn})
         ui.rowsTree->resizeColumnToContents(column);
-    const QString shown = listed.more ? tr("the first %1").arg(locale.toString(listed.rows.size()))
-                                      : locale.toString(listed.rows.size());
+    const QString shown =
+        listed.more ? tr("the first %1").arg(locale.toString(listed.rows.size())) : locale.toString(listed.rows.size());
     ui.rowsLabel->setText(tr("%1: %2 rows (double-click one to show it in its view)").arg(finding.text, shown));
 }
 
@@ -109,12 +110,13 @@ void AwarenessWindow::showRow(const QTreeWidgetItem &item)
     if (!view)
         return;
     // The main window shows the row behind this window, which stays for the next row.
-    m_host.showCell(view, int(item.data(RowColumn, rowRole).toLongLong() - 1), item.data(RowColumn, columnRole).toInt());
+    m_host.showCell(view, int(item.data(RowColumn, rowRole).toLongLong() - 1),
+                    item.data(RowColumn, columnRole).toInt());
 }
 
-void AwarenessWindow::fill()
+void AwarenessWindow::fill(const QString &taskListPath)
 {
-    m_overview = std::make_unique<CaseOverview>(readCaseOverview(m_host.cursor(), m_host.readBatches()));
+    m_overview = std::make_unique<CaseOverview>(readCaseOverview(m_host.cursor(), m_host.readBatches(), taskListPath));
     showOverview(*m_overview);
 }
 

@@ -27,7 +27,8 @@ public:
 
     // Reads everything the dialog shows, in one batch of reads. Throws Failure when no database is
     // open or the read was stopped; the dialog is then not to be shown.
-    void fill();
+    // The task list at `taskListPath`, when there is one, is read for its findings too.
+    void fill(const QString &taskListPath = {});
 
     // Lists the rows behind the finding of a findings line (as its double-click does).
     void listRows(int findingLine);

@@ -16,6 +16,8 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QLabel>
+#include <QLocale>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -68,6 +70,19 @@ void fitNestedRows(QTreeWidget &tree)
     }
 }
 
+// The first child of a row one level above the depth limit, before the rows shown flat under it.
+std::unique_ptr<QTreeWidgetItem> deeperRowsMarker(int count)
+{
+    auto marker = std::make_unique<QTreeWidgetItem>();
+    marker->setText(0, QCoreApplication::translate("ProcessTreeWindow", "\u2026 %1 deeper processes, shown flat")
+                           .arg(QLocale().toString(count)));
+    QFont font = marker->font(0);
+    font.setItalic(true);
+    marker->setFont(0, font);
+    marker->setFlags(Qt::ItemIsEnabled);
+    return marker;
+}
+
 } // namespace
 
 ProcessTreeWindow::ProcessTreeWindow(CaseHost &host) : m_host(host)
@@ -76,6 +91,11 @@ ProcessTreeWindow::ProcessTreeWindow(CaseHost &host) : m_host(host)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(comfortableSize(*host.hostWindow(), processTreeShare));
     ui.filterLine->addAction(QIcon(filterIconPath), QLineEdit::LeadingPosition);
+    m_depthNote = new QLabel(this);
+    m_depthNote->setObjectName(QStringLiteral("depthNote"));
+    m_depthNote->setWordWrap(true);
+    m_depthNote->hide();
+    ui.verticalLayout->insertWidget(ui.verticalLayout->indexOf(ui.treeWidget), m_depthNote);
 
     QTreeWidget *tree = ui.treeWidget;
     tree->setItemDelegate(new CellTipDelegate(tree));
@@ -84,8 +104,10 @@ ProcessTreeWindow::ProcessTreeWindow(CaseHost &host) : m_host(host)
     installHeaderMenu(*tree, host);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, &ProcessTreeWindow::showRowMenu);
-    connect(tree, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item, int column) { m_host.appendCellToNotes(item, column); });
+    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int column) {
+        if (asRowItem(item))
+            m_host.appendCellToNotes(item, column);
+    });
     connect(ui.filterLine, &QLineEdit::textChanged, this, &ProcessTreeWindow::applyFilter);
 }
 
@@ -126,15 +148,22 @@ bool ProcessTreeWindow::fill()
         owned.push_back(std::make_unique<RowItem>(store, int(row)));
         m_items.push_back(owned.back().get());
     }
+    // Nesting a chain thousands deep would overflow the stack of the view's layout.
+    const BoundedForest forest = boundedForest(m_parents);
+    for (size_t row = 0; row < rows; ++row) {
+        if (forest.deeperRows[row] > 0)
+            m_items[row]->addChild(deeperRowsMarker(forest.deeperRows[row]).release());
+    }
     QList<QTreeWidgetItem *> topLevel;
     for (size_t row = 0; row < rows; ++row) {
-        if (const int parent = m_parents[row]; parent >= 0)
+        if (const int parent = forest.shownParents[row]; parent >= 0)
             m_items[size_t(parent)]->addChild(owned[row].release());
     }
     for (size_t row = 0; row < rows; ++row) {
-        if (m_parents[row] < 0)
+        if (forest.shownParents[row] < 0)
             topLevel.append(owned[row].release());
     }
+    showDepthNote(forest.deeperTotal);
     tree.addTopLevelItems(topLevel);
     tree.expandAll();
     fitColumns(tree);
@@ -142,6 +171,15 @@ bool ProcessTreeWindow::fill()
     m_hidden.assign(rows, false);
     m_dimmed.assign(rows, false);
     return true;
+}
+
+void ProcessTreeWindow::showDepthNote(int deeperRows)
+{
+    m_depthNote->setText(tr("%1 processes are nested more than %2 levels deep: they are shown flat at level %2, "
+                            "under their ancestor one level above.")
+                             .arg(QLocale().toString(deeperRows))
+                             .arg(processTreeDepthLimit));
+    m_depthNote->setVisible(deeperRows > 0);
 }
 
 void ProcessTreeWindow::applyFilter(const QString &text)
@@ -176,6 +214,9 @@ void ProcessTreeWindow::setDimmed(QTreeWidgetItem &item, bool dimmed)
 
 void ProcessTreeWindow::showRowMenu(const QPoint &point)
 {
+    // The marker of rows shown flat is no process.
+    if (!asRowItem(ui.treeWidget->itemAt(point)))
+        return;
     // The Process view's own entries, reading the same columns of the row under the pointer.
     execRowMenu(*ui.treeWidget, point, processView().menu, m_host);
 }

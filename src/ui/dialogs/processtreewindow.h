@@ -9,6 +9,7 @@
 #include <vector>
 
 class CaseHost;
+class QLabel;
 class QTreeWidgetItem;
 class TableStore;
 
@@ -41,6 +42,7 @@ public:
 private:
     void showRowMenu(const QPoint &point);
     void setDimmed(QTreeWidgetItem &item, bool dimmed);
+    void showDepthNote(int deeperRows);
 
     CaseHost &m_host;
     std::shared_ptr<TableStore> m_store;
@@ -48,4 +50,5 @@ private:
     std::vector<QTreeWidgetItem *> m_items;
     std::vector<bool> m_hidden;
     std::vector<bool> m_dimmed;
+    QLabel *m_depthNote = nullptr; // says how many processes are shown above their true depth
 };
