@@ -412,7 +412,7 @@ void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const 
 
 QString taskSchedulerView()
 {
-    return QStringLiteral("Task Scheduler");
+    return QString::fromLatin1(navigation::taskSchedulerEntry);
 }
 
 std::span<const EventSource> eventSources()

@@ -1,5 +1,7 @@
 #include "eventdays.h"
 
+#include "textreader.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -7,83 +9,7 @@
 
 namespace {
 
-// Reads the text from left to right; every read fails once one has failed.
-class Reader
-{
-public:
-    explicit Reader(QByteArrayView text) : m_text(text) {}
 
-    bool atEnd() const { return m_at == m_text.size(); }
-    bool next(char c) const { return m_at < m_text.size() && m_text[m_at] == c; }
-
-    bool skip(char c)
-    {
-        if (!next(c))
-            return false;
-        ++m_at;
-        return true;
-    }
-
-    bool skipOneOf(const char *choices)
-    {
-        for (const char *c = choices; *c; ++c) {
-            if (skip(*c))
-                return true;
-        }
-        return false;
-    }
-
-    // Exactly `digits` decimal digits.
-    std::optional<int> number(int digits)
-    {
-        if (m_at + digits > m_text.size())
-            return std::nullopt;
-        int value = 0;
-        for (int i = 0; i < digits; ++i) {
-            const char c = m_text[m_at + i];
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            value = value * 10 + (c - '0');
-        }
-        m_at += digits;
-        return value;
-    }
-
-    bool skipDigits()
-    {
-        const qsizetype start = m_at;
-        while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9')
-            ++m_at;
-        return m_at > start;
-    }
-
-private:
-    QByteArrayView m_text;
-    qsizetype m_at = 0;
-};
-
-// The offset from UTC in minutes; 0 for "Z"; none when the text is malformed there.
-std::optional<int> readOffset(Reader &reader)
-{
-    if (reader.skipOneOf("Zz"))
-        return 0;
-    const bool behind = reader.next('-');
-    if (!reader.skipOneOf("+-"))
-        return std::nullopt;
-    const std::optional<int> hours = reader.number(2);
-    if (!hours || *hours > 23)
-        return std::nullopt;
-    int minutes = 0;
-    if (!reader.atEnd()) {
-        reader.skip(':');
-        const std::optional<int> read = reader.number(2);
-        if (!read || *read > 59)
-            return std::nullopt;
-        minutes = *read;
-    }
-    const int offset = *hours * 60 + minutes;
-    return behind ? -offset : offset;
-}
 
 } // namespace
 
@@ -108,7 +34,7 @@ QString eventGroupName(EventGroup group)
 
 std::optional<QDate> eventDay(QByteArrayView text)
 {
-    Reader reader(text);
+    TextReader reader(text);
     const std::optional<int> year = reader.number(4);
     if (!year || !reader.skip('-'))
         return std::nullopt;
@@ -133,7 +59,7 @@ std::optional<QDate> eventDay(QByteArrayView text)
     }
     int shiftDays = 0;
     if (!reader.atEnd()) {
-        const std::optional<int> offset = readOffset(reader);
+        const std::optional<int> offset = reader.utcOffsetMinutes();
         if (!offset || !reader.atEnd())
             return std::nullopt;
         const int utcMinutes = *hour * 60 + *minute - *offset;

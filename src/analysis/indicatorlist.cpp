@@ -2,6 +2,7 @@
 
 #include "celltext.h"
 #include "readbatch.h"
+#include "taskscsv.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -87,14 +88,7 @@ QString firstCsvField(QStringView line)
     const QStringView raw = firstCsvFieldRaw(line, &doubledQuotes);
     if (!doubledQuotes)
         return raw.trimmed().toString();
-    QString field;
-    field.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        field.append(raw[i]);
-        if (raw[i] == u'"' && i + 1 < raw.size() && raw[i + 1] == u'"')
-            ++i;
-    }
-    return field.trimmed();
+    return withoutDoubledQuotes(raw).trimmed();
 }
 
 using KeepGoing = std::function<bool(qint64 done, qint64 total)>;

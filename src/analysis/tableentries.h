@@ -89,4 +89,7 @@ consteval const char *entryOf(std::string_view table)
     throw "a table that is not in the evidence layout";
 }
 
+// The task list's navigation entry, which opens no table of the database.
+inline constexpr char taskSchedulerEntry[] = "Task Scheduler";
+
 } // namespace navigation

@@ -1,5 +1,7 @@
 #include "timereading.h"
 
+#include "textreader.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 
@@ -52,10 +54,6 @@ bool validDate(int y, int m, int d)
     return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool isSpace(char c)
 {
@@ -77,96 +75,7 @@ bool equalsIgnoringCase(QByteArrayView text, const char *word)
     return i == text.size();
 }
 
-// Reads the text from left to right.
-class Reader
-{
-public:
-    explicit Reader(QByteArrayView text) : m_text(text) {}
 
-    bool atEnd() const { return m_at == m_text.size(); }
-    bool next(char c) const { return m_at < m_text.size() && m_text[m_at] == c; }
-    bool skip(char c)
-    {
-        if (!next(c))
-            return false;
-        ++m_at;
-        return true;
-    }
-    // Exactly `digits` digits.
-    std::optional<int> number(int digits)
-    {
-        if (m_at + digits > m_text.size())
-            return std::nullopt;
-        int value = 0;
-        for (int i = 0; i < digits; ++i) {
-            const char c = m_text[m_at + i];
-            if (!isDigit(c))
-                return std::nullopt;
-            value = value * 10 + (c - '0');
-        }
-        m_at += digits;
-        return value;
-    }
-    // Between `fewest` and `most` digits.
-    std::optional<int> numberOf(int fewest, int most)
-    {
-        int value = 0;
-        int read = 0;
-        while (read < most && m_at < m_text.size() && isDigit(m_text[m_at])) {
-            value = value * 10 + (m_text[m_at] - '0');
-            ++m_at;
-            ++read;
-        }
-        if (read < fewest)
-            return std::nullopt;
-        return value;
-    }
-    // A fraction's digits after the point, as milliseconds (further digits are dropped).
-    std::optional<int> fractionMsecs()
-    {
-        int msecs = 0;
-        int read = 0;
-        while (m_at < m_text.size() && isDigit(m_text[m_at])) {
-            if (read < 3)
-                msecs = msecs * 10 + (m_text[m_at] - '0');
-            ++read;
-            ++m_at;
-        }
-        if (read == 0)
-            return std::nullopt;
-        for (int i = read; i < 3; ++i)
-            msecs *= 10;
-        return msecs;
-    }
-    QByteArrayView rest() const { return m_text.sliced(m_at); }
-
-private:
-    QByteArrayView m_text;
-    qsizetype m_at = 0;
-};
-
-// The offset from UTC in minutes: "Z", ±hh, ±hhmm or ±hh:mm; none when malformed.
-std::optional<int> readOffset(Reader &reader)
-{
-    if (reader.skip('Z') || reader.skip('z'))
-        return 0;
-    const bool behind = reader.next('-');
-    if (!reader.skip('+') && !reader.skip('-'))
-        return std::nullopt;
-    const std::optional<int> hours = reader.number(2);
-    if (!hours || *hours > 23)
-        return std::nullopt;
-    int minutes = 0;
-    if (!reader.atEnd()) {
-        reader.skip(':');
-        const std::optional<int> read = reader.number(2);
-        if (!read || *read > 59)
-            return std::nullopt;
-        minutes = *read;
-    }
-    const int offset = *hours * 60 + minutes;
-    return behind ? -offset : offset;
-}
 
 qint64 naiveMsecs(int year, int month, int day, int hour, int minute, int second, int msecs)
 {
@@ -185,7 +94,7 @@ struct WallClock
 // (directly or after one space).
 std::optional<WallClock> readIsoLike(QByteArrayView text)
 {
-    Reader reader(text);
+    TextReader reader(text);
     const std::optional<int> year = reader.number(4);
     if (!year || !reader.skip('-'))
         return std::nullopt;
@@ -221,7 +130,7 @@ std::optional<WallClock> readIsoLike(QByteArrayView text)
     std::optional<int> offset;
     if (!reader.atEnd()) {
         reader.skip(' ');
-        offset = readOffset(reader);
+        offset = reader.utcOffsetMinutes();
         if (!offset || !reader.atEnd())
             return std::nullopt;
     }
@@ -234,7 +143,7 @@ std::optional<WallClock> readIsoLike(QByteArrayView text)
 // M/d/yyyy h:mm:ss AM, and the same with a 24-hour clock and no AM or PM.
 std::optional<WallClock> readUsForm(QByteArrayView text)
 {
-    Reader reader(text);
+    TextReader reader(text);
     const std::optional<int> month = reader.numberOf(1, 2);
     if (!month || !reader.skip('/'))
         return std::nullopt;
@@ -373,7 +282,7 @@ TimeReading TimeReader::read(QByteArrayView text) const
         return {TimeReading::NoTime};
     bool digitsOnly = true;
     for (const char c : text) {
-        if (!isDigit(c)) {
+        if (!TextReader::isDigit(c)) {
             digitsOnly = false;
             break;
         }
@@ -382,7 +291,7 @@ TimeReading TimeReader::read(QByteArrayView text) const
         return readCount(text);
 
     std::optional<WallClock> clock =
-        isDigit(text[0]) && text.size() > 4 && text[4] == '-' ? readIsoLike(text) : readUsForm(text);
+        TextReader::isDigit(text[0]) && text.size() > 4 && text[4] == '-' ? readIsoLike(text) : readUsForm(text);
     if (!clock)
         return {};
     const qint64 msecs = clock->offset ? clock->naive - qint64(*clock->offset) * 60'000 : fromLocal(clock->naive);

@@ -66,18 +66,6 @@ qsizetype lastClosingQuote(QStringView text)
     return -1;
 }
 
-// Inside a quoted field `""` is one quote; every other quote is kept as it stands.
-QString withoutDoubledQuotes(QStringView raw)
-{
-    QString field;
-    field.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        field.append(raw[i]);
-        if (raw[i] == u'"' && i + 1 < raw.size() && raw[i + 1] == u'"')
-            ++i;
-    }
-    return field;
-}
 
 // A carriage return with a line feed is one line break.
 qint64 lineBreaks(QStringView text)
@@ -306,4 +294,16 @@ TaskList taskListFromCsv(QStringView text)
         readTaskList(text, [&rows](const QList<QStringView> &fields) { rows.append(toStringList(fields)); });
     list.rows = std::move(rows);
     return list;
+}
+
+QString withoutDoubledQuotes(QStringView raw)
+{
+    QString field;
+    field.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        field.append(raw[i]);
+        if (raw[i] == u'"' && i + 1 < raw.size() && raw[i + 1] == u'"')
+            ++i;
+    }
+    return field;
 }

@@ -79,3 +79,6 @@ TaskList readTaskList(QStringView text, const std::function<void(const QList<QSt
 
 // The same, keeping the rows in the result.
 TaskList taskListFromCsv(QStringView text);
+
+// The text of a quoted CSV field's inside: `""` is one quote; every other quote is kept as it stands.
+QString withoutDoubledQuotes(QStringView raw);

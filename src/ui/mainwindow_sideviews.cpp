@@ -151,7 +151,7 @@ void MainWindow::load_tasks()
     readForPage(ui.schedulerPage, QString::fromLatin1(taskSchedulerEntry), [this] {
         const QString path = sideFilePath(tasksFileName);
         if (!QFileInfo::exists(path)) {
-            QMessageBox::information(this, tr(taskSchedulerEntry), tr("Tasks database file (%1) not found").arg(path));
+            QMessageBox::information(this, QString::fromLatin1(taskSchedulerEntry), tr("Tasks database file (%1) not found").arg(path));
             return;
         }
         if (ui.schedulerTree->topLevelItemCount() > 0)

@@ -31,5 +31,4 @@ const TableView *tableViewShowing(const Ui_MainWindow &ui, const QTreeWidget *tr
 // the text its column holds in that row now, whatever is selected later.
 void execRowMenu(QTreeWidget &tree, const QPoint &point, std::span<const RowMenuEntry> menu, CaseHost &host);
 
-// The task list's navigation entry, which opens no table of the database.
-inline constexpr char taskSchedulerEntry[] = QT_TRANSLATE_NOOP("MainWindow", "Task Scheduler");
+using navigation::taskSchedulerEntry;
