@@ -1,5 +1,7 @@
 #include "databasescanwindow.h"
 
+#include "celltext.h"
+
 #include "busycursor.h"
 #include "celltipdelegate.h"
 #include "casehost.h"
@@ -86,6 +88,8 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
     : QDialog(host.hostWindow()), m_host(host), m_result(std::move(result))
 {
     ui.setupUi(this);
+    // The lists take the height; the summary keeps the lines it needs.
+    ui.verticalLayout->setStretchFactor(ui.listsSplitter, 1);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     // The Tools menu entry's icon.
@@ -108,10 +112,11 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
     bool anyInView = false;
     for (const ScanMatch &match : std::as_const(m_result.matches)) {
         QStringList row = scanResultRow(m_result, match);
-        const QString excerpt = excerptAroundMatch(row[valueColumn], row[0], excerptContext);
-        if (excerpt.size() != row[valueColumn].size()) {
+        // One line a hit, as in the table views: line breaks of a command output show as spaces.
+        const QString shown = singleLine(excerptAroundMatch(row[valueColumn], row[0], excerptContext));
+        if (shown != row[valueColumn]) {
             shortened << int(rows.size());
-            row[valueColumn] = excerpt;
+            row[valueColumn] = shown;
         }
         rows << row;
         anyInView = anyInView || m_host.tableViewOf(m_result.tableOf(match));
