@@ -258,6 +258,9 @@ void DatabaseScanTest::resultsOfTheCase()
     summary = dialog->ui.summaryLabel->text();
     header = headerOf(*dialog->ui.resultsTree);
     rows = rowsOf(*dialog->ui.resultsTree);
+    QStringList valueTips;
+    for (int row = 0; row < dialog->ui.resultsTree->topLevelItemCount(); ++row)
+        valueTips << dialog->ui.resultsTree->topLevelItem(row)->toolTip(4);
     dialog->close();
 
     QCOMPARE(fileDialogTitle, QStringLiteral("Select indicator list"));
@@ -265,7 +268,13 @@ void DatabaseScanTest::resultsOfTheCase()
     QCOMPARE(fileDialogParent, m_window.get());
     QCOMPARE(title, QStringLiteral("Database Scan"));
     QCOMPARE(header, (QStringList{"Indicator", "Table", "Row", "Column", "Value"}));
-    QCOMPARE(rows, caseResults);
+    // A hit is one line, as a table view's row; its tooltip keeps the value's line breaks and tabs.
+    QList<QStringList> shownResults = caseResults;
+    for (QStringList &row : shownResults)
+        row[4] = QString(row[4]).replace(u'\t', u' ').replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    QCOMPARE(rows, shownResults);
+    QCOMPARE(valueTips.value(6), caseResults[6][4]);
+    QCOMPARE(valueTips.value(0), QString());
     const QString counts =
         QStringLiteral("8 matches of 4 indicators in 6 tables; 5 indicators, 1 skipped; %1 cells in ")
             .arg(QLocale().toString(cellsIn(path)));
