@@ -60,6 +60,7 @@ private slots:
     void schemaErrorHidesOnlyItsTable();
     void rowsAfterABrokenRowAreRead_data();
     void rowsAfterABrokenRowAreRead();
+    void rowsAfterAnOverlongValueAreRead_data();
     void rowsAfterAnOverlongValueAreRead();
 
 private:
@@ -429,15 +430,29 @@ void TableReadingTest::rowsAfterABrokenRowAreRead()
     QCOMPARE(m_window->statusBar()->currentMessage(), said);
 }
 
+void TableReadingTest::rowsAfterAnOverlongValueAreRead_data()
+{
+    QTest::addColumn<QString>("table");
+
+    QTest::newRow("plain table") << "create table Prefetch(name text, files text);"
+                                    "insert into Prefetch values ('a', 'x'), ('b', printf('%.*c', 17000000, 'y')),"
+                                    " ('c', 'z');";
+    // Its own column named rowid must not be taken for the row id the read goes on by.
+    QTest::newRow("a column named rowid")
+        << "create table Prefetch(rowid text, name text, files text);"
+           "insert into Prefetch values ('9', 'a', 'x'), ('1', 'b', printf('%.*c', 17000000, 'y')), ('5', 'c', 'z');";
+}
+
 void TableReadingTest::rowsAfterAnOverlongValueAreRead()
 {
+    QFETCH(QString, table);
     // One value past the length bound refuses its row, not the rows after it.
-    open(QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
-                        "insert into Prefetch values ('a', 'x'), ('b', printf('%.*c', 17000000, 'y')), ('c', 'z');"));
+    open(QStringLiteral("drop table Prefetch;") + table);
     m_window->load_prefetch();
     QStringList names;
+    const int nameColumn = headerOf(*m_window->ui.prefetchTree).indexOf(QStringLiteral("name"));
     for (const QStringList &row : rowsOf(*m_window->ui.prefetchTree))
-        names << row.value(0);
+        names << row.value(nameColumn);
     QCOMPARE(names, (QStringList{"a", "c"}));
     const QString said = QStringLiteral("Prefetch: 1 row could not be read (after row 1): a value is longer than 16 MB");
     QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), said);

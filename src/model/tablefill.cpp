@@ -108,12 +108,36 @@ Failure afterRows(const ReadFailure &error, int rows)
 }
 
 // The row id of the row that follows `passed` rows after row id `after` (none: from the start).
-constexpr char nextRowIdSql[] = "select rowid from %1 where rowid > cast(?1 as integer) order by rowid limit 1"
+// %1 the table, %2 a name of its row id that no column of the table takes.
+constexpr char nextRowIdSql[] = "select %2 from %1 where %2 > cast(?1 as integer) order by %2 limit 1"
                                 " offset cast(?2 as integer)";
-constexpr char rowsAfterSql[] = "select * from %1 where rowid > cast(?1 as integer) order by rowid";
+constexpr char rowsAfterSql[] = "select * from %1 where %2 > cast(?1 as integer) order by %2";
+constexpr char queryPlanSql[] = "explain query plan select * from %1";
 constexpr qint64 beforeFirstRowId = std::numeric_limits<qint64>::min();
 // Positions named in the failure; a table of broken rows would make it endless.
 constexpr int namedPositions = 10;
+
+// The name of the table's row id that no column of its own takes, where the table's plain read
+// goes in row-id order: only then do the rows after a broken one follow on from those read before
+// it. Empty otherwise (a view, a read through a covering index, every name taken), and the read
+// then ends at the broken row.
+QString rowIdToResumeBy(EvidenceCursor &cursor, const QString &table, const QString &name)
+{
+    try {
+        const QList<Row> plan = cursor.fetchAll(QString::fromLatin1(queryPlanSql).arg(name));
+        if (plan.size() != 1 || plan.first().value(3) != QStringLiteral("SCAN ") + table)
+            return {};
+        const QStringList columns = cursor.columnNames(table);
+        for (const char *alias : {"rowid", "_rowid_", "oid"}) {
+            if (!columns.contains(QLatin1StringView(alias), Qt::CaseInsensitive))
+                return QString::fromLatin1(alias);
+        }
+    } catch (const EvidenceChanged &) {
+        throw;
+    } catch (const Failure &) {
+    }
+    return {};
+}
 
 } // namespace
 
@@ -156,6 +180,7 @@ void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &t
     QString sql = QStringLiteral("select * from ") + name;
     QStringList parameters;
     qint64 after = beforeFirstRowId;
+    std::optional<QString> rowId; // asked for at the first broken row
     for (;;) {
         const int before = store->rowCount();
         try {
@@ -167,10 +192,13 @@ void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &t
                 break;
             }
             // The row ids lie in the b-tree's cells, which a broken overflow chain leaves readable.
+            if (!rowId)
+                rowId = rowIdToResumeBy(cursor, table, name);
             std::optional<Row> broken;
             try {
-                broken = cursor.fetchOne(QString::fromLatin1(nextRowIdSql).arg(name),
-                                         {QString::number(after), QString::number(store->rowCount() - before)});
+                if (!rowId->isEmpty())
+                    broken = cursor.fetchOne(QString::fromLatin1(nextRowIdSql).arg(name, *rowId),
+                                             {QString::number(after), QString::number(store->rowCount() - before)});
             } catch (const ReadFailure &) {
             } catch (const EvidenceChanged &) {
                 throw;
@@ -187,7 +215,7 @@ void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &t
             else if (positions.size() == namedPositions)
                 positions.append(QStringLiteral("…"));
             after = broken->value(0).toLongLong();
-            sql = QString::fromLatin1(rowsAfterSql).arg(name);
+            sql = QString::fromLatin1(rowsAfterSql).arg(name, *rowId);
             parameters = {QString::number(after)};
         }
     }
