@@ -116,6 +116,8 @@ constexpr char queryPlanSql[] = "explain query plan select * from %1";
 constexpr qint64 beforeFirstRowId = std::numeric_limits<qint64>::min();
 // Positions named in the failure; a table of broken rows would make it endless.
 constexpr int namedPositions = 10;
+// Broken rows passed over in one read at most: each costs a statement of its own.
+constexpr int resumesAtMost = 1000;
 
 // The name of the table's row id that no column of its own takes, where the table's plain read
 // goes in row-id order: only then do the rows after a broken one follow on from those read before
@@ -204,7 +206,9 @@ void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &t
                 throw;
             } catch (const Failure &) { // a view or a table without row ids
             }
-            if (!broken) {
+            // A broken tree can name row ids out of order; a read that does not move on ends here.
+            const qint64 next = broken ? broken->value(0).toLongLong() : after;
+            if (!broken || next <= after || unreadable >= resumesAtMost) {
                 failure = afterRows(error, store->rowCount());
                 break;
             }
@@ -214,7 +218,7 @@ void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &t
                 positions.append(QString::number(store->rowCount()));
             else if (positions.size() == namedPositions)
                 positions.append(QStringLiteral("…"));
-            after = broken->value(0).toLongLong();
+            after = next;
             sql = QString::fromLatin1(rowsAfterSql).arg(name, *rowId);
             parameters = {QString::number(after)};
         }
