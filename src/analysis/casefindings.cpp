@@ -380,7 +380,7 @@ void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const 
     if (!taskListPath.isEmpty() && QFileInfo::exists(taskListPath)) {
         try {
             const QString text = decodeTaskListText(readSideFile(taskListPath, taskListLimitBytes));
-            readTaskList(text, [&](const QList<QStringView> &fields) {
+            readTaskList(text, [&](std::span<const QStringView> fields) {
                 for (const QStringView field : fields) {
                     if (holdsFormatMarks(field))
                         found.add(taskSchedulerView(), {});

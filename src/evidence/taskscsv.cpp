@@ -100,15 +100,17 @@ public:
         record.fieldCount = 0;
         record.firstLine = m_line;
         m_unquoted.clear();
+        // Raw characters: a task list may hold tens of millions of fields, read one by one.
+        const char16_t *chars = m_text.utf16();
         const qsizetype size = m_text.size();
         for (;;) {
             const bool keep = record.fieldCount < m_limit;
-            if (m_at < size && m_text[m_at] == u'"')
+            if (m_at < size && chars[m_at] == u'"')
                 readQuotedField(keep, record);
             else
-                readPlainField(keep, record);
+                readPlainField(chars, size, keep, record);
             ++record.fieldCount;
-            if (m_at < size && m_text[m_at] == u',') {
+            if (m_at < size && chars[m_at] == u',') {
                 ++m_at;
                 continue;
             }
@@ -116,7 +118,7 @@ public:
         }
         record.lastLine = m_line;
         if (m_at < size) {
-            m_at += m_text[m_at] == u'\r' && m_at + 1 < size && m_text[m_at + 1] == u'\n' ? 2 : 1;
+            m_at += chars[m_at] == u'\r' && m_at + 1 < size && chars[m_at + 1] == u'\n' ? 2 : 1;
             ++m_line;
         }
         m_more = m_at < size;
@@ -146,19 +148,21 @@ private:
             return;
         if (raw.contains(u"\"\"")) {
             m_unquoted.append(withoutDoubledQuotes(raw));
-            record.fields.append(m_unquoted.constLast());
+            record.fields.push_back(m_unquoted.constLast());
         } else {
-            record.fields.append(raw);
+            record.fields.push_back(raw);
         }
     }
 
-    void readPlainField(bool keep, CsvRecord &record)
+    void readPlainField(const char16_t *chars, qsizetype size, bool keep, CsvRecord &record)
     {
         const qsizetype start = m_at;
-        while (m_at < m_text.size() && m_text[m_at] != u',' && !isLineEnd(m_text[m_at]))
-            ++m_at;
+        qsizetype at = m_at;
+        while (at < size && chars[at] != u',' && chars[at] != u'\r' && chars[at] != u'\n')
+            ++at;
+        m_at = at;
         if (keep)
-            record.fields.append(m_text.sliced(start, m_at - start));
+            record.fields.push_back(QStringView(chars + start, at - start));
     }
 
     QStringView m_text;
@@ -173,10 +177,10 @@ private:
 
 bool isBlankLine(const CsvRecord &record)
 {
-    return record.fieldCount == 1 && record.fields.constFirst().isEmpty();
+    return record.fieldCount == 1 && record.fields.front().isEmpty();
 }
 
-QStringList toStringList(const QList<QStringView> &fields)
+QStringList toStringList(std::span<const QStringView> fields)
 {
     QStringList list;
     list.reserve(fields.size());
@@ -224,7 +228,7 @@ QList<QStringList> parseCsvRecords(QStringView text)
     return records;
 }
 
-TaskList readTaskList(QStringView text, const std::function<void(const QList<QStringView> &)> &row)
+TaskList readTaskList(QStringView text, const std::function<void(std::span<const QStringView>)> &row)
 {
     TaskList list;
     CsvRecord record;
@@ -234,7 +238,7 @@ TaskList readTaskList(QStringView text, const std::function<void(const QList<QSt
     QStringList header;
     qint64 headerFields = 0;
     const auto isHeader = [&] {
-        return record.fieldCount == headerFields && record.fields.size() == header.size()
+        return record.fieldCount == headerFields && qsizetype(record.fields.size()) == header.size()
                && std::equal(header.cbegin(), header.cend(), record.fields.cbegin(),
                              [](const QString &a, QStringView b) { return a == b; });
     };
@@ -291,7 +295,7 @@ TaskList taskListFromCsv(QStringView text)
 {
     QList<QStringList> rows;
     TaskList list =
-        readTaskList(text, [&rows](const QList<QStringView> &fields) { rows.append(toStringList(fields)); });
+        readTaskList(text, [&rows](std::span<const QStringView> fields) { rows.append(toStringList(fields)); });
     list.rows = std::move(rows);
     return list;
 }

@@ -7,6 +7,8 @@
 #include <QStringView>
 
 #include <functional>
+#include <span>
+#include <vector>
 
 // A task list has a few dozen columns and a few thousand rows; a file far wider or taller is not a
 // task list an analyst could read, and turning each of its fields into a cell would cost gigabytes.
@@ -29,8 +31,8 @@ struct LeftOut
 // One record as the reader hands it on. The views are valid during the call only.
 struct CsvRecord
 {
-    QList<QStringView> fields; // the first fields, as many as the reader keeps
-    qint64 fieldCount = 0;     // all of them, those not kept included
+    std::vector<QStringView> fields; // the first fields, as many as the reader keeps
+    qint64 fieldCount = 0;           // all of them, those not kept included
     qint64 firstLine = 0;
     qint64 lastLine = 0;
 };
@@ -75,7 +77,7 @@ QList<QStringList> parseCsvRecords(QStringView text);
 // then every record identical to it is a header too (fields beyond the column limit are not
 // compared). Header records are not rows; no other record is a header. What was left out is in
 // the result, whose `rows` stays empty.
-TaskList readTaskList(QStringView text, const std::function<void(const QList<QStringView> &)> &row);
+TaskList readTaskList(QStringView text, const std::function<void(std::span<const QStringView>)> &row);
 
 // The same, keeping the rows in the result.
 TaskList taskListFromCsv(QStringView text);

@@ -160,7 +160,7 @@ void MainWindow::load_tasks()
         const BusyCursor busy;
         const QString text = decodeTaskListText(readSideFile(path, taskListLimitBytes));
         auto store = std::make_shared<TableStore>();
-        const TaskList tasks = readTaskList(text, [&store](const QList<QStringView> &fields) {
+        const TaskList tasks = readTaskList(text, [&store](std::span<const QStringView> fields) {
             store->beginRow();
             for (const QStringView field : fields) {
                 if (field.size() > cellTextLimit)
