@@ -91,9 +91,35 @@ bool isWordCharacter(char32_t codePoint)
     return QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint);
 }
 
+// An indicator as the rule below reads it, lower-cased once for all the cells it is tried on.
+struct RuleIndicator
+{
+    bool valid = false; // an indicator that is not valid UTF-16 matches nowhere
+    QString lowered;
+    bool wordStart = false;
+    bool wordEnd = false;
+};
+
+QList<RuleIndicator> ruleIndicators(const QStringList &indicators)
+{
+    QList<RuleIndicator> prepared;
+    for (const QString &indicator : indicators) {
+        RuleIndicator rule;
+        rule.valid = indicator.isValidUtf16();
+        rule.lowered = indicator.toLower();
+        if (rule.valid && !rule.lowered.isEmpty()) {
+            const QList<uint> ends = rule.lowered.toUcs4();
+            rule.wordStart = isWordCharacter(ends.first());
+            rule.wordEnd = isWordCharacter(ends.last());
+        }
+        prepared.append(rule);
+    }
+    return prepared;
+}
+
 // The rule one indicator and one occurrence at a time, on the cell text as the viewer decodes it:
 // the row filter's case folding, and no letter, digit or mark next to an end that is one.
-Indices tokenMatchesOf(const QStringList &indicators, QByteArrayView cellUtf8)
+Indices tokenMatchesOf(const QList<RuleIndicator> &indicators, QByteArrayView cellUtf8)
 {
     const QString cell = QString::fromUtf8(cellUtf8).toLower();
     const auto before = [&cell](qsizetype at) {
@@ -105,21 +131,19 @@ Indices tokenMatchesOf(const QStringList &indicators, QByteArrayView cellUtf8)
     };
     Indices found;
     for (int i = 0; i < indicators.size(); ++i) {
-        if (!indicators[i].isValidUtf16())
+        const RuleIndicator &indicator = indicators[i];
+        if (!indicator.valid)
             continue;
-        const QString indicator = indicators[i].toLower();
-        if (indicator.isEmpty()) {
+        if (indicator.lowered.isEmpty()) {
             found.append(i);
             continue;
         }
-        const QList<uint> ends = indicator.toUcs4();
-        const bool wordStart = isWordCharacter(ends.first());
-        const bool wordEnd = isWordCharacter(ends.last());
-        for (qsizetype at = cell.indexOf(indicator); at >= 0; at = cell.indexOf(indicator, at + 1)) {
-            const qsizetype end = at + indicator.size();
-            if (wordStart && at > 0 && isWordCharacter(before(at)))
+        const QString &text = indicator.lowered;
+        for (qsizetype at = cell.indexOf(text); at >= 0; at = cell.indexOf(text, at + 1)) {
+            const qsizetype end = at + text.size();
+            if (indicator.wordStart && at > 0 && isWordCharacter(before(at)))
                 continue;
-            if (wordEnd && end < cell.size() && isWordCharacter(after(end)))
+            if (indicator.wordEnd && end < cell.size() && isWordCharacter(after(end)))
                 continue;
             found.append(i);
             break;
@@ -525,9 +549,10 @@ void IndicatorsTest::matchesLikeTheTokenRule()
     const RandomCase random = randomCase(seed, alphabet, indicatorCount, maxIndicatorLength, 3000, malformed);
     // One matcher for all cells, as in a sweep: nothing may carry over from one cell to the next.
     IndicatorMatcher matcher(random.indicators, denseStates);
+    const QList<RuleIndicator> rule = ruleIndicators(random.indicators);
     int cellsWithMatches = 0;
     for (const QByteArray &cell : random.cells) {
-        const Indices expected = tokenMatchesOf(random.indicators, cell);
+        const Indices expected = tokenMatchesOf(rule, cell);
         const Indices found = matchesOf(matcher, cell);
         if (found != expected) {
             qWarning() << "cell" << QString::fromUtf8(cell) << "found" << found << "expected" << expected;
