@@ -105,6 +105,10 @@ void StatementBoundsTest::costlyStatementIsRefused_data()
     QTest::newRow("a billion repeats through format()")
         << "create view P as select format('%.*c', 999999999, 'x') as v;" << tooLong;
     QTest::newRow("a width of a billion") << "create view P as select printf('%*d', 999999999, 7) as v;" << tooLong;
+    // SQLite's own instr() compares at every place: 8 million by 8 million comparisons.
+    QTest::newRow("instr() of two long values")
+        << "create view P as select instr(printf('%.*c', 16000000, 'a'), printf('%.*c', 8000000, 'a') || 'b') as v;"
+        << "rows 1";
     QTest::newRow("a stored value past the bound")
         << "create table P(v); insert into P values (zeroblob(17000000));" << tooLong;
     QTest::newRow("a stored value within the bound") << "create table P(v); insert into P values (zeroblob(16000000));"
@@ -150,6 +154,16 @@ void StatementBoundsTest::formattingKeepsItsMeaning_data()
                                     << "100% it''s";
     QTest::newRow("no format") << "printf(null)"
                                << "";
+    QTest::newRow("instr() in text counts characters") << "instr('日本語のテキスト', 'テキ')"
+                                                          << "5";
+    QTest::newRow("instr() in blobs counts bytes") << "instr(x'e697a5e69cac', x'9cac')"
+                                                    << "5";
+    QTest::newRow("instr() of a number") << "instr(12345, 34)"
+                                          << "3";
+    QTest::newRow("instr() not there") << "instr('abcabd', 'abd') || instr('abc', 'x') || instr('abc', '')"
+                                        << "401";
+    QTest::newRow("instr() of null") << "instr(null, 'a') is null and instr('a', null) is null"
+                                      << "1";
 }
 
 void StatementBoundsTest::formattingKeepsItsMeaning()

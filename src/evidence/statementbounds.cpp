@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,65 @@ void forEachName(QByteArrayView sql, Visit &&visit)
     }
 }
 
+// The first place of `needle` in `haystack`, or -1, in time linear in both (Knuth-Morris-Pratt):
+// SQLite's own instr() compares at every place, so two long values cost the product of their lengths.
+qsizetype firstPlace(const unsigned char *haystack, qsizetype haystackSize, const unsigned char *needle,
+                     qsizetype needleSize)
+{
+    if (needleSize == 0)
+        return 0;
+    std::vector<qsizetype> border(size_t(needleSize), 0);
+    for (qsizetype i = 1, k = 0; i < needleSize; ++i) {
+        while (k > 0 && needle[i] != needle[k])
+            k = border[size_t(k - 1)];
+        if (needle[i] == needle[k])
+            ++k;
+        border[size_t(i)] = k;
+    }
+    for (qsizetype i = 0, k = 0; i < haystackSize; ++i) {
+        while (k > 0 && haystack[i] != needle[k])
+            k = border[size_t(k - 1)];
+        if (haystack[i] == needle[k])
+            ++k;
+        if (k == needleSize)
+            return i - needleSize + 1;
+    }
+    return -1;
+}
+
+// instr() as SQLite defines it: NULL when either value is NULL; for two BLOBs the 1-based byte
+// position, otherwise the 1-based character position in the text; 0 when it is not there.
+void instrInLinearTime(sqlite3_context *context, int, sqlite3_value **arguments) noexcept
+{
+    const int haystackType = sqlite3_value_type(arguments[0]);
+    const int needleType = sqlite3_value_type(arguments[1]);
+    if (haystackType == SQLITE_NULL || needleType == SQLITE_NULL)
+        return;
+    const bool bytes = haystackType == SQLITE_BLOB && needleType == SQLITE_BLOB;
+    const auto *haystack = static_cast<const unsigned char *>(bytes ? sqlite3_value_blob(arguments[0])
+                                                                    : sqlite3_value_text(arguments[0]));
+    const qsizetype haystackSize = sqlite3_value_bytes(arguments[0]);
+    const auto *needle = static_cast<const unsigned char *>(bytes ? sqlite3_value_blob(arguments[1])
+                                                                  : sqlite3_value_text(arguments[1]));
+    const qsizetype needleSize = sqlite3_value_bytes(arguments[1]);
+    if ((!haystack && haystackSize > 0) || (!needle && needleSize > 0)) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    const qsizetype place = firstPlace(haystack, haystackSize, needle, needleSize);
+    if (place < 0) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    qsizetype position = place + 1;
+    if (!bytes) { // count characters, not the continuation bytes of UTF-8
+        position = 1;
+        for (qsizetype i = 0; i < place; ++i)
+            position += (haystack[i] & 0xC0) != 0x80 ? 1 : 0;
+    }
+    sqlite3_result_int64(context, position);
+}
+
 } // namespace
 
 // printf() and format() as SQLite has them, but refusing at once a width or precision longer
@@ -188,6 +248,8 @@ StatementBounds::StatementBounds(sqlite3 *db) : m_formatter(std::make_unique<For
     } else {
         sqlite3_close_v2(builtIn);
     }
+    sqlite3_create_function_v2(db, "instr", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &instrInLinearTime,
+                               nullptr, nullptr, nullptr);
 }
 
 StatementBounds::~StatementBounds() = default;
