@@ -17,9 +17,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -158,7 +161,19 @@ int fuzzOpenAndFill(const std::uint8_t *data, std::size_t size)
         return 0;
     }
     MainWindow &window = *fuzz.window;
-    if (!window.openEvidence(path))
+    // A refusal the probe did not foresee shows a warning box, and nobody is there to close it.
+    QTimer closeBoxes;
+    closeBoxes.setInterval(0);
+    QObject::connect(&closeBoxes, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            std::fprintf(stderr, "refused after the probe: %s\n", qPrintable(box->text()));
+            box->close();
+        }
+    });
+    closeBoxes.start();
+    const bool opened = window.openEvidence(path);
+    closeBoxes.stop();
+    if (!opened)
         return 0;
     window.cur->setWatcher(&fuzz.deadline);
     // Every entry that opens a view from the database; the screenshot and the task list read side
