@@ -8,7 +8,9 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace testsupport;
@@ -48,6 +50,7 @@ private slots:
     void refusedInsideEvidenceFolder();
     void failureIsReported();
     void copyColumnCopiesShownCells();
+    void modelListExportsShownRows();
     void taskListHeaderNamesFields();
 
 private:
@@ -215,6 +218,35 @@ void ExportTest::copyColumnCopiesShownCells()
     emit header.customContextMenuRequested(QPoint(header.sectionPosition(1) + 5, 5));
     QVERIFY(answers.allAnswered());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("4242\n8"));
+}
+
+void ExportTest::modelListExportsShownRows()
+{
+    // A list over a model of its own, as the Timeline's and the scan's indicators: its header
+    // labels and display texts, nested rows after their parent, hidden rows and their children left out.
+    QStandardItemModel model;
+    model.setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Summary")});
+    auto row = [](const QString &time, const QString &summary) {
+        return QList<QStandardItem *>{new QStandardItem(time), new QStandardItem(summary)};
+    };
+    model.appendRow(row(QStringLiteral("2024-03-14 10:42:17"), QStringLiteral("winupd32.exe, \"-enc\"")));
+    QList<QStandardItem *> parent = row(QStringLiteral("2024-03-14 10:43:00"), QStringLiteral("powershell.exe"));
+    parent.first()->appendRow(row(QStringLiteral("2024-03-14 10:43:01"), QStringLiteral("conhost.exe")));
+    model.appendRow(parent);
+    QList<QStandardItem *> hidden = row(QStringLiteral("2024-03-14 10:44:00"), QStringLiteral("hidden"));
+    hidden.first()->appendRow(row(QStringLiteral("2024-03-14 10:44:01"), QStringLiteral("under hidden")));
+    model.appendRow(hidden);
+    QTreeView view;
+    view.setModel(&model);
+    view.setRowHidden(2, QModelIndex(), true);
+
+    const QString target = m_elsewhere.filePath(QStringLiteral("model.csv"));
+    QCOMPARE(exportShownRows(view, *m_window, QString(), target), QString());
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), bom + "Time,Summary\r\n2024-03-14 10:42:17,\"winupd32.exe, \"\"-enc\"\"\"\r\n"
+                                      "2024-03-14 10:43:00,powershell.exe\r\n2024-03-14 10:43:01,conhost.exe\r\n");
+    QCOMPARE(shownColumnText(view, 1), QStringLiteral("winupd32.exe, \"-enc\"\npowershell.exe\nconhost.exe"));
 }
 
 void ExportTest::taskListHeaderNamesFields()

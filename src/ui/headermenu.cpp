@@ -15,8 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 
 #include <limits>
 
@@ -27,44 +26,54 @@ QString tr(const char *text)
     return QCoreApplication::translate("HeaderMenu", text);
 }
 
-bool shown(const QTreeWidgetItem *item)
+// Every row of the view's model in the order it shows them, children after their parent; a hidden
+// row is left out with the rows under it.
+template <typename Visit>
+void forEachShownRow(const QTreeView &view, const QModelIndex &parent, Visit &&visit)
 {
-    for (; item; item = item->parent()) {
-        if (item->isHidden())
-            return false;
+    const QAbstractItemModel *model = view.model();
+    const int rows = model->rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        if (view.isRowHidden(row, parent))
+            continue;
+        const QModelIndex index = model->index(row, 0, parent);
+        if (!visit(index))
+            return;
+        if (model->hasChildren(index))
+            forEachShownRow(view, index, visit);
     }
-    return true;
 }
 
-QStringList headerLabels(const QTreeWidget &tree)
+QStringList headerLabels(const QTreeView &view)
 {
     QStringList labels;
-    for (int column = 0; column < tree.columnCount(); ++column)
-        labels << tree.headerItem()->text(column);
+    const QAbstractItemModel *model = view.model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        labels << model->headerData(column, Qt::Horizontal).toString();
     return labels;
 }
 
-QStringList itemTexts(const QTreeWidgetItem &item, int columns)
+QStringList rowTexts(const QModelIndex &first, int columns)
 {
     QStringList texts;
     for (int column = 0; column < columns; ++column)
-        texts << item.text(column);
+        texts << first.siblingAtColumn(column).data().toString();
     return texts;
 }
 
 // The rows of a table view as stored: the view's own statement read again, row i of the read
 // being row i of the view.
-void writeStoredRows(CsvWriter &csv, const QTreeWidget &tree, CaseHost &host, const QString &table)
+void writeStoredRows(CsvWriter &csv, const QTreeView &tree, CaseHost &host, const QString &table)
 {
     const ReadBatch batch(host.readBatches());
     const ReadSubject subject(host.readBatches(), table);
-    const int rows = tree.topLevelItemCount();
+    const int rows = tree.model()->rowCount();
     int row = 0;
     host.cursor().forEachRow(QStringLiteral("select * from %1").arg(quotedIdentifier(table)), {},
                              [&](RowCells &cells) {
                                  if (row >= rows)
                                      return false;
-                                 if (!tree.topLevelItem(row++)->isHidden()) {
+                                 if (!tree.isRowHidden(row++, QModelIndex())) {
                                      QStringList fields;
                                      for (int column = 0; column < cells.size(); ++column)
                                          fields << cells.text(column, std::numeric_limits<qsizetype>::max());
@@ -77,7 +86,7 @@ void writeStoredRows(CsvWriter &csv, const QTreeWidget &tree, CaseHost &host, co
         throw Failure(tr("the table holds other rows than the view shows; open the case again"));
 }
 
-void exportChosen(QTreeWidget &tree, CaseHost &host, const QString &table)
+void exportChosen(QTreeView &tree, CaseHost &host, const QString &table)
 {
     QWidget *window = host.hostWindow();
     const QString title = tr("Export shown rows as CSV");
@@ -102,7 +111,7 @@ void exportChosen(QTreeWidget &tree, CaseHost &host, const QString &table)
 
 } // namespace
 
-QString exportShownRows(QTreeWidget &tree, CaseHost &host, const QString &table, const QString &path)
+QString exportShownRows(QTreeView &tree, CaseHost &host, const QString &table, const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -113,10 +122,9 @@ QString exportShownRows(QTreeWidget &tree, CaseHost &host, const QString &table,
         if (!table.isEmpty()) {
             writeStoredRows(csv, tree, host, table);
         } else {
-            for (QTreeWidgetItemIterator it(&tree); *it && csv.ok(); ++it) {
-                if (shown(*it))
-                    csv.writeRecord(itemTexts(**it, tree.columnCount()));
-            }
+            const int columns = tree.model()->columnCount();
+            forEachShownRow(tree, QModelIndex(),
+                            [&](const QModelIndex &row) { return csv.writeRecord(rowTexts(row, columns)); });
         }
     } catch (const Failure &failure) {
         file.cancelWriting();
@@ -127,17 +135,17 @@ QString exportShownRows(QTreeWidget &tree, CaseHost &host, const QString &table,
     return {};
 }
 
-QString shownColumnText(const QTreeWidget &tree, int column)
+QString shownColumnText(const QTreeView &tree, int column)
 {
     QStringList lines;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(&tree)); *it; ++it) {
-        if (shown(*it))
-            lines << (*it)->text(column);
-    }
+    forEachShownRow(tree, QModelIndex(), [&](const QModelIndex &row) {
+        lines << row.siblingAtColumn(column).data().toString();
+        return true;
+    });
     return lines.join(u'\n');
 }
 
-void installHeaderMenu(QTreeWidget &tree, CaseHost &host, const QString &table)
+void installHeaderMenu(QTreeView &tree, CaseHost &host, const QString &table)
 {
     QHeaderView *header = tree.header();
     header->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -7,6 +7,7 @@
 #include "casehost.h"
 #include "columnfit.h"
 #include "flatrows.h"
+#include "headermenu.h"
 #include "rowitem.h"
 #include "tablefill.h"
 
@@ -128,6 +129,7 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
 
     auto *hits = new IndicatorHitsModel(m_result, ui.indicatorsTree);
     ui.indicatorsTree->setModel(hits);
+    installHeaderMenu(*ui.indicatorsTree, m_host);
     ui.indicatorsTree->header()->setStretchLastSection(false);
     ui.indicatorsTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     ui.indicatorsTree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);

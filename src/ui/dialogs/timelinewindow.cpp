@@ -2,6 +2,7 @@
 
 #include "busycursor.h"
 #include "casehost.h"
+#include "headermenu.h"
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "rowcopy.h"
@@ -127,6 +128,7 @@ TimelineWindow::TimelineWindow(CaseHost &host, std::shared_ptr<const Timeline> t
     eventsView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     eventsView->setContextMenuPolicy(Qt::CustomContextMenu);
     eventsView->setModel(m_model);
+    installHeaderMenu(*eventsView, m_host);
     QHeaderView *header = eventsView->header();
     header->setStretchLastSection(false);
     const QFontMetrics metrics(font());
