@@ -3,28 +3,18 @@
 #include "awarenesswindow.h"
 #include "casefindings.h"
 #include "mainwindow.h"
+#include "rawread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-struct DatabaseCloser
-{
-    void operator()(sqlite3 *db) const { sqlite3_close(db); }
-};
-struct StatementFinalizer
-{
-    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
-};
 
 // Every table the dialog reads, whatever it reads of them.
 QStringList tablesRead()
@@ -35,45 +25,6 @@ QStringList tablesRead()
     tables << QStringLiteral("TCPTable") << QStringLiteral("Autorun") << QStringLiteral("RunMRU")
            << QStringLiteral("USBStor") << QStringLiteral("Services") << QStringLiteral("Modules");
     return tables;
-}
-
-struct Floor
-{
-    double ms = 0;
-    qint64 rows = 0;
-};
-
-// A raw "select *" of each table with the C API, every value's text touched, nothing kept.
-Floor readTablesOnce(const QString &path, const QStringList &tables)
-{
-    Floor floor;
-    sqlite3 *opened = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
-    const std::unique_ptr<sqlite3, DatabaseCloser> db(opened);
-    unsigned checksum = 0;
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &table : tables) {
-        const QByteArray sql = "select * from \"" + table.toUtf8() + "\"";
-        sqlite3_stmt *prepared = nullptr;
-        if (sqlite3_prepare_v2(db.get(), sql.constData(), -1, &prepared, nullptr) != SQLITE_OK)
-            continue; // a table the case lacks costs nothing
-        const std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(prepared);
-        const int columns = sqlite3_column_count(prepared);
-        while (sqlite3_step(prepared) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                const unsigned char *text = sqlite3_column_text(prepared, c);
-                const int bytes = sqlite3_column_bytes(prepared, c);
-                if (text && bytes > 0)
-                    checksum += text[bytes - 1];
-            }
-            ++floor.rows;
-        }
-    }
-    floor.ms = double(timer.nsecsElapsed()) / 1e6;
-    if (checksum == 0xFFFFFFFFu)
-        std::puts(""); // keeps the reads from being optimised away
-    return floor;
 }
 
 // From the action to the window's first paint; the window is closed at once.
@@ -96,9 +47,7 @@ double openOnce(MainWindow &window)
 void benchAwareness(const QString &path)
 {
     const QStringList tables = tablesRead();
-    Floor floor = readTablesOnce(path, tables);
-    for (int run = 0; run < 2; ++run)
-        floor.ms = std::min(floor.ms, readTablesOnce(path, tables).ms);
+    const RawRead floor = readTablesRaw(path, tables);
 
     MainWindow window;
     window.setFailureSink([](const QString &message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });

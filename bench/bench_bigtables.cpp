@@ -7,6 +7,7 @@
 #include "columnfit.h"
 #include "demoevidence.h"
 #include "iconset.h"
+#include "rawread.h"
 #include "mainwindow.h"
 #include "scan_figures.h"
 
@@ -117,18 +118,6 @@ QString chooseNeedle(const Floor &floor, int column)
         }
     }
     return best;
-}
-
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
 }
 
 void resetPeakResident()

@@ -7,6 +7,7 @@
 #include "databasescan.h"
 #include "indicatormatcher.h"
 #include "mainwindow.h"
+#include "rawread.h"
 #include "readprogress.h"
 
 #include <QApplication>
@@ -235,18 +236,6 @@ namespace {
 
 constexpr int feedHashes = 1000000;
 constexpr int feedCells = 100000;
-
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 // Counts the build's looks at Cancel, which never comes.
 class CountingBatch : public ReadBatchControl

@@ -1,6 +1,7 @@
 #include "timeline_figures.h"
 
 #include "evidencedatabase.h"
+#include "rawread.h"
 #include "readbatch.h"
 #include "sidefile.h"
 #include "taskscsv.h"
@@ -11,22 +12,11 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-struct DatabaseCloser
-{
-    void operator()(sqlite3 *db) const { sqlite3_close(db); }
-};
-struct StatementFinalizer
-{
-    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
-};
 
 class QuietBatches : public ReadBatchControl
 {
@@ -36,13 +26,6 @@ public:
     bool batchCancelled() const override { return false; }
     void setSubject(const QString &) override {}
     QString subject() const override { return {}; }
-};
-
-struct Floor
-{
-    double ms = 0;
-    qint64 rows = 0;
-    qint64 textBytes = 0;
 };
 
 // The tables the timeline reads rows of: those with a time column.
@@ -58,40 +41,6 @@ QStringList tablesWithTimes(EvidenceCursor &cursor)
     return tables;
 }
 
-// A raw "select *" of each table with the C API, every value's text touched, nothing kept.
-Floor readTablesOnce(const QString &path, const QStringList &tables)
-{
-    Floor floor;
-    sqlite3 *opened = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
-    const std::unique_ptr<sqlite3, DatabaseCloser> db(opened);
-    unsigned checksum = 0;
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &table : tables) {
-        const QByteArray sql = "select * from \"" + table.toUtf8() + "\"";
-        sqlite3_stmt *prepared = nullptr;
-        if (sqlite3_prepare_v2(db.get(), sql.constData(), -1, &prepared, nullptr) != SQLITE_OK)
-            continue;
-        const std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(prepared);
-        const int columns = sqlite3_column_count(prepared);
-        while (sqlite3_step(prepared) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                const unsigned char *text = sqlite3_column_text(prepared, c);
-                const int bytes = sqlite3_column_bytes(prepared, c);
-                if (text && bytes > 0)
-                    checksum += text[bytes - 1];
-                floor.textBytes += bytes;
-            }
-            ++floor.rows;
-        }
-    }
-    floor.ms = double(timer.nsecsElapsed()) / 1e6;
-    if (checksum == 0xFFFFFFFFu)
-        std::puts(""); // keeps the reads from being optimised away
-    return floor;
-}
-
 } // namespace
 
 void benchTimeline(const QString &path)
@@ -99,9 +48,7 @@ void benchTimeline(const QString &path)
     EvidenceDatabase database(path);
     EvidenceCursor cursor(database);
     const QStringList tables = tablesWithTimes(cursor);
-    Floor floor = readTablesOnce(path, tables);
-    for (int run = 0; run < 2; ++run)
-        floor.ms = std::min(floor.ms, readTablesOnce(path, tables).ms);
+    const RawRead floor = readTablesRaw(path, tables);
 
     const QString tasksPath = QFileInfo(path).path() + QStringLiteral("/Tasks.csv");
     QuietBatches batches;
