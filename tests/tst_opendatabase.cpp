@@ -20,6 +20,28 @@ using namespace testsupport;
 
 namespace {
 
+// What the first view of a case without a Case table reports: the sign that the case was opened.
+const QByteArray caseTableMissing = "Case: no such table: Case\n";
+
+// Starts the program itself offscreen in `folder` with these arguments after Qt's own, and returns
+// what it wrote to standard error until the Case view reported, or for ten quiet seconds.
+QByteArray viewerErrorsUntilCaseIsRead(const QString &folder, const QStringList &arguments)
+{
+    QProcess viewer;
+    viewer.setWorkingDirectory(folder);
+    viewer.setReadChannel(QProcess::StandardError);
+    viewer.start(QStringLiteral(OSTREL_VIEWER_PATH),
+                 QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} + arguments);
+    QByteArray errors;
+    if (!viewer.waitForStarted())
+        return "the viewer did not start";
+    while (!errors.contains(caseTableMissing) && viewer.waitForReadyRead(10000))
+        errors += viewer.readAllStandardError();
+    viewer.kill();
+    viewer.waitForFinished();
+    return errors;
+}
+
 const QString caseA =
     QStringLiteral("create table \"Case\"(name text, examiner text); insert into \"Case\" values ('CASE-A','ann');"
                    "create table Process(name text, pid text); insert into Process values ('a.exe','1'),('b.exe','2');"
@@ -368,17 +390,8 @@ void OpenDatabaseTest::programOpensThePathItIsGiven()
     const QString path = m_dir.filePath(QStringLiteral("started.db"));
     QFile::remove(path);
     QVERIFY(execSql(path, QStringLiteral("create table Process(a text);")));
-    QProcess viewer;
-    viewer.setReadChannel(QProcess::StandardError);
-    viewer.start(QStringLiteral(OSTREL_VIEWER_PATH), {QStringLiteral("-platform"), QStringLiteral("offscreen"), path});
-    QVERIFY(viewer.waitForStarted());
-    const QByteArray expected = "Case: no such table: Case\n";
-    QByteArray errors;
-    while (!errors.contains(expected) && viewer.waitForReadyRead(10000))
-        errors += viewer.readAllStandardError();
-    viewer.kill();
-    viewer.waitForFinished();
-    QVERIFY2(errors.contains(expected), errors.constData());
+    const QByteArray errors = viewerErrorsUntilCaseIsRead(m_dir.path(), {path});
+    QVERIFY2(errors.contains(caseTableMissing), errors.constData());
 }
 
 void OpenDatabaseTest::refusalNamesFileAndReason_data()
@@ -488,19 +501,8 @@ void OpenDatabaseTest::programOpensFileNamedLikeQtOption()
     // A database named "-reverse" in the folder the program starts in: Qt would mirror the window.
     QTemporaryDir dir;
     QVERIFY(execSql(dir.filePath(QStringLiteral("-reverse")), QStringLiteral("create table Process(a text);")));
-    QProcess viewer;
-    viewer.setWorkingDirectory(dir.path());
-    viewer.setReadChannel(QProcess::StandardError);
-    viewer.start(QStringLiteral(OSTREL_VIEWER_PATH),
-                 {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-reverse")});
-    QVERIFY(viewer.waitForStarted());
-    const QByteArray expected = "Case: no such table: Case\n";
-    QByteArray errors;
-    while (!errors.contains(expected) && viewer.waitForReadyRead(10000))
-        errors += viewer.readAllStandardError();
-    viewer.kill();
-    viewer.waitForFinished();
-    QVERIFY2(errors.contains(expected), errors.constData());
+    const QByteArray errors = viewerErrorsUntilCaseIsRead(dir.path(), {QStringLiteral("-reverse")});
+    QVERIFY2(errors.contains(caseTableMissing), errors.constData());
 }
 
 QTEST_MAIN(OpenDatabaseTest)
