@@ -39,6 +39,12 @@ bool showsIcon(const QIcon &icon, const QString &path);
 QStringList headerOf(const QTreeWidget &tree);
 QList<QStringList> rowsOf(const QTreeWidget &tree);
 
+// The wait before the progress dialog shows, for the tests that wait for it: the program's own
+// second is what a user sees, and these tests only need the dialog to come.
+constexpr int quickDialogMs = 20;
+// For tests whose long read comes after a few short ones, which must be done before it shows.
+constexpr int dialogAfterShortReadsMs = 300;
+
 // Answers the popup menus and modal windows that an operation opens, one handler per window, in
 // order. Each handler receives the window Qt reports as the active popup or modal widget.
 class ModalAnswerer

@@ -8,6 +8,7 @@
 #include "eventdays.h"
 #include "iconset.h"
 #include "mainwindow.h"
+#include "readprogress.h"
 #include "testsupport.h"
 
 #include <QHelpEvent>
@@ -726,6 +727,7 @@ void AwarenessTest::cancelStopsEverything()
         label = progress->labelText();
         progress->cancel();
     }});
+    m_window->readProgress().setQuietMs(dialogAfterShortReadsMs);
     m_window->situational_awareness();
     QVERIFY(answers.allAnswered());
     QVERIFY(!m_window->findChild<AwarenessWindow *>());

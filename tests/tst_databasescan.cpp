@@ -583,6 +583,7 @@ void DatabaseScanTest::cancelStopsLongSweep()
                                progressLabel = progress->labelText();
                                progress->cancel();
                            }});
+    m_window->readProgress().setQuietMs(dialogAfterShortReadsMs);
     m_window->ui.actionScan_hash->trigger();
     QVERIFY(answers.allAnswered());
     DatabaseScanWindow *dialog = resultsWindow();
@@ -820,8 +821,9 @@ void DatabaseScanTest::tableNameNotUtf8()
 
 void DatabaseScanTest::longStepShowsProgress()
 {
-    // A step that is not SQL shows the progress dialog after the quiet second, and its Cancel stops it.
+    // A step that is not SQL shows the progress dialog after the quiet time, and its Cancel stops it.
     ReadProgress &progress = m_window->readProgress();
+    progress.setQuietMs(quickDialogMs);
     QString label;
     ModalAnswerer answers({[&label](QWidget *window) {
         auto *dialog = qobject_cast<QProgressDialog *>(window);

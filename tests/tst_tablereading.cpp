@@ -21,9 +21,6 @@ using namespace testsupport;
 
 namespace {
 
-// The wait before the progress dialog shows, for the tests that wait for it.
-constexpr int quickDialogMs = 20;
-
 const QString longCell = QStringLiteral("C:\\").append(QString(1997, u'a'));
 
 // A Prefetch table that shows how columns are fitted: a one-character column, a header wider

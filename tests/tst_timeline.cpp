@@ -4,6 +4,7 @@
 #include "evidencedatabase.h"
 #include "iconset.h"
 #include "mainwindow.h"
+#include "readprogress.h"
 #include "readbatch.h"
 #include "taskscsv.h"
 #include "testsupport.h"
@@ -545,6 +546,7 @@ void TimelineTest::cancelShowsNothing()
                                timelineShown = true;
                                window->close();
                            }});
+    m_window->readProgress().setQuietMs(dialogAfterShortReadsMs);
     m_window->ui.actionTimeline->trigger();
     QVERIFY2(progressLabel.startsWith(QStringLiteral("Reading Endless")), qPrintable(progressLabel));
     QVERIFY(!timelineShown);

@@ -1,9 +1,19 @@
-# Configures the consumer project against the viewer's sources, builds it and runs its program.
+# The consumer project against the viewer's tree as the test build made it: configured, built
+# and its program run. With -DSUBDIRECTORY=ON it takes the viewer's sources in with
+# add_subdirectory() instead, and is only configured: building it would compile the whole viewer
+# a second time, while the targets it would build are the ones the first form links.
 cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-foreach(step IN ITEMS configure build run)
+if(SUBDIRECTORY)
+    set(steps configure)
+    set(source_option -DOSTREL_SOURCE_DIR=${SOURCE_DIR})
+else()
+    set(steps configure build run)
+    set(source_option -DOSTREL_BUILD_DIR=${OSTREL_BUILD_DIR})
+endif()
+foreach(step IN LISTS steps)
     if(step STREQUAL "configure")
         set(command ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${BINARY_DIR} -G ${GENERATOR}
-            -DOSTREL_SOURCE_DIR=${SOURCE_DIR} -DCMAKE_BUILD_TYPE=Debug)
+            ${source_option} -DCMAKE_BUILD_TYPE=${CONFIG})
     elseif(step STREQUAL "build")
         set(command ${CMAKE_COMMAND} --build ${BINARY_DIR} --target consumer -j ${cores})
     else()
