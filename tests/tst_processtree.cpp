@@ -230,6 +230,12 @@ void ProcessTreeTest::parents_data()
     QTest::newRow("shared id whose first row descends from the child")
         << QStringList{"20", "21", "20"} << QStringList{"21", "20", "5"} << QList<int>{1, -1, -1};
     QTest::newRow("ids compare as text") << QStringList{"7", "07"} << QStringList{"", "7"} << QList<int>{-1, 0};
+    QTest::newRow("a number's other spellings are other ids")
+        << QStringList{"07", "0", "-0", "+7", "7 ", "7"} << QStringList{"", "", "07", "-0", "7", "+7"}
+        << QList<int>{-1, -1, 0, 2, 5, 3};
+    QTest::newRow("negative and longer than a 64-bit number")
+        << QStringList{"-5", "-6", "123456789012345678901", "123456789012345678902"}
+        << QStringList{"", "-5", "", "123456789012345678901"} << QList<int>{-1, 0, -1, 2};
     QTest::newRow("missing parent id text") << QStringList{"1", "2"} << QStringList{"2"} << QList<int>{1, -1};
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -39,6 +40,52 @@ private:
     std::vector<int> m_link;
 };
 
+// The row of each process id. Ids are decimal numbers nearly always, and a number is a cheaper key
+// than its text: a text that is a number in its one plain spelling is kept by its value, so "07",
+// "+7" or " 7" are still other ids than "7", and every other text by itself.
+class PidIndex
+{
+public:
+    explicit PidIndex(int rows) { m_byNumber.reserve(rows); }
+
+    void set(const QString &pid, int row)
+    {
+        if (const std::optional<qint64> number = plainNumber(pid))
+            m_byNumber.insert(*number, row);
+        else
+            m_byText.insert(pid, row);
+    }
+
+    // -1 for an id no row has.
+    int rowOf(const QString &pid) const
+    {
+        if (const std::optional<qint64> number = plainNumber(pid))
+            return m_byNumber.value(*number, -1);
+        return m_byText.value(pid, -1);
+    }
+
+private:
+    // An optional minus and up to 18 digits, no leading zero: each such text names one number, and
+    // each number has one such text. "-0" is not one, as it would name the number of "0".
+    static std::optional<qint64> plainNumber(QStringView text)
+    {
+        const bool negative = text.startsWith(u'-');
+        const QStringView digits = negative ? text.mid(1) : text;
+        if (digits.isEmpty() || digits.size() > 18 || (digits[0] == u'0' && (digits.size() > 1 || negative)))
+            return std::nullopt;
+        qint64 value = 0;
+        for (const QChar digit : digits) {
+            if (digit < u'0' || digit > u'9')
+                return std::nullopt;
+            value = value * 10 + (digit.unicode() - u'0');
+        }
+        return negative ? -value : value;
+    }
+
+    QHash<qint64, int> m_byNumber;
+    QHash<QString, int> m_byText;
+};
+
 } // namespace
 
 const QStringList &parentColumnNames()
@@ -60,11 +107,10 @@ int parentProcessColumn(const QStringList &columnNames)
 std::vector<int> processParents(const QStringList &pids, const QStringList &parentPids)
 {
     const int rows = int(pids.size());
-    QHash<QString, int> firstRowOfPid;
-    firstRowOfPid.reserve(rows);
-    // insert() keeps the last row it is given for a pid: backwards, that is the first one.
+    PidIndex firstRowOfPid(rows);
+    // A pid keeps the first row it is given: backwards, the last given is the first in the table.
     for (int row = rows - 1; row >= 0; --row)
-        firstRowOfPid.insert(pids[row], row);
+        firstRowOfPid.set(pids[row], row);
 
     std::vector<int> parents(size_t(rows), -1);
     Roots roots{size_t(rows)};
@@ -72,10 +118,9 @@ std::vector<int> processParents(const QStringList &pids, const QStringList &pare
         const QString parentPid = parentPids.value(row);
         if (parentPid == pids[row])
             continue;
-        const auto found = firstRowOfPid.constFind(parentPid);
-        if (found == firstRowOfPid.cend())
+        const int parent = firstRowOfPid.rowOf(parentPid);
+        if (parent < 0)
             continue;
-        const int parent = *found;
         // The row is still the root of its own tree: nesting it under a row of that tree is a loop.
         if (roots.rootOf(parent) == row)
             continue;
