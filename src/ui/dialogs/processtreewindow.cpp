@@ -70,6 +70,29 @@ void fitNestedRows(QTreeWidget &tree)
     }
 }
 
+// Expands every row that has children, and only those: expandAll() keeps a persistent index of
+// every row, a million for a million processes, each one more for the model to look after. Rows
+// are reached by their index under their parent: an item finds its own row by a search among its
+// siblings, which for thousands of top-level rows would be quadratic.
+void expandParents(QTreeWidget &tree)
+{
+    const QAbstractItemModel &model = *tree.model();
+    std::vector<std::pair<QTreeWidgetItem *, QModelIndex>> parents;
+    for (int row = 0; row < tree.topLevelItemCount(); ++row) {
+        if (QTreeWidgetItem *item = tree.topLevelItem(row); item->childCount() > 0)
+            parents.emplace_back(item, model.index(row, 0));
+    }
+    while (!parents.empty()) {
+        const auto [item, index] = parents.back();
+        parents.pop_back();
+        tree.expand(index);
+        for (int row = 0; row < item->childCount(); ++row) {
+            if (QTreeWidgetItem *child = item->child(row); child->childCount() > 0)
+                parents.emplace_back(child, model.index(row, 0, index));
+        }
+    }
+}
+
 // The first child of a row one level above the depth limit, before the rows shown flat under it.
 std::unique_ptr<QTreeWidgetItem> deeperRowsMarker(int count)
 {
@@ -165,7 +188,7 @@ bool ProcessTreeWindow::fill()
     }
     showDepthNote(forest.deeperTotal);
     tree.addTopLevelItems(topLevel);
-    tree.expandAll();
+    expandParents(tree);
     fitColumns(tree);
     fitNestedRows(tree);
     m_hidden.assign(rows, false);
