@@ -9,6 +9,7 @@
 #include "iconset.h"
 #include "rawread.h"
 #include "mainwindow.h"
+#include "processtreewindow.h"
 #include "scan_figures.h"
 
 #include <QApplication>
@@ -279,6 +280,20 @@ void benchOpen(const QString &path, const QString &scratch)
     print(QStringLiteral("case"), rows, "open_wal", wal, wal / clean);
 }
 
+// The Process Tree of the whole Process table: read, nested, expanded and first painted.
+void benchProcessTree(const QString &path)
+{
+    const Floor floor = measureFloor(path, QStringLiteral("Process"));
+    auto window = openedWindow(path);
+    ProcessTreeWindow dialog(*window);
+    const double build = timed([&] {
+        dialog.fill();
+        dialog.show();
+        paint(*dialog.ui.treeWidget);
+    });
+    print(QStringLiteral("Process"), floor.rows, "process_tree", build, build / floor.ms);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -296,6 +311,11 @@ int main(int argc, char *argv[])
             if (table.table == arguments.value(1))
                 benchTable(arguments.value(2), table);
         }
+        return 0;
+    }
+
+    if (arguments.value(0) == u"--process-tree") {
+        benchProcessTree(arguments.value(1));
         return 0;
     }
 
@@ -347,6 +367,7 @@ int main(int argc, char *argv[])
             child.waitForFinished(-1);
         }
         benchOpen(path, scratch.path());
+        benchProcessTree(path);
         benchAwareness(path);
         benchScan(path);
         benchTimeline(path);
