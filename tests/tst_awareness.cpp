@@ -1,11 +1,11 @@
-// Situational Awareness: the address and date-time rules it counts by, the per-day counts behind
-// its picture, the dialog's lines on cases whose counts are known, and a double-click on a line.
-#include "addressscope.h"
+// Situational Awareness: the day axis of its picture, the dialog's lines on cases whose counts are
+// known, and a double-click on a line. The address and date-time rules it counts by are tested in
+// tst_addressscope and tst_eventdays, without a window.
 #include "awarenesswindow.h"
 #include "casefindings.h"
 #include "celltext.h"
 #include "eventdaychart.h"
-#include "eventdays.h"
+#include "eventdaylines.h"
 #include "iconset.h"
 #include "mainwindow.h"
 #include "readprogress.h"
@@ -19,8 +19,6 @@
 #include <QtTest>
 
 using namespace testsupport;
-
-Q_DECLARE_METATYPE(AddressScope)
 
 namespace {
 
@@ -129,24 +127,6 @@ QStringList linesOf(const QTreeWidget &tree)
     return lines;
 }
 
-// A day as "yyyy-MM-dd" and its records by group: logons, accounts, services and tasks, Defender
-// and log clearing, RDP, processes started.
-QString dayLine(const DayCount &day)
-{
-    QStringList parts{day.day.toString(Qt::ISODate)};
-    for (const qint64 records : day.records)
-        parts << QString::number(records);
-    return parts.join(u' ');
-}
-
-QStringList dayLines(const EventDays &days)
-{
-    QStringList lines;
-    for (const DayCount &day : days.days)
-        lines << dayLine(day);
-    return lines;
-}
-
 QTreeWidgetItem *findingItem(QTreeWidget &tree, const QString &text)
 {
     return tree.findItems(text, Qt::MatchExactly, 0).value(0);
@@ -163,13 +143,6 @@ private slots:
     void init();
     void cleanup() { m_window.reset(); }
 
-    void addressScopes_data();
-    void addressScopes();
-    void eventDays_data();
-    void eventDays();
-    void timeColumnsByName();
-    void firstReadableTimeColumnCounts();
-    void countsPerDay();
     void dayAxis_data();
     void dayAxis();
 
@@ -230,185 +203,6 @@ void AwarenessTest::inDialog(const std::function<void(AwarenessWindow &)> &look)
     look(*dialog);
     if (alive)
         delete dialog;
-}
-
-void AwarenessTest::addressScopes_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<AddressScope>("scope");
-    using S = AddressScope;
-
-    const std::pair<const char *, S> cases[] = {
-        {"203.0.113.7", S::Public},
-        {"8.8.8.8", S::Public},
-        {" 8.8.8.8\t", S::Public},
-        {"10.1.2.3", S::Private},
-        {"172.16.0.1", S::Private},
-        {"172.31.255.255", S::Private},
-        {"172.15.255.255", S::Public},
-        {"172.32.0.1", S::Public},
-        {"192.168.1.1", S::Private},
-        {"192.169.0.1", S::Public},
-        {"127.0.0.1", S::Loopback},
-        {"127.255.0.9", S::Loopback},
-        {"169.254.10.1", S::LinkLocal},
-        {"169.253.0.1", S::Public},
-        {"0.0.0.0", S::Unspecified},
-        {"255.255.255.255", S::Public},
-        {"::", S::Unspecified},
-        {"[::]", S::Unspecified},
-        {"0:0:0:0:0:0:0:0", S::Unspecified},
-        {"::1", S::Loopback},
-        {"[::1]", S::Loopback},
-        {"0:0:0:0:0:0:0:1", S::Loopback},
-        {"fe80::1%12", S::LinkLocal},
-        {"FE80::ABCD", S::LinkLocal},
-        {"febf::1", S::LinkLocal},
-        {"fec0::1", S::Private},
-        {"fc00::1", S::Private},
-        {"fd12:3456::1", S::Private},
-        {"fe00::1", S::Public},
-        {"2001:db8::1", S::Public},
-        {"2606:4700:4700::1111", S::Public},
-        {"1:2:3:4:5:6:7:8", S::Public},
-        {"1:2:3:4:5:6:7::", S::Public},
-        {"::2", S::Public},
-        {"::ffff:10.0.0.5", S::Private},
-        {"::ffff:8.8.8.8", S::Public},
-        {"::FFFF:127.0.0.1", S::Loopback},
-        {"::ffff:a00:5", S::Private},
-        {"0:0:0:0:0:ffff:c0a8:101", S::Private},
-        {"::ffff:169.254.1.1", S::LinkLocal},
-        {"::ffff:0.0.0.0", S::Unspecified},
-        {"[::ffff:203.0.113.9]", S::Public},
-        {"", S::Empty},
-        {"   ", S::Empty},
-        {"256.1.1.1", S::Malformed},
-        {"1.2.3", S::Malformed},
-        {"1.2.3.4.5", S::Malformed},
-        {"01.2.3.4", S::Malformed},
-        {"1..2.3", S::Malformed},
-        {"1.2.3.4.", S::Malformed},
-        {"1.2.3.4:443", S::Malformed},
-        {"a.b.c.d", S::Malformed},
-        {"localhost", S::Malformed},
-        {"*", S::Malformed},
-        {"[10.0.0.1]", S::Malformed},
-        {"10.0.0.1%3", S::Malformed},
-        {"::1::", S::Malformed},
-        {":::", S::Malformed},
-        {"1:2:3:4:5:6:7:8:9", S::Malformed},
-        {"1:2:3:4:5:6:7", S::Malformed},
-        {"1:2:3:4:5:6:7:8::", S::Malformed},
-        {"12345::", S::Malformed},
-        {"g::1", S::Malformed},
-        {"fe80::%", S::Malformed},
-        {":1:2:3:4:5:6:7", S::Malformed},
-        {"::ffff:999.0.0.1", S::Malformed},
-        {"1.2.3.4::", S::Malformed},
-        {"[::1", S::Malformed},
-        {"\xd9\xa1.2.3.4", S::Malformed},
-    };
-    for (const auto &[text, scope] : cases)
-        QTest::addRow("\"%s\"", text) << QString::fromUtf8(text) << scope;
-}
-
-void AwarenessTest::addressScopes()
-{
-    QFETCH(QString, text);
-    QFETCH(AddressScope, scope);
-    QCOMPARE(addressScope(text), scope);
-}
-
-void AwarenessTest::eventDays_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QDate>("day"); // invalid: no date-time
-
-    const QDate march14(2024, 3, 14);
-    QTest::newRow("collector's form") << QByteArray("2024-03-14 10:42:17") << march14;
-    QTest::newRow("ISO 8601") << QByteArray("2024-03-14T10:42:17") << march14;
-    QTest::newRow("without seconds") << QByteArray("2024-03-14T10:42") << march14;
-    QTest::newRow("fraction and Z") << QByteArray("2024-03-14T10:42:17.1234567Z") << march14;
-    QTest::newRow("comma fraction") << QByteArray("2024-03-14T10:42:17,5") << march14;
-    QTest::newRow("small letters") << QByteArray("2024-03-14t10:42:17z") << march14;
-    QTest::newRow("leap second") << QByteArray("2024-03-14T23:59:60Z") << march14;
-    QTest::newRow("offset ahead of UTC, day before") << QByteArray("2024-03-14T01:00:00+02:00") << QDate(2024, 3, 13);
-    QTest::newRow("offset without colon") << QByteArray("2024-03-14T01:00:00+0200") << QDate(2024, 3, 13);
-    QTest::newRow("offset in hours") << QByteArray("2024-03-14T01:00+02") << QDate(2024, 3, 13);
-    QTest::newRow("offset behind UTC, day after") << QByteArray("2024-03-14T23:30:00-02:00") << QDate(2024, 3, 15);
-    QTest::newRow("offset into the next year") << QByteArray("2024-12-31 23:59:59-01:00") << QDate(2025, 1, 1);
-    QTest::newRow("zero offset") << QByteArray("2024-03-14T00:00:00+00:00") << march14;
-    QTest::newRow("leap day") << QByteArray("2024-02-29 00:00:00") << QDate(2024, 2, 29);
-    QTest::newRow("no such leap day") << QByteArray("2023-02-29 00:00:00") << QDate();
-    QTest::newRow("month 13") << QByteArray("2024-13-01 00:00:00") << QDate();
-    QTest::newRow("hour 24") << QByteArray("2024-03-14 24:00:00") << QDate();
-    QTest::newRow("minute 60") << QByteArray("2024-03-14T10:60") << QDate();
-    QTest::newRow("date alone") << QByteArray("2024-03-14") << QDate();
-    QTest::newRow("trailing space") << QByteArray("2024-03-14 10:42:17 ") << QDate();
-    QTest::newRow("fraction without digits") << QByteArray("2024-03-14T10:42:17.") << QDate();
-    QTest::newRow("bad offset") << QByteArray("2024-03-14T10:42:17+2") << QDate();
-    QTest::newRow("offset hour 24") << QByteArray("2024-03-14T10:42:17+24:00") << QDate();
-    QTest::newRow("other order") << QByteArray("14.03.2024 10:42") << QDate();
-    QTest::newRow("FILETIME") << QByteArray("133548912345678901") << QDate();
-    QTest::newRow("short year") << QByteArray("24-03-14 10:42:17") << QDate();
-    QTest::newRow("empty") << QByteArray() << QDate();
-}
-
-void AwarenessTest::eventDays()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(QDate, day);
-    const std::optional<QDate> read = eventDay(text);
-    QCOMPARE(read.value_or(QDate()), day);
-    QCOMPARE(read.has_value(), day.isValid());
-}
-
-void AwarenessTest::timeColumnsByName()
-{
-    const QStringList names{"time_created", "event_id", "TimeGenerated", "DATE", "user", "updated", "Datum"};
-    // "updated" holds "date": its text decides, record by record, whether it gives the time.
-    QCOMPARE(timeColumns(names), (QList<int>{0, 2, 3, 5}));
-    QCOMPARE(timeColumns({"user", "id"}), QList<int>{});
-}
-
-void AwarenessTest::firstReadableTimeColumnCounts()
-{
-    const QList<QByteArray> texts{"", "yesterday", "2024-03-14 10:00:00", "2024-01-01 00:00:00"};
-    QStringList asked;
-    const std::optional<QDate> day = recordDay(int(texts.size()), [&](int i) {
-        asked << QString::fromLatin1(texts[i]);
-        return QByteArrayView(texts[i]);
-    });
-    QCOMPARE(day.value_or(QDate()), QDate(2024, 3, 14));
-    QCOMPARE(asked.size(), 3);
-    QVERIFY(!recordDay(2, [&](int i) { return QByteArrayView(texts[i]); }));
-}
-
-void AwarenessTest::countsPerDay()
-{
-    EventDayCounter counter;
-    using G = EventGroup;
-    const QDate tenth(2024, 3, 10);
-    const QDate eleventh(2024, 3, 11);
-    // Days out of order and groups mixed, as rows of several tables come.
-    counter.add(G::Logons, eleventh);
-    counter.add(G::Logons, eleventh);
-    counter.add(G::Rdp, tenth);
-    counter.add(G::Logons, std::nullopt);
-    counter.add(G::Logons, eleventh);
-    counter.add(G::ProcessesStarted, QDate(2023, 1, 1));
-    counter.add(G::Rdp, eleventh);
-    counter.add(G::Accounts, tenth);
-    counter.addWithoutTime(G::Rdp, 4);
-    const EventDays days = counter.result();
-    QCOMPARE(dayLines(days),
-             (QStringList{"2023-01-01 0 0 0 0 0 1", "2024-03-10 0 1 0 0 1 0", "2024-03-11 3 0 0 0 1 0"}));
-    QCOMPARE(days.days[2].total(), 4);
-    QCOMPARE(days.withoutTime[size_t(G::Logons)], 1);
-    QCOMPARE(days.withoutTime[size_t(G::Rdp)], 4);
-    QCOMPARE(days.recordsWithoutTime(), 5);
-    QVERIFY(EventDayCounter().result().days.empty());
 }
 
 void AwarenessTest::dayAxis_data()

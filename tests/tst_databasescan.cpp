@@ -143,8 +143,6 @@ private slots:
     void noMatchStillOpensWindow();
     void indicatorsListAndNarrowing();
     void valueAroundTheMatch();
-    void excerpt_data();
-    void excerpt();
     void windowReplacedAndClosedWithTheCase();
     void listInUtf16WithoutMark_data();
     void listInUtf16WithoutMark();
@@ -697,37 +695,6 @@ void DatabaseScanTest::valueAroundTheMatch()
         QCOMPARE(hits->topLevelItem(1)->text(4), QStringLiteral("evil.example") + after.left(40) + ellipsis);
         QCOMPARE(hits->topLevelItem(1)->toolTip(4), QStringLiteral("evil.example") + after);
     });
-}
-
-void DatabaseScanTest::excerpt_data()
-{
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("indicator");
-    QTest::addColumn<QString>("excerpt"); // with a context of 5
-
-    QTest::newRow("short value whole") << "see evil.example" << "evil.example" << "see evil.example";
-    QTest::newRow("cut both sides") << "0123456789 EVIL.example 0123456789" << "evil.example"
-                                    << "…6789 EVIL.example 0123…";
-    QTest::newRow("at the start") << "evil.example 0123456789 0123456789" << "evil.example" << "evil.example 0123…";
-    QTest::newRow("at the end") << "0123456789 0123456789 evil.example" << "evil.example" << "…6789 evil.example";
-    // The first occurrence inside a longer token is not the match.
-    QTest::newRow("first occurrence that is a token") << "notevil.example, and then evil.example here and more"
-                                                      << "evil.example"
-                                                      << "…then evil.example here…";
-    // İ lower-cases to two characters: the match is found where it lies in the value.
-    QTest::newRow("lower case longer than the value") << "İİİİİİİİİİİİ evil.example İİİİİİİİİİ"
-                                                      << "evil.example"
-                                                      << "…İİİİ evil.example İİİİ…";
-    QTest::newRow("a surrogate pair is not split") << "😀😀😀😀😀😀 evil.example 😀😀😀😀😀😀" << "evil.example"
-                                                   << "…😀😀 evil.example 😀😀…";
-}
-
-void DatabaseScanTest::excerpt()
-{
-    QFETCH(QString, value);
-    QFETCH(QString, indicator);
-    QFETCH(QString, excerpt);
-    QCOMPARE(excerptAroundMatch(value, indicator, 5), excerpt);
 }
 
 void DatabaseScanTest::windowReplacedAndClosedWithTheCase()

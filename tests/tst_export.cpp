@@ -1,11 +1,10 @@
-// Exporting the rows a list shows as CSV, and copying a column, from a list's header menu.
-#include "csvwriter.h"
+// Exporting the rows a list shows as CSV, and copying a column, from a list's header menu. The CSV
+// writer itself is tested in tst_csvwriter.
 #include "headermenu.h"
 #include "iconset.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -41,9 +40,6 @@ private slots:
     void init();
     void cleanup() { m_window.reset(); }
 
-    void quotedField_data();
-    void quotedField();
-    void recordsWithByteOrderMark();
     void shownRowsAsStored_data();
     void shownRowsAsStored();
     void menuExportsToChosenFile();
@@ -87,40 +83,6 @@ QHeaderView &ExportTest::processHeader()
 {
     m_window->load_process_page();
     return *m_window->ui.processTree->header();
-}
-
-void ExportTest::quotedField_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("written");
-    QTest::newRow("plain") << "lsass.exe" << "lsass.exe";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("comma") << "a,b" << "\"a,b\"";
-    QTest::newRow("quotes doubled") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
-    QTest::newRow("line feed") << "a\nb" << "\"a\nb\"";
-    QTest::newRow("carriage return and line feed") << "a\r\nb" << "\"a\r\nb\"";
-    QTest::newRow("space at an end") << " a" << "\" a\"";
-    QTest::newRow("space inside") << "C:\\Program Files\\x" << "C:\\Program Files\\x";
-    QTest::newRow("semicolon and tab") << "a;b\tc" << "a;b\tc";
-    QTest::newRow("beyond ASCII") << "café ✓" << "café ✓";
-}
-
-void ExportTest::quotedField()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, written);
-    QCOMPARE(CsvWriter::quotedField(field), written);
-}
-
-void ExportTest::recordsWithByteOrderMark()
-{
-    QBuffer buffer;
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    CsvWriter csv(buffer);
-    QVERIFY(csv.writeRecord({"name", "cmd"}));
-    QVERIFY(csv.writeRecord({"a,b", "x\ny"}));
-    QVERIFY(csv.writeRecord({"é", ""}));
-    QCOMPARE(buffer.data(), bom + "name,cmd\r\n\"a,b\",\"x\ny\"\r\n\xC3\xA9,\r\n");
 }
 
 void ExportTest::shownRowsAsStored_data()

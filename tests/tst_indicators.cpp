@@ -1,4 +1,5 @@
 // Indicator lists and the matcher the Database Scan runs over every cell of the case.
+#include "databasescan.h"
 #include "indicatorlist.h"
 #include "indicatormatcher.h"
 #include "readbatch.h"
@@ -281,6 +282,8 @@ private slots:
     void matcherEdges_data();
     void matcherEdges();
     void everyCodePointLowerCased();
+    void excerpt_data();
+    void excerpt();
 };
 
 void IndicatorsTest::indicatorList_data()
@@ -642,6 +645,37 @@ void IndicatorsTest::everyCodePointLowerCased()
             QFAIL("a code point lower-cases unlike QString::toLower()");
         }
     }
+}
+
+void IndicatorsTest::excerpt_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("indicator");
+    QTest::addColumn<QString>("excerpt"); // with a context of 5
+
+    QTest::newRow("short value whole") << "see evil.example" << "evil.example" << "see evil.example";
+    QTest::newRow("cut both sides") << "0123456789 EVIL.example 0123456789" << "evil.example"
+                                    << "…6789 EVIL.example 0123…";
+    QTest::newRow("at the start") << "evil.example 0123456789 0123456789" << "evil.example" << "evil.example 0123…";
+    QTest::newRow("at the end") << "0123456789 0123456789 evil.example" << "evil.example" << "…6789 evil.example";
+    // The first occurrence inside a longer token is not the match.
+    QTest::newRow("first occurrence that is a token") << "notevil.example, and then evil.example here and more"
+                                                      << "evil.example"
+                                                      << "…then evil.example here…";
+    // İ lower-cases to two characters: the match is found where it lies in the value.
+    QTest::newRow("lower case longer than the value") << "İİİİİİİİİİİİ evil.example İİİİİİİİİİ"
+                                                      << "evil.example"
+                                                      << "…İİİİ evil.example İİİİ…";
+    QTest::newRow("a surrogate pair is not split") << "😀😀😀😀😀😀 evil.example 😀😀😀😀😀😀" << "evil.example"
+                                                   << "…😀😀 evil.example 😀😀…";
+}
+
+void IndicatorsTest::excerpt()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, indicator);
+    QFETCH(QString, excerpt);
+    QCOMPARE(excerptAroundMatch(value, indicator, 5), excerpt);
 }
 
 QTEST_GUILESS_MAIN(IndicatorsTest)
