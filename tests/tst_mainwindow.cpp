@@ -19,7 +19,7 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerIconSet(); }
+    void initTestCase();
 
     void startsWithoutDatabase();
     void pagesInIndexOrder_data();
@@ -38,7 +38,17 @@ private slots:
     void closingWithNotesAsks();
     void notesAreNeverSavedInTheEvidenceFolder();
     void titleAndStatusNameTheViewOnScreen();
+
+private:
+    // A window that no case changes, for the cases that only read its form.
+    std::unique_ptr<MainWindow> m_untouched;
 };
+
+void MainWindowTest::initTestCase()
+{
+    registerIconSet();
+    m_untouched = std::make_unique<MainWindow>();
+}
 
 void MainWindowTest::startsWithoutDatabase()
 {
@@ -147,7 +157,7 @@ void MainWindowTest::pagesInIndexOrder()
     QFETCH(QString, child);
     QFETCH(QString, childClass);
     QFETCH(QString, layout);
-    MainWindow window;
+    const MainWindow &window = *m_untouched;
     const int index = QString::fromLatin1(QTest::currentDataTag()).section(u' ', 0, 0).toInt();
 
     QWidget *widget = window.ui.stackedWidget->widget(index);
@@ -236,7 +246,7 @@ void MainWindowTest::actions()
     QFETCH(QString, text);
     QFETCH(QString, shortcut);
     QFETCH(QString, toolTip);
-    MainWindow window;
+    const MainWindow &window = *m_untouched;
     auto *action = window.findChild<QAction *>(name);
     QVERIFY(action);
     QCOMPARE(action->parent(), &window);
@@ -306,7 +316,7 @@ void MainWindowTest::docks()
     QFETCH(QString, title);
     QFETCH(Qt::DockWidgetArea, area);
     QFETCH(QString, child);
-    MainWindow window;
+    const MainWindow &window = *m_untouched;
     auto *dock = window.findChild<QDockWidget *>(name);
     QVERIFY(dock);
     QCOMPARE(dock->windowTitle(), title);
