@@ -238,23 +238,15 @@ constexpr int feedHashes = 1000000;
 constexpr int feedCells = 100000;
 
 // Counts the build's looks at Cancel, which never comes.
-class CountingBatch : public ReadBatchControl
+class CountingBatch : public UnwatchedReadBatch
 {
 public:
-    void beginBatch() override {}
-    void endBatch() override {}
-    bool batchCancelled() const override { return false; }
-    void setSubject(const QString &subject) override { m_subject = subject; }
-    QString subject() const override { return m_subject; }
     bool keepWorking(qint64, qint64) override
     {
         ++looks;
         return true;
     }
     qint64 looks = 0;
-
-private:
-    QString m_subject;
 };
 
 } // namespace

@@ -18,16 +18,6 @@
 
 namespace {
 
-class QuietBatches : public ReadBatchControl
-{
-public:
-    void beginBatch() override {}
-    void endBatch() override {}
-    bool batchCancelled() const override { return false; }
-    void setSubject(const QString &) override {}
-    QString subject() const override { return {}; }
-};
-
 // The tables the timeline reads rows of: those with a time column.
 QStringList tablesWithTimes(EvidenceCursor &cursor)
 {
@@ -51,7 +41,7 @@ void benchTimeline(const QString &path)
     const RawRead floor = readTablesRaw(path, tables);
 
     const QString tasksPath = QFileInfo(path).path() + QStringLiteral("/Tasks.csv");
-    QuietBatches batches;
+    UnwatchedReadBatch batches;
     double best = -1;
     std::shared_ptr<Timeline> timeline;
     for (int run = 0; run < 2; ++run) {

@@ -86,20 +86,6 @@ QList<QStringList> pick(std::initializer_list<int> rows)
     return picked;
 }
 
-// No progress dialog: the builder's reads as such.
-class QuietBatches : public ReadBatchControl
-{
-public:
-    void beginBatch() override {}
-    void endBatch() override {}
-    bool batchCancelled() const override { return false; }
-    void setSubject(const QString &subject) override { m_subject = subject; }
-    QString subject() const override { return m_subject; }
-
-private:
-    QString m_subject;
-};
-
 } // namespace
 
 class TimelineTest : public QObject
@@ -200,7 +186,7 @@ void TimelineTest::eventsOfTheCase()
 {
     EvidenceDatabase database(writeCase(caseSql, {}));
     EvidenceCursor cursor(database);
-    QuietBatches batches;
+    UnwatchedReadBatch batches;
     const TaskList tasks = taskListFromCsv(QString::fromUtf8(tasksCsv));
     auto timeline = std::make_shared<Timeline>(buildTimeline(cursor, batches, &tasks));
     const TimelineModel model(timeline, timelineSourceNames(*timeline));
@@ -264,7 +250,7 @@ void TimelineTest::zoneOfLocalTimes()
                                        "'2024-03-14 11:00:00');"),
                   {}));
     EvidenceCursor cursor(database);
-    QuietBatches batches;
+    UnwatchedReadBatch batches;
     const Timeline timeline = buildTimeline(cursor, batches, nullptr);
     QCOMPARE(timeline.events.size(), size_t(1));
     QCOMPARE(utcText(timeline.events.front().msecs), time);
@@ -280,7 +266,7 @@ void TimelineTest::failingTableKeepsWhatWasRead()
                        "create table After(event_date text); insert into After values ('2024-03-14 07:00:00');"),
         {}));
     EvidenceCursor cursor(database);
-    QuietBatches batches;
+    UnwatchedReadBatch batches;
     const Timeline timeline = buildTimeline(cursor, batches, nullptr);
     QCOMPARE(timeline.sources.size(), 2);
     QCOMPARE(timeline.sources[0].table, QStringLiteral("Broken"));

@@ -7,12 +7,6 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
-
-
-} // namespace
-
 QString eventGroupName(EventGroup group)
 {
     switch (group) {

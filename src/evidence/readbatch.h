@@ -30,6 +30,21 @@ public:
     }
 };
 
+// A batch nobody watches, for reads run outside the window (tools, benchmarks, tests): it is never
+// cancelled and only keeps the subject it is given.
+class UnwatchedReadBatch : public ReadBatchControl
+{
+public:
+    void beginBatch() override {}
+    void endBatch() override {}
+    bool batchCancelled() const override { return false; }
+    void setSubject(const QString &subject) override { m_subject = subject; }
+    QString subject() const override { return m_subject; }
+
+private:
+    QString m_subject;
+};
+
 // A batch of reads for as long as it lives.
 class ReadBatch
 {
