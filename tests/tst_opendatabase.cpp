@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,8 @@ private slots:
     void programOpensThePathItIsGiven();
     void refusalNamesFileAndReason_data();
     void refusalNamesFileAndReason();
+    void sideFileThatIsLinkIsNamed_data();
+    void sideFileThatIsLinkIsNamed();
     void argumentsSplitBetweenQtAndProgram_data();
     void argumentsSplitBetweenQtAndProgram();
     void programOpensFileNamedLikeQtOption();
@@ -459,6 +462,66 @@ void OpenDatabaseTest::refusalNamesFileAndReason()
     QVERIFY(answers.allAnswered());
     QVERIFY2(box.text.contains(said), qPrintable(box.text));
     QVERIFY2(!box.text.contains(QStringLiteral("unable to open database file")), qPrintable(box.text));
+}
+
+void OpenDatabaseTest::sideFileThatIsLinkIsNamed_data()
+{
+    QTest::addColumn<QString>("journalMode");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<bool>("pointsToFile");
+
+    QTest::newRow("a WAL that is a link to a readable WAL") << "wal" << "-wal" << true;
+    QTest::newRow("a journal that is a link to a readable journal") << "delete" << "-journal" << true;
+    QTest::newRow("a WAL that is a link to nothing") << "wal" << "-wal" << false;
+    QTest::newRow("a journal that is a link to nothing") << "delete" << "-journal" << false;
+}
+
+// SQLite opens a side file without following a link and refuses the database; the refusal says
+// which file is a link instead of SQLite's "unable to open database file".
+void OpenDatabaseTest::sideFileThatIsLinkIsNamed()
+{
+    QFETCH(QString, journalMode);
+    QFETCH(QString, side);
+    QFETCH(bool, pointsToFile);
+
+    QTemporaryDir elsewhere;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("evidence.db"));
+    const QString sidePath = path + side;
+    const QString target = elsewhere.filePath(QStringLiteral("side"));
+    if (journalMode == u"wal") {
+        // A collector killed before a checkpoint: a committed row lies in the -wal alone.
+        QVERIFY(execSql(path, QStringLiteral("pragma journal_mode = wal;") + caseA));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const int rc = sqlite3_exec(db, "pragma wal_autocheckpoint = 0; insert into Process values ('c.exe', '3');",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+        QVERIFY(QFileInfo(sidePath).size() > 0);
+        QVERIFY(QFile::rename(sidePath, target));
+        QFile::remove(path + QStringLiteral("-shm"));
+    } else {
+        QVERIFY(execSql(path, QStringLiteral("pragma journal_mode = delete;") + caseA));
+        writeFile(target, QByteArray(512, 'j'));
+    }
+    if (!pointsToFile)
+        QFile::remove(target);
+    QVERIFY(QFile::link(target, sidePath));
+    const QStringList before = folderState(dir.path());
+
+    MainWindow window;
+    SeenBox box;
+    ModalAnswerer answers({closeMessageBox(&box)});
+    QVERIFY(!window.openEvidence(path));
+    QVERIFY(answers.allAnswered());
+    const QString said = QStringLiteral("evidence.db%1 is a symbolic link; a side file of the database is read only "
+                                        "when it is a regular file")
+                             .arg(side);
+    QVERIFY2(box.text.contains(said), qPrintable(box.text));
+    QCOMPARE(folderState(dir.path()), before);
+    QCOMPARE(QFileInfo(sidePath).symLinkTarget(), target);
 }
 
 void OpenDatabaseTest::argumentsSplitBetweenQtAndProgram_data()

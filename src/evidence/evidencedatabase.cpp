@@ -108,6 +108,8 @@ EvidenceDatabase::EvidenceDatabase(const QString &path)
         throw Failure(QStringLiteral("the file is empty"));
 
     m_path = file.canonicalFilePath();
+    if (const QString link = sideFileLinkRefusal(m_path); !link.isEmpty())
+        throw Failure(link);
     m_openedState = EvidenceState::of(m_path);
     // One thread uses the connection, so SQLite's own mutex would only cost time on every value.
     // An absolute path is never taken for a "file:" URI.

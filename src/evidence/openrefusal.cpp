@@ -69,19 +69,30 @@ QString refusalBeforeOpening(const QString &path)
     return unreadable(path);
 }
 
-QString refusalAfterOpening(const QString &databasePath, const QString &reason)
+QString sideFileLinkRefusal(const QString &databasePath)
 {
     for (const char *suffix : {"-wal", "-journal"}) {
         const QString side = databasePath + QLatin1String(suffix);
         struct stat status
         {};
-        if (::stat(QFile::encodeName(side).constData(), &status) != 0) {
-            // A link whose target is gone.
-            if (errno != ENOENT || ::lstat(QFile::encodeName(side).constData(), &status) != 0)
-                continue;
-            return QStringLiteral("%1: %2 (%3)").arg(QFileInfo(side).fileName(), systemReason(ENOENT), reason);
-        }
-        if (!S_ISREG(status.st_mode))
+        if (::lstat(QFile::encodeName(side).constData(), &status) == 0 && S_ISLNK(status.st_mode))
+            return QStringLiteral("%1 is a symbolic link; a side file of the database is read only when it is a "
+                                  "regular file")
+                .arg(QFileInfo(side).fileName());
+    }
+    return {};
+}
+
+QString refusalAfterOpening(const QString &databasePath, const QString &reason)
+{
+    // A link that came in place of a side file while SQLite opened the database.
+    if (const QString link = sideFileLinkRefusal(databasePath); !link.isEmpty())
+        return link;
+    for (const char *suffix : {"-wal", "-journal"}) {
+        const QString side = databasePath + QLatin1String(suffix);
+        struct stat status
+        {};
+        if (::lstat(QFile::encodeName(side).constData(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;
         if (const QString why = unreadable(side); !why.isEmpty())
             return QStringLiteral("%1 (%2)").arg(why, reason);
