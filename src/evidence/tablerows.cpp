@@ -2,18 +2,18 @@
 
 #include "failure.h"
 
-#include <limits>
 #include <optional>
 
 namespace {
 
-// The row id of the row that follows `passed` rows after row id `after` (none: from the start).
+// The row id of the row that follows `passed` rows after row id `after`, or from the start: the
+// smallest row id may be the smallest integer, which no "greater than" takes in.
 // %1 the table, %2 a name of its row id that no column of the table takes.
 constexpr char nextRowIdSql[] = "select %2 from %1 where %2 > cast(?1 as integer) order by %2 limit 1"
                                 " offset cast(?2 as integer)";
+constexpr char firstRowIdSql[] = "select %2 from %1 order by %2 limit 1 offset cast(?1 as integer)";
 constexpr char rowsAfterSql[] = "select * from %1 where %2 > cast(?1 as integer) order by %2";
 constexpr char queryPlanSql[] = "explain query plan select * from %1";
-constexpr qint64 beforeFirstRowId = std::numeric_limits<qint64>::min();
 // Broken rows passed over in one read at most: each costs a statement of its own.
 constexpr int resumesAtMost = 1000;
 
@@ -39,16 +39,18 @@ QString rowIdToResumeBy(EvidenceCursor &cursor, const QString &table, const QStr
     return {};
 }
 
-// The row id of the broken row that follows `passed` readable rows after row id `after`; none
-// where the table cannot say.
-std::optional<qint64> brokenRowId(EvidenceCursor &cursor, const QString &name, const QString &rowId, qint64 after,
-                                  qint64 passed)
+// The row id of the broken row that follows `passed` readable rows after row id `after` (none:
+// from the start); none where the table cannot say.
+std::optional<qint64> brokenRowId(EvidenceCursor &cursor, const QString &name, const QString &rowId,
+                                  std::optional<qint64> after, qint64 passed)
 {
     if (rowId.isEmpty())
         return std::nullopt;
     try {
-        const std::optional<Row> broken = cursor.fetchOne(QString::fromLatin1(nextRowIdSql).arg(name, rowId),
-                                                          {QString::number(after), QString::number(passed)});
+        const std::optional<Row> broken =
+            after ? cursor.fetchOne(QString::fromLatin1(nextRowIdSql).arg(name, rowId),
+                                    {QString::number(*after), QString::number(passed)})
+                  : cursor.fetchOne(QString::fromLatin1(firstRowIdSql).arg(name, rowId), {QString::number(passed)});
         if (broken)
             return broken->value(0).toLongLong();
     } catch (const EvidenceChanged &) {
@@ -87,7 +89,7 @@ PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const Evi
     };
     QString sql = QStringLiteral("select * from ") + name;
     QStringList parameters;
-    qint64 after = beforeFirstRowId;
+    std::optional<qint64> after; // the row id of the last row passed over
     std::optional<QString> rowId; // asked for at the first broken row
     for (;;) {
         const qint64 before = handed;
@@ -108,7 +110,7 @@ PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const Evi
                 rowId = rowIdToResumeBy(cursor, table, name);
             const std::optional<qint64> broken = brokenRowId(cursor, name, *rowId, after, handed - before);
             // A broken tree can name row ids out of order; a read that does not move on ends here.
-            if (!broken || *broken <= after || passed.count >= resumesAtMost)
+            if (!broken || (after && *broken <= *after) || passed.count >= resumesAtMost)
                 throw fail();
             ++passed.count;
             passed.reason = error.message();
@@ -116,7 +118,7 @@ PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const Evi
                 passed.positions.append(handed);
             after = *broken;
             sql = QString::fromLatin1(rowsAfterSql).arg(name, *rowId);
-            parameters = {QString::number(after)};
+            parameters = {QString::number(*after)};
         }
     }
 }
