@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
 #include <sys/resource.h>
+
+#include <memory>
 
 using namespace testsupport;
 
@@ -74,6 +77,8 @@ private slots:
     void costlyStatementIsRefused();
     void formattingKeepsItsMeaning_data();
     void formattingKeepsItsMeaning();
+    void instrAsSqliteHasIt_data();
+    void instrAsSqliteHasIt();
     void caseTooComplexStillOpens();
 };
 
@@ -178,6 +183,64 @@ void StatementBoundsTest::formattingKeepsItsMeaning()
     const auto row = cursor.fetchOne(QStringLiteral("select ") + expression);
     QVERIFY(row);
     QCOMPARE(row->value(0), shown);
+}
+
+void StatementBoundsTest::instrAsSqliteHasIt_data()
+{
+    QTest::addColumn<QString>("haystack");
+    QTest::addColumn<QString>("needle");
+    QTest::newRow("text") << "'abcabd'" << "'abd'";
+    QTest::newRow("not there") << "'abc'" << "'x'";
+    QTest::newRow("overlapping") << "'aaab'" << "'aab'";
+    QTest::newRow("needle longer") << "'ab'" << "'abc'";
+    QTest::newRow("empty needle") << "'abc'" << "''";
+    QTest::newRow("empty haystack") << "''" << "'a'";
+    QTest::newRow("both empty") << "''" << "''";
+    QTest::newRow("null haystack") << "null" << "'a'";
+    QTest::newRow("null needle") << "'a'" << "null";
+    QTest::newRow("empty blob needle") << "x'61'" << "x''";
+    QTest::newRow("characters") << "'日本語のテキスト'" << "'テキ'";
+    QTest::newRow("needle starting with a continuation byte") << "'é'" << "cast(x'a9' as text)";
+    QTest::newRow("continuation needle at the start") << "cast(x'a9a9' as text)" << "cast(x'a9' as text)";
+    QTest::newRow("haystack starting with a continuation byte") << "cast(x'80616263' as text)" << "'b'";
+    QTest::newRow("continuation bytes only") << "cast(x'808080' as text)" << "cast(x'8080' as text)";
+    QTest::newRow("bytes that start no character") << "cast(x'ff61fe62' as text)" << "'b'";
+    QTest::newRow("truncated sequence") << "cast(x'61e697' as text)" << "cast(x'97' as text)";
+    QTest::newRow("blobs count bytes") << "x'e697a5e69cac'" << "x'9cac'";
+    QTest::newRow("blob needle in text") << "'éé'" << "x'a9c3'";
+    QTest::newRow("text needle in a blob") << "x'c3a9c3a9'" << "cast(x'a9c3' as text)";
+    QTest::newRow("blob in text counts characters") << "'日本x'" << "x'78'";
+    QTest::newRow("integer") << "12345" << "34";
+    QTest::newRow("real") << "3.25" << "'.2'";
+    QTest::newRow("integer in a blob") << "x'3132'" << "2";
+    QTest::newRow("zero byte inside") << "cast(x'61006200' as text)" << "cast(x'0062' as text)";
+}
+
+void StatementBoundsTest::instrAsSqliteHasIt()
+{
+    QFETCH(QString, haystack);
+    QFETCH(QString, needle);
+    const QString sql = QStringLiteral("select quote(instr(%1, %2))").arg(haystack, needle);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("evidence.db"));
+    QVERIFY(execSql(path, QStringLiteral("create table T(a);")));
+
+    // SQLite's own instr(), on a connection of its own.
+    sqlite3 *plain = nullptr;
+    QCOMPARE(sqlite3_open_v2(":memory:", &plain, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closer(plain, &sqlite3_close);
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    QCOMPARE(sqlite3_prepare_v2(plain, text.constData(), int(text.size()), &statement, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+    const QString expected = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+
+    EvidenceDatabase database(path);
+    EvidenceCursor cursor(database);
+    const auto row = cursor.fetchOne(sql);
+    QVERIFY(row);
+    QCOMPARE(row->value(0), expected);
 }
 
 void StatementBoundsTest::caseTooComplexStillOpens()

@@ -121,10 +121,12 @@ void forEachName(QByteArrayView sql, Visit &&visit)
     }
 }
 
-// The first place of `needle` in `haystack`, or -1, in time linear in both (Knuth-Morris-Pratt):
-// SQLite's own instr() compares at every place, so two long values cost the product of their lengths.
+// The first place of `needle` in `haystack` at which `startsThere` allows a match, or -1, in time
+// linear in both (Knuth-Morris-Pratt): SQLite's own instr() compares at every place, so two long
+// values cost the product of their lengths.
+template <typename StartsThere>
 qsizetype firstPlace(const unsigned char *haystack, qsizetype haystackSize, const unsigned char *needle,
-                     qsizetype needleSize)
+                     qsizetype needleSize, StartsThere &&startsThere)
 {
     if (needleSize == 0)
         return 0;
@@ -141,14 +143,24 @@ qsizetype firstPlace(const unsigned char *haystack, qsizetype haystackSize, cons
             k = border[size_t(k - 1)];
         if (haystack[i] == needle[k])
             ++k;
-        if (k == needleSize)
-            return i - needleSize + 1;
+        if (k == needleSize) {
+            if (const qsizetype place = i - needleSize + 1; startsThere(place))
+                return place;
+            k = border[size_t(k - 1)];
+        }
     }
     return -1;
 }
 
+bool isContinuationByte(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
 // instr() as SQLite defines it: NULL when either value is NULL; for two BLOBs the 1-based byte
-// position, otherwise the 1-based character position in the text; 0 when it is not there.
+// position, otherwise the 1-based character position in the text; 0 when it is not there. In text
+// SQLite tries the first byte and then each byte that does not continue a UTF-8 sequence, even in
+// text that is not valid UTF-8, and counts the places it tried.
 void instrInLinearTime(sqlite3_context *context, int, sqlite3_value **arguments) noexcept
 {
     const int haystackType = sqlite3_value_type(arguments[0]);
@@ -166,17 +178,17 @@ void instrInLinearTime(sqlite3_context *context, int, sqlite3_value **arguments)
         sqlite3_result_error_nomem(context);
         return;
     }
-    const qsizetype place = firstPlace(haystack, haystackSize, needle, needleSize);
+    const auto tried = [bytes, haystack](qsizetype place) {
+        return bytes || place == 0 || !isContinuationByte(haystack[place]);
+    };
+    const qsizetype place = firstPlace(haystack, haystackSize, needle, needleSize, tried);
     if (place < 0) {
         sqlite3_result_int(context, 0);
         return;
     }
-    qsizetype position = place + 1;
-    if (!bytes) { // count characters, not the continuation bytes of UTF-8
-        position = 1;
-        for (qsizetype i = 0; i < place; ++i)
-            position += (haystack[i] & 0xC0) != 0x80 ? 1 : 0;
-    }
+    qsizetype position = 1;
+    for (qsizetype i = 0; i < place; ++i)
+        position += tried(i) ? 1 : 0;
     sqlite3_result_int64(context, position);
 }
 
