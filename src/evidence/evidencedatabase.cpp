@@ -231,7 +231,7 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
         prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
     }
     if (prepared != SQLITE_OK) {
-        const QString refusal = bounds.refusal(prepared);
+        const QString refusal = bounds.prepareRefusal(prepared);
         throw Failure(refusal.isEmpty() ? errorOf(db) : refusal);
     }
     const Statement statement(raw);
