@@ -164,7 +164,9 @@ public:
     {}
 
     // Reads one table: `columns` receives its column names and says which statement to run, if any;
-    // the handler gets its rows. Cancel stops the whole overview; any other failure only this table.
+    // the handler gets its rows. Cancel stops the whole overview, and so does evidence that changed
+    // since the case was opened, as what was read may then mix two states; any other failure stops
+    // only this table.
     TableRead read(const QString &table, const std::function<QString(const QStringList &columns)> &statementFor,
                    const EvidenceCursor::RowHandler &handler)
     {
@@ -177,6 +179,8 @@ public:
                 return result;
             }
             m_cursor.forEachRow(statementFor(columns), {}, handler);
+        } catch (const EvidenceChanged &) {
+            throw;
         } catch (const Failure &failure) {
             if (m_batch.cancelled())
                 throw;

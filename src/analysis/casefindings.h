@@ -87,7 +87,8 @@ struct CaseOverview
 
 // Reads the overview in one batch of reads, so a long read shows one progress dialog whose Cancel
 // stops it all. A missing table gives its lines "not collected"; another failing read gives them
-// its reason; both leave the rest as read. Throws Failure "the read was stopped" after Cancel.
+// its reason; both leave the rest as read. Throws Failure "the read was stopped" after Cancel, and
+// EvidenceChanged, with nothing of what was read, when the evidence changed since the case was opened.
 // The task list at `taskListPath`, when there is one, is read for the rows that hide characters.
 CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress, const QString &taskListPath = {});
 
