@@ -28,8 +28,20 @@ constexpr rlim_t childMemory = rlim_t(1536) * 1024 * 1024;
 // Each read under test takes well under a second once bounded; unbounded, the slowest took minutes.
 constexpr rlim_t childSeconds = 20;
 
-// Views that SQLite expands into 8 × 2^depth selects while it prepares a statement on the last,
-// each naming the one below it as `reference` writes it (%1 its level).
+// Views v1 to v<depth>, each reading the one below it twice as `reference` writes it (%1 its
+// level), and `top` reading the last: SQLite copies v0 2^depth times while it prepares a read of `top`.
+QString doublingViews(const QString &top, int depth, const QString &reference = QStringLiteral("v%1"))
+{
+    QString sql;
+    for (int level = 1; level <= depth; ++level)
+        sql += QStringLiteral("create view v%1 as select a from %2 union all select a from %2;")
+                   .arg(level)
+                   .arg(reference.arg(level - 1));
+    sql += QStringLiteral("create view %1 as select a from %2;").arg(top, reference.arg(depth));
+    return sql;
+}
+
+// Views that SQLite expands into 8 × 2^depth selects while it prepares a statement on the last.
 QString nestedViews(const QString &top, int depth, const QString &reference = QStringLiteral("v%1"))
 {
     QString sql;
@@ -39,12 +51,7 @@ QString nestedViews(const QString &top, int depth, const QString &reference = QS
         base << QStringLiteral("select a from t%1").arg(table);
     }
     sql += QStringLiteral("create view v0 as %1;").arg(base.join(QStringLiteral(" union all ")));
-    for (int level = 1; level <= depth; ++level)
-        sql += QStringLiteral("create view v%1 as select a from %2 union all select a from %2;")
-                   .arg(level)
-                   .arg(reference.arg(level - 1));
-    sql += QStringLiteral("create view %1 as select a from %2;").arg(top, reference.arg(depth));
-    return sql;
+    return sql + doublingViews(top, depth, reference);
 }
 
 QString repeatedTerm(const QString &term, int count, const QString &separator = QStringLiteral(" + "))
@@ -125,6 +132,35 @@ void StatementBoundsTest::costlyStatementIsRefused_data()
             << nestedViews(QStringLiteral("\"%1\"").arg(QLatin1StringView(name)), 18)
                    + QStringLiteral("create table P(a); insert into P values (1);")
             << "rows 1";
+    // Few selects, but each a long list of values to copy.
+    QStringList values;
+    for (int value = 0; value < 20000; ++value)
+        values << QString::number(value);
+    const QString longList = QStringLiteral("create table t(a); create view v0 as select a from t where a in (%1);")
+                                 .arg(values.join(u','));
+    QTest::newRow("views copying a list of 20,000 values 16 times")
+        << longList + doublingViews(QStringLiteral("P"), 4)
+        << complex + QStringLiteral(": the view P expands into more than 200000 terms of SQL");
+    QTest::newRow("a view reading a list of 20,000 values twice")
+        << longList + QStringLiteral("create view P as select a from v0 union all select a from v0;") << "rows 0";
+    // A view's common tables are copied where they are read, as views are.
+    QStringList common{QStringLiteral("c0 as (select a from t0)")};
+    for (int level = 1; level <= 18; ++level)
+        common << QStringLiteral("c%1 as (select a from c%2 union all select a from c%2)").arg(level).arg(level - 1);
+    QTest::newRow("common tables expanding into 2^18 selects")
+        << QStringLiteral("create table t0(a); create view P as with %1 select a from c18;").arg(common.join(u','))
+        << heavyP;
+    QTest::newRow("a recursive common table")
+        << "create view P as with recursive n(i) as (select 1 union all select i + 1 from n where i < 5)"
+           " select i from n;"
+        << "rows 5";
+    // A view longer than a statement may be costs neither the case nor the reads of other tables.
+    const QString longView = QStringLiteral("create view %2 as select '%1' as v;").arg(QString(9000000, u'x'));
+    QTest::newRow("a view of 9 MB not read")
+        << QStringLiteral("create table P(a); insert into P values (1);") + longView.arg(QStringLiteral("Q")) << "rows 1";
+    QTest::newRow("a view of 9 MB read")
+        << longView.arg(QStringLiteral("P"))
+        << complex + QStringLiteral(": the view P is defined in more than 1000000 bytes of SQL");
     QTest::newRow("a chain of 24 generated columns") << generatedChain(24) << complex;
     QTest::newRow("a chain of 8 generated columns") << generatedChain(8) << "rows 0";
     // One select, but tens of thousands of columns for SQLite to resolve.

@@ -104,18 +104,17 @@ bool endsTableList(const QByteArray &word)
     return false;
 }
 
-} // namespace
-
-SqlReferences sqlReferences(QByteArrayView sql)
+// The tables read and the selects written in tokens [begin, end).
+SqlReferences::Read scanTokens(const std::vector<Token> &all, size_t begin, size_t end)
 {
-    const std::vector<Token> all = tokens(sql);
-    const auto token = [&all](size_t i) { return i < all.size() ? &all[i] : nullptr; };
-    SqlReferences references;
+    const auto token = [&all, end](size_t i) { return i < end ? &all[i] : nullptr; };
+    SqlReferences::Read references;
+    references.terms = qint64(end - begin);
     // For each open parenthesis, and the text outside them: whether it is in a list of tables.
     std::vector<bool> inTableList{false};
     // What the next token may be: a table of a list (or a parenthesis of them), or the table of an IN.
     enum class Expected { Nothing, TableOfList, TableOfIn } expected = Expected::Nothing;
-    for (size_t i = 0; i < all.size(); ++i) {
+    for (size_t i = begin; i < end; ++i) {
         const Token &current = all[i];
         const Expected was = std::exchange(expected, Expected::Nothing);
         if (was != Expected::Nothing && isName(current)) {
@@ -133,13 +132,13 @@ SqlReferences sqlReferences(QByteArrayView sql)
         }
         // "PRAGMA table_info(t)" and its kind read the table they are given.
         if (isWord(&current, "pragma")) {
-            for (++i; i < all.size() && !isPunctuation(&all[i], '(') && !isPunctuation(&all[i], '=')
+            for (++i; i < end && !isPunctuation(&all[i], '(') && !isPunctuation(&all[i], '=')
                       && !isPunctuation(&all[i], ';');
                  ++i) {
             }
-            if (i < all.size() && isPunctuation(&all[i], '('))
+            if (i < end && isPunctuation(&all[i], '('))
                 inTableList.push_back(false);
-            if (i < all.size() && !isPunctuation(&all[i], ';'))
+            if (i < end && !isPunctuation(&all[i], ';'))
                 expected = Expected::TableOfIn;
             continue;
         }
@@ -174,5 +173,74 @@ SqlReferences sqlReferences(QByteArrayView sql)
             }
         }
     }
+    return references;
+}
+
+// The index just past the parenthesis that closes the one at `open`, or `end`.
+size_t pastClosing(const std::vector<Token> &all, size_t open, size_t end)
+{
+    int depth = 0;
+    for (size_t i = open; i < end; ++i) {
+        if (isPunctuation(&all[i], '('))
+            ++depth;
+        else if (isPunctuation(&all[i], ')') && --depth == 0)
+            return i + 1;
+    }
+    return end;
+}
+
+// The common tables of every WITH clause: "WITH [RECURSIVE] name [(columns)] AS [[NOT] MATERIALIZED]
+// (select), …".
+// Each common table's select is read once more for each one it lies in, so common tables nested
+// deep in a long text would take the square of its length: beyond a few readings of the whole text
+// they are not read, and the text counts as too deep to weigh.
+void findCommonTables(const std::vector<Token> &all, SqlReferences &references)
+{
+    const size_t end = all.size();
+    const auto token = [&all, end](size_t i) { return i < end ? &all[i] : nullptr; };
+    const size_t readable = 8 * end + 100'000;
+    size_t read = 0;
+    QList<SqlReferences::CommonTable> &found = references.commonTables;
+    for (size_t i = 0; i < end; ++i) {
+        if (!isWord(&all[i], "with"))
+            continue;
+        size_t at = i + 1;
+        if (isWord(token(at), "recursive"))
+            ++at;
+        while (token(at) && isName(*token(at))) {
+            const QByteArray name = all[at++].text;
+            if (isPunctuation(token(at), '('))
+                at = pastClosing(all, at, end);
+            if (!isWord(token(at), "as"))
+                break;
+            ++at;
+            if (isWord(token(at), "not"))
+                ++at;
+            if (isWord(token(at), "materialized"))
+                ++at;
+            if (!isPunctuation(token(at), '('))
+                break;
+            const size_t close = pastClosing(all, at, end);
+            read += close - at;
+            if (read > readable) {
+                references.tooDeep = true;
+                return;
+            }
+            found.append({name, scanTokens(all, at + 1, close - 1)});
+            at = close;
+            if (!isPunctuation(token(at), ','))
+                break;
+            ++at;
+        }
+    }
+}
+
+} // namespace
+
+SqlReferences sqlReferences(QByteArrayView sql)
+{
+    const std::vector<Token> all = tokens(sql);
+    SqlReferences references{scanTokens(all, 0, all.size()), {}, false};
+    findCommonTables(all, references);
     return references;
 }

@@ -12,20 +12,21 @@ namespace {
 
 constexpr int compoundSelects = 100;
 constexpr int expressionDepth = 500;
-constexpr int sqlBytes = 1000000;
 
 // Characters of a view's name a refusal shows.
 constexpr qsizetype nameLimit = 100;
 
+constexpr StatementBounds::Weight tooHeavy{StatementBounds::viewSelects + 1, StatementBounds::viewTerms + 1};
+
 // Instructions of one prepared program: SQLite writes out a generated column's expression wherever
 // it is read, and the columns it reads again inside it, so a chain of them multiplies at prepare.
-constexpr int programSteps = 1'000'000;
+constexpr int programSteps = 250'000;
 
 void limit(sqlite3 *db)
 {
     sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, programSteps);
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, StatementBounds::valueBytes);
-    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, sqlBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, StatementBounds::sqlBytes);
     sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, compoundSelects);
     sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, expressionDepth);
 }
@@ -66,29 +67,72 @@ QString StatementBounds::prepareRefusal(int resultCode) const
     return refusal(resultCode);
 }
 
-void StatementBounds::learnViews(const QList<std::pair<QByteArray, QByteArray>> &views)
+StatementBounds::Weight &StatementBounds::Weight::operator+=(const Weight &more)
+{
+    selects = std::min(selects + more.selects, viewSelects + 1);
+    terms = std::min(terms + more.terms, viewTerms + 1);
+    return *this;
+}
+
+bool StatementBounds::Weight::tooHeavy() const
+{
+    return selects > viewSelects || terms > viewTerms;
+}
+
+void StatementBounds::learnViews(const QList<ViewText> &views)
 {
     m_views.clear();
-    for (const auto &[name, sql] : views)
-        m_views.insert(name.toLower(), View{QString::fromUtf8(name), sql, -1});
+    for (const ViewText &view : views) {
+        const bool tooLong = !view.sql;
+        m_views.insert(view.name.toLower(), View{QString::fromUtf8(view.name), view.sql.value_or(QByteArray()),
+                                                 tooLong, tooLong ? tooHeavy : Weight{}, tooLong});
+    }
     for (auto view = m_views.begin(); view != m_views.end(); ++view)
         weightOf(view.key());
 }
 
-qint64 StatementBounds::weightOf(const QByteArray &name)
+namespace {
+
+// What SQL text expands into: its own selects and terms, and at every place it reads a view or a
+// common table, what that one expands into. `viewWeight` gives a view's, and nothing for a table.
+template <typename ViewWeight>
+StatementBounds::Weight weightOfText(const SqlReferences &text, ViewWeight &&viewWeight)
+{
+    using Weight = StatementBounds::Weight;
+    if (text.tooDeep)
+        return tooHeavy;
+    QHash<QByteArray, Weight> common;
+    const auto weightOf = [&](const QByteArray &name) {
+        const auto found = common.constFind(name);
+        return found != common.cend() ? *found : viewWeight(name);
+    };
+    const auto expanded = [&](const SqlReferences::Read &read) {
+        Weight weight{read.selects, read.terms};
+        for (const QByteArray &table : read.tables)
+            weight += weightOf(table);
+        return weight;
+    };
+    for (const SqlReferences::CommonTable &table : text.commonTables) {
+        common.insert(table.name, Weight{}); // a recursive one reads itself, which is no copy
+        common.insert(table.name, expanded(table.read));
+    }
+    return expanded(text.read);
+}
+
+} // namespace
+
+StatementBounds::Weight StatementBounds::weightOf(const QByteArray &name)
 {
     View &view = m_views[name];
-    if (view.weight >= 0)
+    if (view.weighed)
         return view.weight;
     // While it is weighed a view counts as too heavy, so a view that reads itself is refused
     // (SQLite refuses it too) and the recursion ends.
-    view.weight = viewSelects + 1;
-    const SqlReferences read = sqlReferences(view.sql);
-    qint64 weight = read.selects;
-    for (const QByteArray &table : read.tables) {
-        if (m_views.contains(table))
-            weight = std::min(weight + weightOf(table), viewSelects + 1);
-    }
+    view.weight = tooHeavy;
+    view.weighed = true;
+    const Weight weight = weightOfText(sqlReferences(view.sql), [this](const QByteArray &table) {
+        return m_views.contains(table) ? weightOf(table) : Weight{};
+    });
     m_views[name].weight = weight;
     return weight;
 }
@@ -98,23 +142,32 @@ QString StatementBounds::refusalBeforePrepare(QByteArrayView sql) const
     if (m_views.isEmpty())
         return {};
     const SqlReferences read = sqlReferences(sql);
-    qint64 selects = read.selects;
+    const auto viewWeight = [this](const QByteArray &table) {
+        const auto view = m_views.constFind(table);
+        return view != m_views.cend() ? view->weight : Weight{};
+    };
+    const Weight weight = weightOfText(read, viewWeight);
+    if (!weight.tooHeavy())
+        return {};
+    // The view read that weighs most in what went beyond the bound.
+    const bool bySelects = weight.selects > viewSelects;
     const View *heaviest = nullptr;
-    for (const QByteArray &table : read.tables) {
+    for (const QByteArray &table : read.read.tables) {
         const auto view = m_views.constFind(table);
         if (view == m_views.cend())
             continue;
-        selects = std::min(selects + view->weight, viewSelects + 1);
-        if (!heaviest || view->weight > heaviest->weight)
+        const auto part = [bySelects](const View &of) { return bySelects ? of.weight.selects : of.weight.terms; };
+        if (!heaviest || part(*view) > part(*heaviest))
             heaviest = &*view;
     }
-    if (selects <= viewSelects)
-        return {};
     if (!heaviest)
         return tooComplex();
-    return tooComplex() + QStringLiteral(": the view %1 expands into more than %2 selects")
-                              .arg(visibleFormatMarks(cappedText(heaviest->name, nameLimit)))
-                              .arg(viewSelects);
+    const QString name = visibleFormatMarks(cappedText(heaviest->name, nameLimit));
+    if (heaviest->tooLong)
+        return tooComplex() + QStringLiteral(": the view %1 is defined in more than %2 bytes of SQL").arg(name).arg(sqlBytes);
+    return tooComplex()
+           + (bySelects ? QStringLiteral(": the view %1 expands into more than %2 selects").arg(name).arg(viewSelects)
+                        : QStringLiteral(": the view %1 expands into more than %2 terms of SQL").arg(name).arg(viewTerms));
 }
 
 QString StatementBounds::tooComplex()
