@@ -452,15 +452,18 @@ void AwarenessTest::hiddenCharactersFinding_data()
                                "Modules | 1 | a: m.dll; b: x\uFE0F", "Autorun | 1 | a: \u200B",
                                "Task Scheduler | 1 | HostName: PC; TaskName: \\up\u200B"};
     const QString everyView = QStringLiteral("5 | Process, Services, Modules, Autorun, Task Scheduler");
-    QTest::newRow("in every table: a process") << everywhere << taskList << everyView << everyRow << 0 << "processTree"
-                                               << 2 << 0;
-    QTest::newRow("in every table: a module") << everywhere << taskList << everyView << everyRow << 2 << "modulesTree"
-                                              << 0 << 1;
-    QTest::newRow("in every table: a task") << everywhere << taskList << everyView << everyRow << 4
-                                            << "schedulerTree" << 0 << 1;
+    QTest::newRow("in every table: a process")
+        << everywhere << taskList << everyView << everyRow << 0 << "processTree" << 2 << 0;
+    QTest::newRow("in every table: a module")
+        << everywhere << taskList << everyView << everyRow << 2 << "modulesTree" << 0 << 1;
+    QTest::newRow("in every table: a task")
+        << everywhere << taskList << everyView << everyRow << 4 << "schedulerTree" << 0 << 1;
     QTest::newRow("only in the task list")
-        << tables << QByteArray("PC,a\r\nPC,b\xe2\x80\xae" "exe.txt\r\n") << "1 | Task Scheduler"
-        << QStringList{"Task Scheduler | 2 | 1: PC; 2: b\u202Eexe.txt"} << 0 << "schedulerTree" << 1 << 1;
+        << tables
+        << QByteArray("PC,a\r\nPC,b\xe2\x80\xae"
+                      "exe.txt\r\n")
+        << "1 | Task Scheduler" << QStringList{"Task Scheduler | 2 | 1: PC; 2: b\u202Eexe.txt"} << 0 << "schedulerTree"
+        << 1 << 1;
 }
 
 void AwarenessTest::hiddenCharactersFinding()

@@ -293,10 +293,9 @@ void EvidenceDatabaseTest::tableReadPassesOverBrokenRows_data()
         odd << QString::number(row);
     const QString malformed = QStringLiteral("database disk image is malformed");
     QTest::newRow("every other row broken")
-        << "T" << -1 << odd
-        << "12 rows could not be read (after rows 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, …): " + malformed;
-    QTest::newRow("a handler that stops") << "T" << 3 << odd.mid(0, 3)
-                                          << "2 rows could not be read (after rows 1, 2): " + malformed;
+        << "T" << -1 << odd << "12 rows could not be read (after rows 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, …): " + malformed;
+    QTest::newRow("a handler that stops")
+        << "T" << 3 << odd.mid(0, 3) << "2 rows could not be read (after rows 1, 2): " + malformed;
     // A view has no row ids to go on by.
     QTest::newRow("a view ends at the broken row") << "V" << -1 << odd.mid(0, 1) << malformed + ", after 1 rows";
 }

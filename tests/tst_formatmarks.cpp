@@ -48,8 +48,8 @@ void FormatMarksTest::marks_data()
         << QString::fromUcs4(U"cmd\U000E0041.exe") << "cmd⟨U+E0041⟩.exe";
     // Characters Unicode says to draw as nothing, though not of the format category.
     QTest::newRow("combining grapheme joiner") << QString::fromUtf16(u"ad\u034Fmin") << "ad⟨CGJ⟩min";
-    QTest::newRow("Hangul fillers")
-        << QString::fromUtf16(u"a\u115Fb\u1160c\u3164d\uFFA0e") << "a⟨U+115F⟩b⟨U+1160⟩c⟨U+3164⟩d⟨U+FFA0⟩e";
+    QTest::newRow("Hangul fillers") << QString::fromUtf16(u"a\u115Fb\u1160c\u3164d\uFFA0e")
+                                    << "a⟨U+115F⟩b⟨U+1160⟩c⟨U+3164⟩d⟨U+FFA0⟩e";
     QTest::newRow("Khmer inherent vowels") << QString::fromUtf16(u"x\u17B4\u17B5y") << "x⟨U+17B4⟩⟨U+17B5⟩y";
     QTest::newRow("Mongolian selectors and vowel separator")
         << QString::fromUtf16(u"\u180B\u180C\u180D\u180E\u180F") << "⟨FVS1⟩⟨FVS2⟩⟨FVS3⟩⟨MVS⟩⟨FVS4⟩";

@@ -136,8 +136,8 @@ void StatementBoundsTest::costlyStatementIsRefused_data()
     QStringList values;
     for (int value = 0; value < 20000; ++value)
         values << QString::number(value);
-    const QString longList = QStringLiteral("create table t(a); create view v0 as select a from t where a in (%1);")
-                                 .arg(values.join(u','));
+    const QString longList =
+        QStringLiteral("create table t(a); create view v0 as select a from t where a in (%1);").arg(values.join(u','));
     QTest::newRow("views copying a list of 20,000 values 16 times")
         << longList + doublingViews(QStringLiteral("P"), 4)
         << complex + QStringLiteral(": the view P expands into more than 200000 terms of SQL");
@@ -157,10 +157,11 @@ void StatementBoundsTest::costlyStatementIsRefused_data()
     // A view longer than a statement may be costs neither the case nor the reads of other tables.
     const QString longView = QStringLiteral("create view %2 as select '%1' as v;").arg(QString(9000000, u'x'));
     QTest::newRow("a view of 9 MB not read")
-        << QStringLiteral("create table P(a); insert into P values (1);") + longView.arg(QStringLiteral("Q")) << "rows 1";
-    QTest::newRow("a view of 9 MB read")
-        << longView.arg(QStringLiteral("P"))
-        << complex + QStringLiteral(": the view P is defined in more than 1000000 bytes of SQL");
+        << QStringLiteral("create table P(a); insert into P values (1);") + longView.arg(QStringLiteral("Q"))
+        << "rows 1";
+    const QString longViewRefused =
+        complex + QStringLiteral(": the view P is defined in more than 1000000 bytes of SQL");
+    QTest::newRow("a view of 9 MB read") << longView.arg(QStringLiteral("P")) << longViewRefused;
     QTest::newRow("a chain of 24 generated columns") << generatedChain(24) << complex;
     QTest::newRow("a chain of 8 generated columns") << generatedChain(8) << "rows 0";
     // One select, but tens of thousands of columns for SQLite to resolve.
@@ -342,7 +343,8 @@ void StatementBoundsTest::builtInsKeepTheirMeaning_data()
     QTest::newRow("rtrim() of characters") << "rtrim('hiéé', 'é')";
     QTest::newRow("trim() of null") << "trim('abc', null)";
     QTest::newRow("trim() of spaces") << "trim('  hi  ')";
-    QTest::newRow("printf()") << "printf('%05d|%-4s|%.2f|%x|%c|%q|%w|%Q', 42, 'a', 3.14159, 255, 'xyz', 'it''s', 'a\"b', null)";
+    QTest::newRow("printf()")
+        << "printf('%05d|%-4s|%.2f|%x|%c|%q|%w|%Q', 42, 'a', 3.14159, 255, 'xyz', 'it''s', 'a\"b', null)";
     QTest::newRow("printf() widths from arguments") << "printf('%*d|%-*s|%.*s|', 4, 7, 3, 'b', 2, 'abcdef')";
     QTest::newRow("printf() with too few arguments") << "printf('%d %s %*d')";
     QTest::newRow("printf() of an unknown conversion") << "printf('a%yb%d', 1)";

@@ -410,7 +410,8 @@ void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const 
     }
     Finding line{tr("Rows with hidden or reversing characters (Process, Services, Modules, Autorun, Task "
                     "Scheduler)"),
-                 views.isEmpty() ? QString::fromLatin1(hiddenCharacterTables[0].view) : views.join(QStringLiteral(", ")),
+                 views.isEmpty() ? QString::fromLatin1(hiddenCharacterTables[0].view)
+                                 : views.join(QStringLiteral(", ")),
                  rows,
                  {},
                  QString::fromLatin1(hiddenCharacterTables[0].table),
@@ -479,7 +480,8 @@ FindingRows readHiddenCharacterRows(EvidenceCursor &cursor, ReadBatchControl &pr
     const TaskList tasks = readTaskListRows(finding.taskListPath, [&](qint64 row, std::span<const QStringView> fields) {
         const int column = firstFieldWithFormatMarks(fields);
         if (column >= 0 && listed())
-            found.append({row, column, cappedText(fields[0].toString()), cappedText(fields[size_t(column)].toString())});
+            found.append(
+                {row, column, cappedText(fields[0].toString()), cappedText(fields[size_t(column)].toString())});
     });
     for (const TaskRow &task : std::as_const(found)) {
         FindingRow row{task.row, task.column, {}, taskSchedulerView(), {}};

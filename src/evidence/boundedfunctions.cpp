@@ -73,11 +73,11 @@ void instrInLinearTime(sqlite3_context *context, int, sqlite3_value **arguments)
     if (haystackType == SQLITE_NULL || needleType == SQLITE_NULL)
         return;
     const bool bytes = haystackType == SQLITE_BLOB && needleType == SQLITE_BLOB;
-    const auto *haystack = static_cast<const unsigned char *>(bytes ? sqlite3_value_blob(arguments[0])
-                                                                    : sqlite3_value_text(arguments[0]));
+    const auto *haystack =
+        static_cast<const unsigned char *>(bytes ? sqlite3_value_blob(arguments[0]) : sqlite3_value_text(arguments[0]));
     const qsizetype haystackSize = sqlite3_value_bytes(arguments[0]);
-    const auto *needle = static_cast<const unsigned char *>(bytes ? sqlite3_value_blob(arguments[1])
-                                                                  : sqlite3_value_text(arguments[1]));
+    const auto *needle =
+        static_cast<const unsigned char *>(bytes ? sqlite3_value_blob(arguments[1]) : sqlite3_value_text(arguments[1]));
     const qsizetype needleSize = sqlite3_value_bytes(arguments[1]);
     if ((!haystack && haystackSize > 0) || (!needle && needleSize > 0)) {
         sqlite3_result_error_nomem(context);
@@ -176,9 +176,8 @@ bool refusedAsProduct(sqlite3_context *context, const char *name, sqlite3_value 
     const qint64 secondBytes = sqlite3_value_bytes(second);
     if (firstBytes * secondBytes <= bound)
         return false;
-    const QByteArray reason = QByteArray(name) + "() refused: values of " + QByteArray::number(firstBytes)
-                              + " and " + QByteArray::number(secondBytes)
-                              + " bytes would take too long to compare";
+    const QByteArray reason = QByteArray(name) + "() refused: values of " + QByteArray::number(firstBytes) + " and "
+                              + QByteArray::number(secondBytes) + " bytes would take too long to compare";
     sqlite3_result_error(context, reason.constData(), int(reason.size()));
     return true;
 }
@@ -189,8 +188,7 @@ struct Bounded
     const char *name;
     int arguments; // -1 for any number
     // Sets the context's error and returns true when the call is refused.
-    bool (*refuses)(sqlite3_context *context, const char *name, int count, sqlite3_value **arguments,
-                    int valueBytes);
+    bool (*refuses)(sqlite3_context *context, const char *name, int count, sqlite3_value **arguments, int valueBytes);
 };
 
 bool refusesPattern(sqlite3_context *context, const char *name, int, sqlite3_value **arguments, int)

@@ -141,14 +141,13 @@ EvidenceDatabase::EvidenceDatabase(const QString &path)
         // Whole and as stored, for a view may be named by bytes that are not UTF-8.
         QList<StatementBounds::ViewText> views;
         constexpr qsizetype whole = std::numeric_limits<qsizetype>::max();
-        cursor.forEachRow(QString::fromLatin1(viewsSql), {QString::number(StatementBounds::sqlBytes)},
-                          [&views](RowCells &view) {
-                              const QByteArrayView sql = view.utf8(1, whole);
-                              views.append({QByteArray::fromHex(view.utf8(0, whole).toByteArray()),
-                                            sql.isNull() ? std::nullopt
-                                                         : std::optional(QByteArray::fromHex(sql.toByteArray()))});
-                              return true;
-                          });
+        cursor.forEachRow(
+            QString::fromLatin1(viewsSql), {QString::number(StatementBounds::sqlBytes)}, [&views](RowCells &view) {
+                const QByteArrayView sql = view.utf8(1, whole);
+                views.append({QByteArray::fromHex(view.utf8(0, whole).toByteArray()),
+                              sql.isNull() ? std::nullopt : std::optional(QByteArray::fromHex(sql.toByteArray()))});
+                return true;
+            });
         m_bounds->learnViews(views);
     } catch (const EvidenceChanged &) {
         close();
@@ -220,8 +219,7 @@ void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameter
     forEachRowOfSqlBytes(sql.toUtf8(), parameters, handler);
 }
 
-void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList &parameters,
-                                          const RowHandler &handler)
+void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList &parameters, const RowHandler &handler)
 {
     if (!m_database || !m_database->handle())
         throw Failure(QStringLiteral("no database is open"));

@@ -96,8 +96,8 @@ bool isPunctuation(const Token *token, char c)
 // Keywords after which a select's list of tables has ended.
 bool endsTableList(const QByteArray &word)
 {
-    for (const char *keyword : {"where", "group", "having", "window", "order", "limit", "union", "except",
-                                "intersect", "returning", "values", "select"}) {
+    for (const char *keyword : {"where", "group", "having", "window", "order", "limit", "union", "except", "intersect",
+                                "returning", "values", "select"}) {
         if (word == keyword)
             return true;
     }

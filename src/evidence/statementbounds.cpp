@@ -16,10 +16,12 @@ constexpr int expressionDepth = 500;
 // Characters of a view's name a refusal shows.
 constexpr qsizetype nameLimit = 100;
 
-constexpr StatementBounds::Weight tooHeavy{StatementBounds::viewSelects + 1, StatementBounds::viewTerms + 1};
+constexpr StatementBounds::Weight beyondTheBounds{StatementBounds::viewSelects + 1, StatementBounds::viewTerms + 1};
 
-// Instructions of one prepared program: SQLite writes out a generated column's expression wherever
-// it is read, and the columns it reads again inside it, so a chain of them multiplies at prepare.
+// Instructions of one prepared program, each some microseconds to write: SQLite writes out a
+// generated column's expression wherever it is read, and the columns it reads again inside it, so
+// a chain of them multiplies at prepare. A read of a table of two thousand columns needs some
+// thousands.
 constexpr int programSteps = 250'000;
 
 void limit(sqlite3 *db)
@@ -84,8 +86,8 @@ void StatementBounds::learnViews(const QList<ViewText> &views)
     m_views.clear();
     for (const ViewText &view : views) {
         const bool tooLong = !view.sql;
-        m_views.insert(view.name.toLower(), View{QString::fromUtf8(view.name), view.sql.value_or(QByteArray()),
-                                                 tooLong, tooLong ? tooHeavy : Weight{}, tooLong});
+        m_views.insert(view.name.toLower(), View{QString::fromUtf8(view.name), view.sql.value_or(QByteArray()), tooLong,
+                                                 tooLong ? beyondTheBounds : Weight{}, tooLong});
     }
     for (auto view = m_views.begin(); view != m_views.end(); ++view)
         weightOf(view.key());
@@ -100,7 +102,7 @@ StatementBounds::Weight weightOfText(const SqlReferences &text, ViewWeight &&vie
 {
     using Weight = StatementBounds::Weight;
     if (text.tooDeep)
-        return tooHeavy;
+        return beyondTheBounds;
     QHash<QByteArray, Weight> common;
     const auto weightOf = [&](const QByteArray &name) {
         const auto found = common.constFind(name);
@@ -128,7 +130,7 @@ StatementBounds::Weight StatementBounds::weightOf(const QByteArray &name)
         return view.weight;
     // While it is weighed a view counts as too heavy, so a view that reads itself is refused
     // (SQLite refuses it too) and the recursion ends.
-    view.weight = tooHeavy;
+    view.weight = beyondTheBounds;
     view.weighed = true;
     const Weight weight = weightOfText(sqlReferences(view.sql), [this](const QByteArray &table) {
         return m_views.contains(table) ? weightOf(table) : Weight{};
@@ -164,10 +166,12 @@ QString StatementBounds::refusalBeforePrepare(QByteArrayView sql) const
         return tooComplex();
     const QString name = visibleFormatMarks(cappedText(heaviest->name, nameLimit));
     if (heaviest->tooLong)
-        return tooComplex() + QStringLiteral(": the view %1 is defined in more than %2 bytes of SQL").arg(name).arg(sqlBytes);
+        return tooComplex()
+               + QStringLiteral(": the view %1 is defined in more than %2 bytes of SQL").arg(name).arg(sqlBytes);
     return tooComplex()
-           + (bySelects ? QStringLiteral(": the view %1 expands into more than %2 selects").arg(name).arg(viewSelects)
-                        : QStringLiteral(": the view %1 expands into more than %2 terms of SQL").arg(name).arg(viewTerms));
+           + (bySelects
+                  ? QStringLiteral(": the view %1 expands into more than %2 selects").arg(name).arg(viewSelects)
+                  : QStringLiteral(": the view %1 expands into more than %2 terms of SQL").arg(name).arg(viewTerms));
 }
 
 QString StatementBounds::tooComplex()

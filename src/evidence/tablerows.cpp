@@ -89,7 +89,7 @@ PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const Evi
     };
     QString sql = QStringLiteral("select * from ") + name;
     QStringList parameters;
-    std::optional<qint64> after; // the row id of the last row passed over
+    std::optional<qint64> after;  // the row id of the last row passed over
     std::optional<QString> rowId; // asked for at the first broken row
     for (;;) {
         const qint64 before = handed;
