@@ -162,7 +162,8 @@ void StatementBoundsTest::costlyStatementIsRefused_data()
     const QString longViewRefused =
         complex + QStringLiteral(": the view P is defined in more than 1000000 bytes of SQL");
     QTest::newRow("a view of 9 MB read") << longView.arg(QStringLiteral("P")) << longViewRefused;
-    QTest::newRow("a chain of 24 generated columns") << generatedChain(24) << complex;
+    QTest::newRow("a chain of 24 generated columns")
+        << generatedChain(24) << complex + QStringLiteral(": its program would take more than 250000 instructions");
     QTest::newRow("a chain of 8 generated columns") << generatedChain(8) << "rows 0";
     // One select, but tens of thousands of columns for SQLite to resolve.
     QStringList columns, joined;

@@ -65,7 +65,7 @@ QString StatementBounds::prepareRefusal(int resultCode) const
 {
     // SQLite tells a program grown past its limit as memory run out.
     if ((resultCode & 0xff) == SQLITE_NOMEM)
-        return tooComplex();
+        return tooComplex() + QStringLiteral(": its program would take more than %1 instructions").arg(programSteps);
     return refusal(resultCode);
 }
 
