@@ -102,7 +102,7 @@ QStringList findingLines(const QStringList &counts)
         "Autorun entries | Autorun",
         "Run dialog commands | Run",
         "USB storage devices | USB Storage",
-        "Cells with hidden or reversing characters (Process, Services, Modules, Autorun, Task Scheduler) | Process",
+        "Rows with hidden or reversing characters (Process, Services, Modules, Autorun, Task Scheduler) | Process",
     };
     // The counts, in the order of the texts; an empty count leaves its line out.
     QStringList lines;
@@ -428,54 +428,74 @@ void AwarenessTest::hiddenCharactersFinding_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QByteArray>("tasks"); // Tasks.csv beside the case; none when empty
-    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("line");     // count | views
     QTest::addColumn<QStringList>("rows"); // as listed: view | row | cells
-    QTest::addColumn<QString>("tree");     // where the first listed row opens
+    QTest::addColumn<int>("listed");       // which listed row is double-clicked; -1 for none
+    QTest::addColumn<QString>("tree");     // where it opens
+    QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
 
     const QString tables = QStringLiteral("create table Process(name text, pid text); create table Services(a, b);"
                                           "create table Modules(a, b); create table Autorun(a, b);"
                                           "insert into Process values ('explorer.exe', '4'), ('caf\u00e9.exe', '5');");
-    QTest::newRow("none") << tables << QByteArray() << "0" << QStringList{} << QString() << -1;
-    QTest::newRow("first in Services, more in Autorun and the task list")
+    QTest::newRow("none") << tables << QByteArray() << "0 | Process" << QStringList{} << -1 << QString() << -1 << -1;
+
+    // A row in each table and one in the task list; the Autorun row holds two such cells and counts once.
+    const QString everywhere =
+        tables
+        + "insert into Process values ('ad' || char(0x34F) || 'min.exe', '6');"
+          "insert into Services values ('a', 'b'), ('c', 'svchost' || char(0x202E) || 'gpj.exe');"
+          "insert into Modules values ('m.dll', 'x' || char(0xFE0F));"
+          "insert into Autorun values (char(0x200B), 'x' || char(0xAD) || char(0x2066));";
+    const QByteArray taskList("\"HostName\",\"TaskName\"\r\n\"PC\",\"\\up\xe2\x80\x8b\"\r\n");
+    const QStringList everyRow{"Process | 3 | name: ad\u034Fmin.exe", "Services | 2 | a: c; b: svchost\u202Egpj.exe",
+                               "Modules | 1 | a: m.dll; b: x\uFE0F", "Autorun | 1 | a: \u200B",
+                               "Task Scheduler | 1 | HostName: PC; TaskName: \\up\u200B"};
+    const QString everyView = QStringLiteral("5 | Process, Services, Modules, Autorun, Task Scheduler");
+    QTest::newRow("in every table: a process")
+        << everywhere << taskList << everyView << everyRow << 0 << "processTree" << 2 << 0;
+    QTest::newRow("in every table: a module")
+        << everywhere << taskList << everyView << everyRow << 2 << "modulesTree" << 0 << 1;
+    QTest::newRow("in every table: a task")
+        << everywhere << taskList << everyView << everyRow << 4 << "schedulerTree" << 0 << 1;
+    QTest::newRow("only in the task list")
         << tables
-               + "insert into Services values ('a', 'b'), ('c', 'svchost' || char(0x202E) || 'gpj.exe');"
-                 "insert into Autorun values (char(0x200B), 'x' || char(0xAD) || char(0x2066));"
-        << QByteArray("\"HostName\",\"TaskName\"\r\n\"PC\",\"\\up\xe2\x80\x8b\"\r\n") << "4"
-        << QStringList{"Services | 2 | a: c; b: svchost\u202Egpj.exe"} << "servicesTree" << 1;
-    QTest::newRow("only in the task list") << tables
-                                           << QByteArray("PC,a\r\nPC,b\xe2\x80\xae"
-                                                         "exe.txt\r\n")
-                                           << "1" << QStringList{} << QString() << -1;
+        << QByteArray("PC,a\r\nPC,b\xe2\x80\xae"
+                      "exe.txt\r\n")
+        << "1 | Task Scheduler" << QStringList{"Task Scheduler | 2 | 1: PC; 2: b\u202Eexe.txt"} << 0 << "schedulerTree"
+        << 1 << 1;
 }
 
 void AwarenessTest::hiddenCharactersFinding()
 {
     QFETCH(QString, sql);
     QFETCH(QByteArray, tasks);
-    QFETCH(QString, count);
+    QFETCH(QString, line);
     QFETCH(QStringList, rows);
+    QFETCH(int, listed);
     QFETCH(QString, tree);
+    QFETCH(int, row);
     QFETCH(int, column);
     if (!tasks.isEmpty())
         writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), tasks);
     open(sql);
     const QString text = QStringLiteral(
-        "Cells with hidden or reversing characters (Process, Services, Modules, Autorun, Task Scheduler)");
+        "Rows with hidden or reversing characters (Process, Services, Modules, Autorun, Task Scheduler)");
     inDialog([&](AwarenessWindow &dialog) {
         QTreeWidgetItem *item = findingItem(*dialog.ui.findingsTree, text);
         QVERIFY(item);
-        QCOMPARE(item->text(1), count);
+        QCOMPARE(item->text(1) + QStringLiteral(" | ") + item->text(2), line);
         dialog.listRows(dialog.ui.findingsTree->indexOfTopLevelItem(item));
         QCOMPARE(linesOf(*dialog.ui.rowsTree), rows);
-        if (rows.isEmpty())
+        if (listed < 0)
             return;
-        QTreeWidget &listed = *dialog.ui.rowsTree;
-        const QPoint point = listed.visualItemRect(listed.topLevelItem(0)).center();
-        QTest::mouseClick(listed.viewport(), Qt::LeftButton, {}, point);
-        QTest::mouseDClick(listed.viewport(), Qt::LeftButton, {}, point);
+        QTreeWidget &found = *dialog.ui.rowsTree;
+        const QPoint point = found.visualItemRect(found.topLevelItem(listed)).center();
+        QTest::mouseClick(found.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(found.viewport(), Qt::LeftButton, {}, point);
         QTreeWidget *view = m_window->findChild<QTreeWidget *>(tree);
         QCOMPARE(m_window->currentTreeWidget, view);
+        QCOMPARE(view->currentIndex().row(), row);
         QCOMPARE(view->currentIndex().column(), column);
         QVERIFY(holdsFormatMarks(view->currentItem()->text(column)));
     });

@@ -1,5 +1,6 @@
 // A collector still writing while its evidence is open: no read shows rows of a state other than
 // the one opened, the read says which file changed, and views read before stay.
+#include "awarenesswindow.h"
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "iconset.h"
@@ -92,6 +93,8 @@ private slots:
     void changeDuringReadShowsNoRows_data();
     void changeDuringReadShowsNoRows();
     void viewsReadBeforeStay();
+    void changeDuringAToolShowsNothing_data();
+    void changeDuringAToolShowsNothing();
 };
 
 void EvidenceChangesTest::changeBetweenReadsIsRefused_data()
@@ -219,6 +222,69 @@ void EvidenceChangesTest::viewsReadBeforeStay()
     QVERIFY(window.openEvidence(path));
     window.load_chrome();
     QCOMPARE(window.ui.chromeTree->topLevelItemCount(), 21);
+}
+
+void EvidenceChangesTest::changeDuringAToolShowsNothing_data()
+{
+    QTest::addColumn<QString>("journalMode");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("said");
+
+    for (const char *tool : {"Situational Awareness", "Process Tree"}) {
+        const QString name = QString::fromLatin1(tool);
+        // The fixture's WAL went with its last connection: the writer makes a new one.
+        QTest::newRow(qPrintable(name + QStringLiteral(", WAL"))) << "wal" << name << "evidence.db-wal appeared";
+        QTest::newRow(qPrintable(name + QStringLiteral(", rollback journal")))
+            << "delete" << name << "evidence.db changed";
+    }
+}
+
+void EvidenceChangesTest::changeDuringAToolShowsNothing()
+{
+    QFETCH(QString, journalMode);
+    QFETCH(QString, tool);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("evidence.db"));
+    // Processes nested three deep, and tables for the overview's other lines.
+    QVERIFY(execSql(path, QStringLiteral("pragma journal_mode=%1;"
+                                         "create table Process(name text, pid text, ppid text, c3, c4, c5, c6, c7,"
+                                         " c8, signed text);"
+                                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
+                                         " insert into Process(name, pid, ppid, signed) select printf('p%03d.exe', i),"
+                                         " i, i / 3, 'False' from n;"
+                                         "create table Autorun(location, entry_name);"
+                                         "insert into Autorun values ('HKLM', 'a');")
+                              .arg(journalMode)));
+    MainWindow window;
+    QStringList reported;
+    window.setFailureSink([&reported](const QString &message) { reported << message; });
+    QVERIFY(window.openEvidence(path));
+    reported.clear();
+
+    Writer writer(path);
+    WritingWatcher watcher;
+    bool wrote = false;
+    watcher.write = [&] { wrote = writer.run(QStringLiteral("insert into Autorun values ('HKCU', 'late');")); };
+    window.cur->setWatcher(&watcher);
+    // The Process Tree is modal: a dialog shown would be answered here.
+    bool shown = false;
+    ModalAnswerer answers({[&shown](QWidget *opened) {
+        shown = true;
+        opened->close();
+    }});
+    if (tool == QLatin1StringView("Situational Awareness"))
+        window.situational_awareness();
+    else
+        window.process_tree();
+    window.cur->setWatcher(nullptr);
+
+    QVERIFY(wrote);
+    QVERIFY(!shown);
+    QVERIFY(!window.findChild<AwarenessWindow *>());
+    const QString why = tool + QStringLiteral(": ") + said + reopen;
+    QCOMPARE(reported, QStringList{why});
+    QCOMPARE(window.statusBar()->currentMessage(), why);
 }
 
 QTEST_MAIN(EvidenceChangesTest)

@@ -2,8 +2,10 @@
 // changes the evidence folder.
 #include "evidencedatabase.h"
 #include "failure.h"
+#include "tablerows.h"
 #include "testfixtures.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +30,8 @@ private slots:
     void failingStatementCarriesSqliteMessage();
     void statementStartedInsideAnotherIsRefused();
     void rowHandlerMayRunItsOwnStatement();
+    void tableReadPassesOverBrokenRows_data();
+    void tableReadPassesOverBrokenRows();
     void viewingLeavesTheEvidenceFolderUnchanged_data();
     void viewingLeavesTheEvidenceFolderUnchanged();
 };
@@ -275,6 +279,80 @@ void EvidenceDatabaseTest::rowHandlerMayRunItsOwnStatement()
         return true;
     });
     QCOMPARE(seen, (QStringList{"1/2", "2/1"}));
+}
+
+void EvidenceDatabaseTest::tableReadPassesOverBrokenRows_data()
+{
+    QTest::addColumn<QString>("table"); // what is read: the table T, or a view on it
+    QTest::addColumn<int>("stopAfter"); // rows the handler takes before it stops; -1 for all
+    QTest::addColumn<QStringList>("handed");
+    QTest::addColumn<QString>("said"); // the rows passed over, or the failure that ended the read
+
+    QStringList odd;
+    for (int row = 1; row <= 24; row += 2)
+        odd << QString::number(row);
+    const QString malformed = QStringLiteral("database disk image is malformed");
+    QTest::newRow("every other row broken")
+        << "T" << -1 << odd << "12 rows could not be read (after rows 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, …): " + malformed;
+    QTest::newRow("a handler that stops")
+        << "T" << 3 << odd.mid(0, 3) << "2 rows could not be read (after rows 1, 2): " + malformed;
+    // A view has no row ids to go on by.
+    QTest::newRow("a view ends at the broken row") << "V" << -1 << odd.mid(0, 1) << malformed + ", after 1 rows";
+}
+
+void EvidenceDatabaseTest::tableReadPassesOverBrokenRows()
+{
+    QFETCH(QString, table);
+    QFETCH(int, stopAfter);
+    QFETCH(QStringList, handed);
+    QFETCH(QString, said);
+    // 24 rows whose second value needs an overflow chain of small pages; each even row's is broken.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("e.db"));
+    QVERIFY(execSql(path, QStringLiteral("pragma page_size = 1024; create table T(n, v);"
+                                         "with recursive r(n) as (select 1 union all select n + 1 from r where n < 24)"
+                                         " insert into T select n, printf('%.*c', 3000, 'x') from r;"
+                                         "create view V as select * from T;")));
+    QList<qint64> firstOverflowPages;
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db,
+                                    "select pageno from dbstat where name = 'T' and pagetype = 'overflow'"
+                                    " and path like '%+000000' order by path",
+                                    -1, &statement, nullptr),
+                 SQLITE_OK);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            firstOverflowPages << sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    QCOMPARE(firstOverflowPages.size(), 24);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    for (int row = 2; row <= 24; row += 2) {
+        // A next-page number past the end of the file breaks the chain.
+        QVERIFY(file.seek((firstOverflowPages[row - 1] - 1) * 1024));
+        QCOMPARE(file.write(QByteArray(4, '\xff')), 4);
+    }
+    file.close();
+
+    EvidenceDatabase database(path);
+    EvidenceCursor cursor(database);
+    QStringList seen;
+    QString reported;
+    try {
+        const PassedRows rows = readTableRows(cursor, table, [&](RowCells &cells) {
+            seen << cells.text(0);
+            return stopAfter < 0 || seen.size() < stopAfter;
+        });
+        reported = rows.description();
+    } catch (const ReadFailure &error) {
+        reported = error.message();
+    }
+    QCOMPARE(seen, handed);
+    QCOMPARE(reported, said);
 }
 
 void EvidenceDatabaseTest::viewingLeavesTheEvidenceFolderUnchanged_data()

@@ -46,6 +46,23 @@ void FormatMarksTest::marks_data()
     QTest::newRow("other format character") << QString::fromUtf16(u"x\u206Ay") << "x⟨U+206A⟩y";
     QTest::newRow("tag character beyond the first plane")
         << QString::fromUcs4(U"cmd\U000E0041.exe") << "cmd⟨U+E0041⟩.exe";
+    // Characters Unicode says to draw as nothing, though not of the format category.
+    QTest::newRow("combining grapheme joiner") << QString::fromUtf16(u"ad\u034Fmin") << "ad⟨CGJ⟩min";
+    QTest::newRow("Hangul fillers") << QString::fromUtf16(u"a\u115Fb\u1160c\u3164d\uFFA0e")
+                                    << "a⟨U+115F⟩b⟨U+1160⟩c⟨U+3164⟩d⟨U+FFA0⟩e";
+    QTest::newRow("Khmer inherent vowels") << QString::fromUtf16(u"x\u17B4\u17B5y") << "x⟨U+17B4⟩⟨U+17B5⟩y";
+    QTest::newRow("Mongolian selectors and vowel separator")
+        << QString::fromUtf16(u"\u180B\u180C\u180D\u180E\u180F") << "⟨FVS1⟩⟨FVS2⟩⟨FVS3⟩⟨MVS⟩⟨FVS4⟩";
+    QTest::newRow("variation selectors") << QString::fromUtf16(u"a\uFE00b\uFE0Fc") << "a⟨VS1⟩b⟨VS16⟩c";
+    QTest::newRow("variation selectors beyond the first plane")
+        << QString::fromUcs4(U"a\U000E0100b\U000E01EFc") << "a⟨VS17⟩b⟨VS256⟩c";
+    QTest::newRow("reserved ignorable code points")
+        << QString::fromUcs4(U"\u2065\uFFF0\uFFF8\U000E0FFF") << "⟨U+2065⟩⟨U+FFF0⟩⟨U+FFF8⟩⟨U+E0FFF⟩";
+    QTest::newRow("shorthand format controls and musical beams")
+        << QString::fromUcs4(U"\U0001BCA0\U0001D173\U0001D17A") << "⟨U+1BCA0⟩⟨U+1D173⟩⟨U+1D17A⟩";
+    QTest::newRow("visible neighbours of ignorable ranges stay")
+        << QString::fromUcs4(U"\u1161\u17B6\u180A\u3165\uFE10\uFFA1\uFFF9\U0001D172\U000E1000")
+        << QString::fromUcs4(U"\u1161\u17B6\u180A\u3165\uFE10\uFFA1⟨U+FFF9⟩\U0001D172\U000E1000");
     QTest::newRow("lone surrogate stays") << QString(QChar(0xD800)) + "x" << QString(QChar(0xD800)) + "x";
     QTest::newRow("marks written as text stay") << "⟨RLO⟩"
                                                 << "⟨RLO⟩";
@@ -59,6 +76,7 @@ void FormatMarksTest::marks()
     QFETCH(QString, shown);
     QCOMPARE(visibleFormatMarks(text), shown);
     QCOMPARE(holdsFormatMarks(text), shown != text);
+    QCOMPARE(utf8HoldsFormatMarks(text.toUtf8()), shown != text);
 }
 
 void FormatMarksTest::viewShowsMarksAndKeepsStoredText()

@@ -365,33 +365,45 @@ void TableReadingTest::schemaErrorHidesOnlyItsTable()
 void TableReadingTest::rowsAfterABrokenRowAreRead_data()
 {
     QTest::addColumn<QList<int>>("broken"); // which rows (1-based) lose their overflow chain
+    QTest::addColumn<QString>("firstRowId");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("said");
 
-    QTest::newRow("one row") << QList<int>{3} << QStringList{"a", "b", "d", "e", "f"}
+    QTest::newRow("one row") << QList<int>{3} << "1" << QStringList{"a", "b", "d", "e", "f"}
                              << "Prefetch: 1 row could not be read (after row 2): database disk image is malformed";
     QTest::newRow("the first row")
-        << QList<int>{1} << QStringList{"b", "c", "d", "e", "f"}
+        << QList<int>{1} << "1" << QStringList{"b", "c", "d", "e", "f"}
         << "Prefetch: 1 row could not be read (after row 0): database disk image is malformed";
-    QTest::newRow("two rows apart") << QList<int>{2, 5} << QStringList{"a", "c", "d", "f"}
+    QTest::newRow("two rows apart") << QList<int>{2, 5} << "1" << QStringList{"a", "c", "d", "f"}
                                     << "Prefetch: 2 rows could not be read (after rows 1, 3): database disk image is "
                                        "malformed";
     QTest::newRow("the last row")
-        << QList<int>{6} << QStringList{"a", "b", "c", "d", "e"}
+        << QList<int>{6} << "1" << QStringList{"a", "b", "c", "d", "e"}
         << "Prefetch: 1 row could not be read (after row 5): database disk image is malformed";
+    // The first row has the smallest row id there is: the search for the broken row counts it too.
+    QTest::newRow("after the smallest row id")
+        << QList<int>{2} << "-9223372036854775807 - 1" << QStringList{"a", "c", "d", "e", "f"}
+        << "Prefetch: 1 row could not be read (after row 1): database disk image is malformed";
+    QTest::newRow("the smallest row id itself")
+        << QList<int>{1} << "-9223372036854775807 - 1" << QStringList{"b", "c", "d", "e", "f"}
+        << "Prefetch: 1 row could not be read (after row 0): database disk image is malformed";
 }
 
 void TableReadingTest::rowsAfterABrokenRowAreRead()
 {
     QFETCH(QList<int>, broken);
+    QFETCH(QString, firstRowId);
     QFETCH(QStringList, shown);
     QFETCH(QString, said);
-    // Six rows whose second value needs an overflow chain of small pages.
+    // Six rows whose second value needs an overflow chain of small pages, with row ids that follow
+    // on from the first.
     const QString path = m_dir->filePath(QStringLiteral("broken.db"));
     QVERIFY(execSql(path, QStringLiteral("pragma page_size = 1024;") + fixtureSql(QStringLiteral("small_case.sql"))
                               + QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
-                                               "insert into Prefetch select column1, printf('%.*c', 3000, column1)"
-                                               " from (values ('a'), ('b'), ('c'), ('d'), ('e'), ('f'));")));
+                                               "insert into Prefetch(rowid, name, files) select %1 + column2,"
+                                               " column1, printf('%.*c', 3000, column1) from (values ('a', 0),"
+                                               " ('b', 1), ('c', 2), ('d', 3), ('e', 4), ('f', 5));")
+                                    .arg(firstRowId)));
     QList<qint64> firstOverflowPages;
     {
         sqlite3 *db = nullptr;

@@ -89,13 +89,6 @@ bool statusIsOther(QByteArrayView flag)
     return flag != "True" && flag != "False";
 }
 
-// Every such character lies beyond ASCII: a cell of ASCII bytes alone is passed over undecoded.
-bool utf8HoldsFormatMarks(QByteArrayView utf8)
-{
-    const bool ascii = std::all_of(utf8.cbegin(), utf8.cend(), [](char byte) { return uchar(byte) < 0x80; });
-    return !ascii && holdsFormatMarks(QString::fromUtf8(utf8));
-}
-
 // The first cell holding such a character, or -1.
 int firstCellWithFormatMarks(RowCells &cells)
 {
@@ -105,6 +98,29 @@ int firstCellWithFormatMarks(RowCells &cells)
     }
     return -1;
 }
+
+int firstFieldWithFormatMarks(std::span<const QStringView> fields)
+{
+    for (size_t column = 0; column < fields.size(); ++column) {
+        if (holdsFormatMarks(fields[column]))
+            return int(column);
+    }
+    return -1;
+}
+
+// The tables whose cells are searched for such characters, beside the task list.
+struct SearchedTable
+{
+    const char *table;
+    const char *view;
+};
+
+constexpr SearchedTable hiddenCharacterTables[] = {
+    {"Process", navigation::entryOf("Process")},
+    {"Services", navigation::entryOf("Services")},
+    {"Modules", navigation::entryOf("Modules")},
+    {"Autorun", navigation::entryOf("Autorun")},
+};
 
 bool ruleHolds(FindingRule rule, RowCells &cells, int column)
 {
@@ -148,7 +164,9 @@ public:
     {}
 
     // Reads one table: `columns` receives its column names and says which statement to run, if any;
-    // the handler gets its rows. Cancel stops the whole overview; any other failure only this table.
+    // the handler gets its rows. Cancel stops the whole overview, and so does evidence that changed
+    // since the case was opened, as what was read may then mix two states; any other failure stops
+    // only this table.
     TableRead read(const QString &table, const std::function<QString(const QStringList &columns)> &statementFor,
                    const EvidenceCursor::RowHandler &handler)
     {
@@ -161,6 +179,8 @@ public:
                 return result;
             }
             m_cursor.forEachRow(statementFor(columns), {}, handler);
+        } catch (const EvidenceChanged &) {
+            throw;
         } catch (const Failure &failure) {
             if (m_batch.cancelled())
                 throw;
@@ -195,8 +215,8 @@ Finding finding(const QString &text, const QString &view, const TableRead &read,
                 FindingRule rule = FindingRule::EveryRow, int column = -1)
 {
     if (!read.read())
-        return Finding{text, view, std::nullopt, read.problem(), table, rule, column};
-    return Finding{text, view, count, {}, table, rule, column};
+        return Finding{text, view, std::nullopt, read.problem(), table, rule, column, {}};
+    return Finding{text, view, count, {}, table, rule, column, {}};
 }
 
 void readCase(OverviewReader &reader, CaseOverview &overview)
@@ -337,75 +357,140 @@ void readConnections(OverviewReader &reader, CaseOverview &overview)
                                          malformedRemote, table, FindingRule::MalformedRemote, remoteAddressColumn));
 }
 
-// Where cells hold characters that draw nothing yet hide or reverse text.
-struct HiddenCharacterCells
+// The task list as its view shows it, each row handed on with its number in the view (from 1).
+TaskList readTaskListRows(const QString &path, const std::function<void(qint64, std::span<const QStringView>)> &row)
 {
-    qint64 cells = 0;
-    QString view;  // of the first of them
-    QString table; // of the first of them in a table of the evidence
-    bool inTable = false;
+    const QString text = decodeTaskListText(readSideFile(path, taskListLimitBytes));
+    qint64 number = 0;
+    return readTaskList(text, [&](std::span<const QStringView> fields) { row(++number, fields); });
+}
 
-    void add(const QString &cellView, const QString &cellTable)
-    {
-        if (cells++ == 0)
-            view = cellView;
-        if (!cellTable.isEmpty() && !inTable) {
-            table = cellTable;
-            inTable = true;
-        }
-    }
-};
+bool readsTaskList(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
 
 void readHiddenCharacters(OverviewReader &reader, CaseOverview &overview, const QString &taskListPath)
 {
-    HiddenCharacterCells found;
+    qint64 rows = 0;
+    QStringList views; // that hold such rows
     bool anyRead = false;
     QString failure;
-    for (const char *table : {"Process", "Services", "Modules", "Autorun"}) {
-        const QString name = QString::fromLatin1(table);
+    for (const SearchedTable &searched : hiddenCharacterTables) {
+        const QString name = QString::fromLatin1(searched.table);
+        qint64 found = 0;
         const TableRead read = reader.read(
             name,
             [&name](const QStringList &) { return QStringLiteral("select * from %1").arg(quotedIdentifier(name)); },
-            [&](RowCells &cells) {
-                for (int column = 0; column < cells.size(); ++column) {
-                    if (utf8HoldsFormatMarks(cells.utf8(column)))
-                        found.add(name, name);
-                }
+            [&found](RowCells &cells) {
+                found += firstCellWithFormatMarks(cells) >= 0 ? 1 : 0;
                 return true;
             });
+        rows += found;
+        if (found > 0)
+            views << QString::fromLatin1(searched.view);
         anyRead = anyRead || read.read();
         if (!read.missing && !read.failure.isEmpty() && failure.isEmpty())
             failure = read.failure;
     }
-    if (!taskListPath.isEmpty() && QFileInfo::exists(taskListPath)) {
+    if (readsTaskList(taskListPath)) {
         try {
-            const QString text = decodeTaskListText(readSideFile(taskListPath, taskListLimitBytes));
-            readTaskList(text, [&](std::span<const QStringView> fields) {
-                for (const QStringView field : fields) {
-                    if (holdsFormatMarks(field))
-                        found.add(taskSchedulerView(), {});
-                }
+            qint64 found = 0;
+            readTaskListRows(taskListPath, [&found](qint64, std::span<const QStringView> fields) {
+                found += firstFieldWithFormatMarks(fields) >= 0 ? 1 : 0;
             });
+            rows += found;
+            if (found > 0)
+                views << taskSchedulerView();
             anyRead = true;
         } catch (const Failure &error) {
             if (failure.isEmpty())
                 failure = error.message();
         }
     }
-    Finding line{tr("Cells with hidden or reversing characters (Process, Services, Modules, Autorun, Task "
+    Finding line{tr("Rows with hidden or reversing characters (Process, Services, Modules, Autorun, Task "
                     "Scheduler)"),
-                 found.cells > 0 ? found.view : QStringLiteral("Process"),
-                 found.cells,
+                 views.isEmpty() ? QString::fromLatin1(hiddenCharacterTables[0].view)
+                                 : views.join(QStringLiteral(", ")),
+                 rows,
                  {},
-                 // Its rows are listed from the first table that holds such a cell.
-                 found.cells > 0 ? found.table : QStringLiteral("Process"),
+                 QString::fromLatin1(hiddenCharacterTables[0].table),
                  FindingRule::HiddenCharacters,
-                 -1};
+                 -1,
+                 taskListPath};
     if (!anyRead) {
         line.count.reset();
         line.problem = failure.isEmpty() ? notCollectedText() : failure;
     }
     overview.findings.append(line);
+}
+
+// "column name: text"; a column without a name goes by its number, from 1.
+QString namedCell(const QStringList &names, int column, const QString &text)
+{
+    return QStringLiteral("%1: %2").arg(names.value(column, QString::number(column + 1)), text);
+}
+
+// The rows of the hidden-characters finding, table after table and then the task list: each row's
+// name, then the first cell that holds such a character.
+FindingRows readHiddenCharacterRows(EvidenceCursor &cursor, ReadBatchControl &progress, const Finding &finding,
+                                    int limit)
+{
+    FindingRows result;
+    const auto listed = [&result, limit]() {
+        result.more = result.more || result.rows.size() >= limit;
+        return !result.more;
+    };
+    for (const SearchedTable &searched : hiddenCharacterTables) {
+        const QString table = QString::fromLatin1(searched.table);
+        const ReadSubject subject(progress, table);
+        const QStringList names = cursor.columnNames(table);
+        if (names.isEmpty())
+            continue; // not collected
+        qint64 row = 0;
+        cursor.forEachRow(QStringLiteral("select * from %1").arg(quotedIdentifier(table)), {}, [&](RowCells &cells) {
+            ++row;
+            const int column = firstCellWithFormatMarks(cells);
+            if (column < 0)
+                return true;
+            if (!listed())
+                return false;
+            FindingRow found{row, column, {}, QString::fromLatin1(searched.view), table};
+            if (column != 0)
+                found.cells << namedCell(names, 0, cells.text(0));
+            found.cells << namedCell(names, column, cells.text(column));
+            result.rows.append(found);
+            return true;
+        });
+        if (result.more)
+            return result;
+    }
+    if (!readsTaskList(finding.taskListPath))
+        return result;
+    const ReadSubject subject(progress, taskSchedulerView());
+    // The header, which names the fields, is known only once the list has been read.
+    struct TaskRow
+    {
+        qint64 row;
+        int column;
+        QString name;
+        QString marked;
+    };
+    QList<TaskRow> found;
+    const TaskList tasks = readTaskListRows(finding.taskListPath, [&](qint64 row, std::span<const QStringView> fields) {
+        const int column = firstFieldWithFormatMarks(fields);
+        if (column >= 0 && listed())
+            found.append(
+                {row, column, cappedText(fields[0].toString()), cappedText(fields[size_t(column)].toString())});
+    });
+    for (const TaskRow &task : std::as_const(found)) {
+        FindingRow row{task.row, task.column, {}, taskSchedulerView(), {}};
+        if (task.column != 0)
+            row.cells << namedCell(tasks.header, 0, task.name);
+        row.cells << namedCell(tasks.header, task.column, task.marked);
+        result.rows.append(row);
+    }
+    return result;
 }
 
 } // namespace
@@ -444,17 +529,15 @@ CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress
 
 FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, const Finding &finding, int limit)
 {
-    // Hidden characters found only in the task list: no table holds rows to list.
-    if (finding.table.isEmpty())
-        return {};
     const ReadBatch batch(progress);
+    if (finding.rule == FindingRule::HiddenCharacters)
+        return readHiddenCharacterRows(cursor, progress, finding, limit);
     const ReadSubject subject(progress, finding.table);
     const QStringList names = cursor.columnNames(finding.table);
     if (names.isEmpty())
         throw Failure(QStringLiteral("no such table: %1").arg(finding.table));
     const auto named = [&names](RowCells &cells, int column) {
-        const QString value = column < cells.size() ? cells.text(column) : QString();
-        return QStringLiteral("%1: %2").arg(names.value(column, QString::number(column + 1)), value);
+        return namedCell(names, column, column < cells.size() ? cells.text(column) : QString());
     };
     FindingRows result;
     qint64 row = 0;
@@ -468,14 +551,8 @@ FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, 
                               result.more = true;
                               return false;
                           }
-                          FindingRow listed{row, std::max(finding.column, 0), {}};
-                          if (finding.rule == FindingRule::HiddenCharacters) {
-                              // The row's name, then the first cell that holds such a character.
-                              listed.column = firstCellWithFormatMarks(cells);
-                              if (listed.column != 0)
-                                  listed.cells << named(cells, 0);
-                              listed.cells << named(cells, listed.column);
-                          } else if (finding.column < 0) {
+                          FindingRow listed{row, std::max(finding.column, 0), {}, finding.view, finding.table};
+                          if (finding.column < 0) {
                               for (int column = 0; column < std::min<int>(cellsOfWholeRow, int(names.size())); ++column)
                                   listed.cells << named(cells, column);
                           } else {

@@ -38,16 +38,19 @@ struct Finding
     QString problem;             // then why: "not collected", or the read's failure
     QString table;               // the table of the evidence the rows are in
     FindingRule rule = FindingRule::EveryRow;
-    int column = -1; // the column the rule reads; -1 for every row
+    int column = -1;      // the column the rule reads; -1 for every row
+    QString taskListPath; // the task list the finding reads beside its tables, if any
 };
 
 // One row behind a finding: its number in its view (counted from 1, in table order), the column
-// to show it at, and the cells that made it a finding as "column name: text".
+// to show it at, the cells that made it a finding as "column name: text", and where it is.
 struct FindingRow
 {
     qint64 row;
     int column;
     QStringList cells;
+    QString view;  // text of the navigation entry that opens its view
+    QString table; // its table of the evidence; empty for a row of the task list
 };
 
 struct FindingRows
@@ -56,8 +59,8 @@ struct FindingRows
     bool more = false;      // the table holds more such rows than were listed
 };
 
-// Lists the rows a finding counted, reading its table as its view does (one read, under the
-// progress dialog). Throws Failure when the read fails or is stopped.
+// Lists the rows a finding counted, reading its tables (and the task list) as their views do, in
+// one batch of reads under the progress dialog. Throws Failure when a read fails or is stopped.
 FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, const Finding &finding, int limit);
 
 // The table of the evidence that an event view shows, and where its records go.
@@ -84,8 +87,9 @@ struct CaseOverview
 
 // Reads the overview in one batch of reads, so a long read shows one progress dialog whose Cancel
 // stops it all. A missing table gives its lines "not collected"; another failing read gives them
-// its reason; both leave the rest as read. Throws Failure "the read was stopped" after Cancel.
-// The task list at `taskListPath`, when there is one, is read for the cells that hide characters.
+// its reason; both leave the rest as read. Throws Failure "the read was stopped" after Cancel, and
+// EvidenceChanged, with nothing of what was read, when the evidence changed since the case was opened.
+// The task list at `taskListPath`, when there is one, is read for the rows that hide characters.
 CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress, const QString &taskListPath = {});
 
 // The navigation entry of the Task Scheduler view, whose rows come from the task list.

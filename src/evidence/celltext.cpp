@@ -4,8 +4,10 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -139,10 +141,33 @@ QString cappedText(const QString &text, qsizetype limit)
 
 namespace {
 
+// Unicode's Default_Ignorable_Code_Point property as of Unicode 15.1 (DerivedCoreProperties.txt;
+// unchanged since 14.0): characters a renderer draws as nothing when it has no glyph for them,
+// reserved code points of those blocks included. QChar has no query for it.
+struct CodeRange
+{
+    char32_t first;
+    char32_t last;
+};
+constexpr CodeRange defaultIgnorable[] = {
+    {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180B, 0x180F},
+    {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+bool isDefaultIgnorable(char32_t code)
+{
+    const auto *after = std::upper_bound(std::begin(defaultIgnorable), std::end(defaultIgnorable), code,
+                                         [](char32_t c, const CodeRange &range) { return c < range.first; });
+    return after != std::begin(defaultIgnorable) && code <= std::prev(after)->last;
+}
+
+// A character that draws nothing or changes how the text around it reads: a format character or
+// one Unicode says to draw as nothing.
 bool isFormatCharacter(char32_t code)
 {
-    // Every format character lies at U+00AD or beyond; most cells hold none of them.
-    return code >= 0xAD && QChar::category(code) == QChar::Other_Format;
+    // Every such character lies at U+00AD or beyond; most cells hold none of them.
+    return code >= 0xAD && (QChar::category(code) == QChar::Other_Format || isDefaultIgnorable(code));
 }
 
 QLatin1StringView formatMarkName(char32_t code)
@@ -150,8 +175,12 @@ QLatin1StringView formatMarkName(char32_t code)
     switch (code) {
     case 0x00AD:
         return QLatin1StringView("SHY");
+    case 0x034F:
+        return QLatin1StringView("CGJ");
     case 0x061C:
         return QLatin1StringView("ALM");
+    case 0x180E:
+        return QLatin1StringView("MVS");
     case 0x200B:
         return QLatin1StringView("ZWSP");
     case 0x200C:
@@ -189,6 +218,24 @@ QLatin1StringView formatMarkName(char32_t code)
     }
 }
 
+// The mark of one such character: its short name, a variation selector's number, or its code point.
+QString formatMark(char32_t code)
+{
+    QString name;
+    if (const QLatin1StringView known = formatMarkName(code); !known.isEmpty()) {
+        name = known;
+    } else if (code >= 0x180B && code <= 0x180F) {
+        name = QStringLiteral("FVS%1").arg(code == 0x180F ? 4 : int(code - 0x180B) + 1);
+    } else if (code >= 0xFE00 && code <= 0xFE0F) {
+        name = QStringLiteral("VS%1").arg(int(code - 0xFE00) + 1);
+    } else if (code >= 0xE0100 && code <= 0xE01EF) {
+        name = QStringLiteral("VS%1").arg(int(code - 0xE0100) + 17);
+    } else {
+        name = QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return u'\u27E8' + name + u'\u27E9';
+}
+
 // The code point at `i` and how many UTF-16 units it takes; a lone surrogate stands for itself.
 std::pair<char32_t, int> codePointAt(QStringView text, qsizetype i)
 {
@@ -219,14 +266,18 @@ QString visibleFormatMarks(const QString &text)
     shown.reserve(text.size() + 16);
     for (qsizetype i = 0; i < text.size();) {
         const auto [code, units] = codePointAt(text, i);
-        if (!isFormatCharacter(code)) {
+        if (!isFormatCharacter(code))
             shown.append(QStringView(text).sliced(i, units));
-        } else if (const QLatin1StringView name = formatMarkName(code); !name.isEmpty()) {
-            shown += u'\u27E8' + name + u'\u27E9';
-        } else {
-            shown += u'\u27E8' + QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper() + u'\u27E9';
-        }
+        else
+            shown += formatMark(code);
         i += units;
     }
     return shown;
+}
+
+bool utf8HoldsFormatMarks(QByteArrayView utf8)
+{
+    // Every such character lies beyond ASCII: a cell of ASCII bytes alone is passed over undecoded.
+    const bool ascii = std::all_of(utf8.cbegin(), utf8.cend(), [](char byte) { return uchar(byte) < 0x80; });
+    return !ascii && holdsFormatMarks(QString::fromUtf8(utf8));
 }

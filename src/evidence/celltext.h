@@ -32,11 +32,16 @@ bool isValidUtf8(QByteArrayView bytes);
 
 // Whether the text holds a character that draws nothing yet changes what is read: a bidirectional
 // control (U+202A-202E, U+2066-2069, U+200E, U+200F, U+061C), a zero-width character, a soft
-// hyphen, a byte-order mark or any other character of Unicode's format category.
+// hyphen, a byte-order mark, any other character of Unicode's format category, or any character
+// Unicode marks Default_Ignorable_Code_Point (variation selectors, Hangul fillers, the combining
+// grapheme joiner, Mongolian free variation selectors and the like).
 bool holdsFormatMarks(QStringView text);
 
+// The same for UTF-8 text, as a row's cells are read.
+bool utf8HoldsFormatMarks(QByteArrayView utf8);
+
 // The text as it is drawn on screen: each such character replaced by a mark that names it, such as
-// "⟨RLO⟩" for U+202E or "⟨U+E0041⟩" for one without a short name, so that "svchost\u202Egpj.exe"
-// cannot pass for "svchostexe.jpg". The stored text stays what filters, copies and lookups use.
-// Returns the text itself when it holds none.
+// "⟨RLO⟩" for U+202E, "⟨VS16⟩" for U+FE0F or "⟨U+E0041⟩" for one without a short name, so that
+// "svchost\u202Egpj.exe" cannot pass for "svchostexe.jpg". The stored text stays what filters,
+// copies and lookups use. Returns the text itself when it holds none.
 QString visibleFormatMarks(const QString &text);

@@ -19,7 +19,11 @@ constexpr int busyTimeoutMs = 5000;
 // Reading the schema is the first thing SQLite does with a database file, so it tells at once
 // whether the file is one.
 constexpr char probeSql[] = "select count(*) from sqlite_master";
-constexpr char viewsSql[] = "select hex(name), hex(sql) from sqlite_master where type = 'view'";
+// The text of a view longer than a statement may be is not read, and the view is not weighed;
+// a view of a longer name no statement can name.
+constexpr char viewsSql[] = "select hex(name), case when length(cast(sql as blob)) <= cast(?1 as integer)"
+                            " then hex(sql) end from sqlite_master where type = 'view'"
+                            " and length(cast(name as blob)) <= cast(?1 as integer)";
 
 struct StatementFinalizer
 {
@@ -130,15 +134,22 @@ EvidenceDatabase::EvidenceDatabase(const QString &path)
         EvidenceCursor cursor(*this);
         // Sorts and temporary tables stay in memory rather than spill evidence to disk.
         cursor.fetchAll(QStringLiteral("PRAGMA temp_store = MEMORY;"));
+        // SQLite reads the schema at the first statement, within the length a statement may have,
+        // and one entry longer than that would hide every table: SQLite's own limit holds while it
+        // reads it, here, once.
+        sqlite3_limit(m_db, SQLITE_LIMIT_SQL_LENGTH, std::numeric_limits<int>::max());
         cursor.fetchOne(QString::fromLatin1(probeSql));
+        sqlite3_limit(m_db, SQLITE_LIMIT_SQL_LENGTH, StatementBounds::sqlBytes);
         // Whole and as stored, for a view may be named by bytes that are not UTF-8.
-        QList<std::pair<QByteArray, QByteArray>> views;
+        QList<StatementBounds::ViewText> views;
         constexpr qsizetype whole = std::numeric_limits<qsizetype>::max();
-        cursor.forEachRow(QString::fromLatin1(viewsSql), {}, [&views](RowCells &view) {
-            views.append({QByteArray::fromHex(view.utf8(0, whole).toByteArray()),
-                          QByteArray::fromHex(view.utf8(1, whole).toByteArray())});
-            return true;
-        });
+        cursor.forEachRow(
+            QString::fromLatin1(viewsSql), {QString::number(StatementBounds::sqlBytes)}, [&views](RowCells &view) {
+                const QByteArrayView sql = view.utf8(1, whole);
+                views.append({QByteArray::fromHex(view.utf8(0, whole).toByteArray()),
+                              sql.isNull() ? std::nullopt : std::optional(QByteArray::fromHex(sql.toByteArray()))});
+                return true;
+            });
         m_bounds->learnViews(views);
     } catch (const EvidenceChanged &) {
         close();
@@ -210,8 +221,7 @@ void EvidenceCursor::forEachRow(const QString &sql, const QStringList &parameter
     forEachRowOfSqlBytes(sql.toUtf8(), parameters, handler);
 }
 
-void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList &parameters,
-                                          const RowHandler &handler)
+void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList &parameters, const RowHandler &handler)
 {
     if (!m_database || !m_database->handle())
         throw Failure(QStringLiteral("no database is open"));
@@ -233,7 +243,7 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
         prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
     }
     if (prepared != SQLITE_OK) {
-        const QString refusal = bounds.refusal(prepared);
+        const QString refusal = bounds.prepareRefusal(prepared);
         throw Failure(refusal.isEmpty() ? errorOf(db) : refusal);
     }
     const Statement statement(raw);

@@ -6,26 +6,45 @@
 #include <QString>
 
 #include <memory>
-#include <utility>
+#include <optional>
 
+class BoundedFunctions;
 struct sqlite3;
 
 // What one statement on an evidence connection may cost. SQLite's progress handler runs only
 // between virtual machine steps, never while a statement is prepared and never inside one
-// expensive step, so the cost is bounded where SQLite decides it: a value's length and a
-// statement's shape by the connection's limits, the work of preparing by the authorizer, which
-// SQLite calls for every select, column and function it resolves.
+// expensive step, so the cost is bounded where SQLite decides it: a value's length, a statement's
+// shape and the size of its program by the connection's limits, the work of preparing by the
+// authorizer, which SQLite calls for every select, column and function it resolves, the views a
+// statement reads by weighing them before it is prepared, and costly built-in functions by
+// BoundedFunctions.
+
 class StatementBounds
 {
 public:
     // A value, text or BLOB, longer than this is refused.
     static constexpr int valueBytes = 16 * 1024 * 1024;
+    // The text of a statement, or of a view SQLite reads from the schema, may be no longer.
+    static constexpr int sqlBytes = 1000000;
     // Authorizer calls allowed while one statement is prepared: a view over forty tables needs a
     // few hundred; views that expand into a quarter of a million selects need far more.
     static constexpr int prepareChecks = 20000;
-    // Selects a statement may expand into through the views it names. SQLite copies every view
-    // a statement reaches, at every place it is named, before it calls the authorizer even once.
+    // Selects a statement may expand into through the views it reads, and terms of SQL (names,
+    // literals, operators): SQLite copies every view and common table a statement reaches, at every
+    // place it is named, before it calls the authorizer even once, and a copy costs some
+    // microseconds for each term of it.
     static constexpr qint64 viewSelects = 20000;
+    static constexpr qint64 viewTerms = 200'000;
+
+    // What a view or a statement expands into.
+    struct Weight
+    {
+        qint64 selects = 0;
+        qint64 terms = 0;
+
+        Weight &operator+=(const Weight &more); // within the bounds plus one
+        bool tooHeavy() const;
+    };
 
     explicit StatementBounds(sqlite3 *db);
     ~StatementBounds();
@@ -40,24 +59,39 @@ public:
     }
     // Why a statement failed in the words an analyst reads, when a bound refused it; empty otherwise.
     QString refusal(int resultCode) const;
+    // The same for a statement that could not be prepared.
+    QString prepareRefusal(int resultCode) const;
 
-    // The views of the database, by name and SQL text, so that statements naming them can be
-    // weighed before SQLite expands them.
-    void learnViews(const QList<std::pair<QByteArray, QByteArray>> &views);
-    // The refusal of a statement whose views expand into more than viewSelects selects; empty otherwise.
+    // A view of the database by its name and SQL text as stored; no text for one longer than a
+    // statement may be, which no statement may then read.
+    struct ViewText
+    {
+        QByteArray name;
+        std::optional<QByteArray> sql;
+    };
+    // The views of the database, so that statements reading them can be weighed before SQLite
+    // expands them.
+    void learnViews(const QList<ViewText> &views);
+    // The refusal of a statement whose views expand into more than viewSelects selects or
+    // viewTerms terms, naming the heaviest of them; empty otherwise.
     QString refusalBeforePrepare(QByteArrayView sql) const;
 
 private:
+    struct View
+    {
+        QString name; // as the schema writes it
+        QByteArray sql;
+        bool tooLong; // its text was longer than a statement may be
+        Weight weight;
+        bool weighed;
+    };
+
     static int authorize(void *context, int action, const char *, const char *, const char *, const char *) noexcept;
+    static QString tooComplex();
+    Weight weightOf(const QByteArray &name);
 
-    qint64 weightOf(const QByteArray &view, QHash<QByteArray, qint64> &weights) const;
-    qint64 selectsNamedIn(QByteArrayView sql, QHash<QByteArray, qint64> &weights, bool isViewDefinition) const;
-
-    QHash<QByteArray, QByteArray> m_viewSql; // by lower-case name
-    QHash<QByteArray, qint64> m_viewWeights; // selects each view expands into
-
-    struct Formatter;
-    std::unique_ptr<Formatter> m_formatter;
+    QHash<QByteArray, View> m_views; // by name, ASCII letters lower-cased as SQLite compares them
+    std::unique_ptr<BoundedFunctions> m_functions;
     int m_checks = 0;
     bool m_refused = false;
 };

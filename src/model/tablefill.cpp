@@ -3,6 +3,7 @@
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "rowitem.h"
+#include "tablerows.h"
 #include "tablestore.h"
 
 #include <QHash>
@@ -10,8 +11,6 @@
 #include <QTreeWidget>
 
 #include <functional>
-
-#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -102,45 +101,6 @@ private:
     IconCache m_icons;
 };
 
-Failure afterRows(const ReadFailure &error, int rows)
-{
-    return Failure(QStringLiteral("%1, after %2 rows").arg(error.message()).arg(rows));
-}
-
-// The row id of the row that follows `passed` rows after row id `after` (none: from the start).
-// %1 the table, %2 a name of its row id that no column of the table takes.
-constexpr char nextRowIdSql[] = "select %2 from %1 where %2 > cast(?1 as integer) order by %2 limit 1"
-                                " offset cast(?2 as integer)";
-constexpr char rowsAfterSql[] = "select * from %1 where %2 > cast(?1 as integer) order by %2";
-constexpr char queryPlanSql[] = "explain query plan select * from %1";
-constexpr qint64 beforeFirstRowId = std::numeric_limits<qint64>::min();
-// Positions named in the failure; a table of broken rows would make it endless.
-constexpr int namedPositions = 10;
-// Broken rows passed over in one read at most: each costs a statement of its own.
-constexpr int resumesAtMost = 1000;
-
-// The name of the table's row id that no column of its own takes, where the table's plain read
-// goes in row-id order: only then do the rows after a broken one follow on from those read before
-// it. Empty otherwise (a view, a read through a covering index, every name taken), and the read
-// then ends at the broken row.
-QString rowIdToResumeBy(EvidenceCursor &cursor, const QString &table, const QString &name)
-{
-    try {
-        const QList<Row> plan = cursor.fetchAll(QString::fromLatin1(queryPlanSql).arg(name));
-        if (plan.size() != 1 || plan.first().value(3) != QStringLiteral("SCAN ") + table)
-            return {};
-        const QStringList columns = cursor.columnNames(table);
-        for (const char *alias : {"rowid", "_rowid_", "oid"}) {
-            if (!columns.contains(QLatin1StringView(alias), Qt::CaseInsensitive))
-                return QString::fromLatin1(alias);
-        }
-    } catch (const EvidenceChanged &) {
-        throw;
-    } catch (const Failure &) {
-    }
-    return {};
-}
-
 } // namespace
 
 void readRows(TableStore &store, EvidenceCursor &cursor, const QString &sql, const QStringList &parameters,
@@ -172,69 +132,20 @@ void appendRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &sql, c
 
 void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &table, const Decoration &decoration)
 {
-    const QString name = quotedIdentifier(table);
     auto store = std::make_shared<TableStore>();
     RowCollector rows(*store, decoration);
+    PassedRows passed;
     std::optional<Failure> failure;
-    QStringList positions;
-    int unreadable = 0;
-    QString reason;
-    QString sql = QStringLiteral("select * from ") + name;
-    QStringList parameters;
-    qint64 after = beforeFirstRowId;
-    std::optional<QString> rowId; // asked for at the first broken row
-    for (;;) {
-        const int before = store->rowCount();
-        try {
-            cursor.forEachRow(sql, parameters, rows.handler());
-            break;
-        } catch (const ReadFailure &error) {
-            if (!error.unreadableRow()) {
-                failure = afterRows(error, store->rowCount());
-                break;
-            }
-            // The row ids lie in the b-tree's cells, which a broken overflow chain leaves readable.
-            if (!rowId)
-                rowId = rowIdToResumeBy(cursor, table, name);
-            std::optional<Row> broken;
-            try {
-                if (!rowId->isEmpty())
-                    broken = cursor.fetchOne(QString::fromLatin1(nextRowIdSql).arg(name, *rowId),
-                                             {QString::number(after), QString::number(store->rowCount() - before)});
-            } catch (const ReadFailure &) {
-            } catch (const EvidenceChanged &) {
-                throw;
-            } catch (const Failure &) { // a view or a table without row ids
-            }
-            // A broken tree can name row ids out of order; a read that does not move on ends here.
-            const qint64 next = broken ? broken->value(0).toLongLong() : after;
-            if (!broken || next <= after || unreadable >= resumesAtMost) {
-                failure = afterRows(error, store->rowCount());
-                break;
-            }
-            ++unreadable;
-            reason = error.message();
-            if (positions.size() < namedPositions)
-                positions.append(QString::number(store->rowCount()));
-            else if (positions.size() == namedPositions)
-                positions.append(QStringLiteral("…"));
-            after = next;
-            sql = QString::fromLatin1(rowsAfterSql).arg(name, *rowId);
-            parameters = {QString::number(after)};
-        }
+    try {
+        passed = readTableRows(cursor, table, rows.handler());
+    } catch (const ReadFailure &error) {
+        failure = Failure(error.message());
     }
     addStoreRows(tree, store);
-    QStringList said;
-    if (unreadable > 0)
-        said.append(QStringLiteral("%1 %2 could not be read (after %3 %4): %5")
-                        .arg(unreadable)
-                        .arg(unreadable == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
-                        .arg(positions.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
-                             positions.join(QStringLiteral(", ")), reason));
     if (failure)
-        said.append(failure->message());
-    if (!said.isEmpty())
-        throw Failure(said.join(QStringLiteral("; ")));
+        throw *failure;
+    if (passed.count > 0)
+        throw Failure(passed.description());
 }
 
 void appendRows(QTreeWidget &tree, std::shared_ptr<const TableStore> store)

@@ -28,8 +28,9 @@ void appendRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &sql, c
                 const Decoration &decoration = {});
 
 // All rows of a table, as appendRows() with "select * from" the table, except that in a table with
-// row ids a row SQLite cannot read (a broken overflow chain, a value beyond the length bound) is passed over and the read goes on
-// after it; the Failure then says how many rows could not be read and after which rows they lay.
+// row ids a row SQLite cannot read (a broken overflow chain, a value beyond the length bound) is
+// passed over and the read goes on after it (readTableRows); the Failure then says how many rows
+// could not be read and after which rows they lay.
 void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &table,
                      const Decoration &decoration = {});
 

@@ -18,9 +18,11 @@ namespace {
 enum FindingColumn { TextColumn, CountColumn, ViewColumn };
 enum RowsColumn { ViewNameColumn, RowColumn, CellsColumn };
 
-// A listed row's number (from 1) and the column to show it at, kept on its row cell.
+// A listed row's number (from 1), the column to show it at and its table (empty for the task
+// list), kept on its row cell.
 constexpr int rowRole = Qt::UserRole;
 constexpr int columnRole = Qt::UserRole + 1;
+constexpr int tableRole = Qt::UserRole + 2;
 
 // The chart wants width, the findings height.
 constexpr ScreenShare awarenessShare{80, 90, {900, 600}, {1500, 1000}};
@@ -86,10 +88,10 @@ void AwarenessWindow::listRows(int findingLine)
     const QLocale locale;
     QList<QTreeWidgetItem *> items;
     for (const FindingRow &row : std::as_const(listed.rows)) {
-        auto *item =
-            new QTreeWidgetItem({finding.view, locale.toString(row.row), row.cells.join(QStringLiteral("; "))});
+        auto *item = new QTreeWidgetItem({row.view, locale.toString(row.row), row.cells.join(QStringLiteral("; "))});
         item->setData(RowColumn, rowRole, row.row);
         item->setData(RowColumn, columnRole, row.column);
+        item->setData(RowColumn, tableRole, row.table);
         item->setTextAlignment(RowColumn, Qt::AlignRight | Qt::AlignVCenter);
         items.append(item);
     }
@@ -105,8 +107,8 @@ void AwarenessWindow::showRow(const QTreeWidgetItem &item)
 {
     if (m_listedFinding < 0)
         return;
-    const Finding &finding = m_overview->findings[m_listedFinding];
-    QTreeWidget *view = m_host.tableViewOf(finding.table);
+    const QString table = item.data(RowColumn, tableRole).toString();
+    QTreeWidget *view = table.isEmpty() ? m_host.taskListView() : m_host.tableViewOf(table);
     if (!view)
         return;
     // The main window shows the row behind this window, which stays for the next row.

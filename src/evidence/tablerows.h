@@ -1,0 +1,30 @@
+#pragma once
+
+#include "evidencedatabase.h"
+
+#include <QList>
+#include <QString>
+
+// The rows a read of a whole table passed over because SQLite could not read them.
+struct PassedRows
+{
+    int count = 0;
+    // After how many rows handed on each of the first of them lay; the rest are only counted.
+    QList<qint64> positions;
+    QString reason; // SQLite's failure, or the length bound's, for the last of them
+
+    // Broken rows named by position at most: a table of broken rows would make the text endless.
+    static constexpr int namedPositions = 10;
+
+    // "2 rows could not be read (after rows 1, 3): <reason>"; empty when no row was passed over.
+    QString description() const;
+};
+
+// Hands every row of the table, as "select * from" it reads them, to the handler, which returns
+// false to stop. In a table with row ids a row SQLite cannot read (a broken overflow chain, a
+// value beyond the length bound) is passed over and the read goes on after it, for at most a
+// bounded number of such rows; a view or a table without row ids ends at its first such row.
+// A failure that ends the read is thrown as ReadFailure saying after how many rows it came,
+// behind the description of the rows passed over before it; the rows handed on before stay handed.
+// EvidenceChanged passes as it is.
+PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const EvidenceCursor::RowHandler &handler);
