@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -105,6 +106,25 @@ ModalAnswerer::Handler closeMessageBox(SeenBox *seen)
         seen->text = box->text();
         seen->icon = box->icon();
         box->accept();
+    };
+}
+
+ModalAnswerer::Handler pressButton(const QString &text, QStringList *buttons, SeenBox *seen)
+{
+    return [=](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        QVERIFY2(box, "expected a message box");
+        if (seen)
+            *seen = {box->windowTitle(), box->text(), box->icon()};
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            if (buttons)
+                *buttons << button->text();
+            if (button->text() == text)
+                chosen = button;
+        }
+        QVERIFY2(chosen, qPrintable(text));
+        chosen->click();
     };
 }
 

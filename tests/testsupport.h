@@ -77,5 +77,8 @@ struct SeenBox
 };
 
 ModalAnswerer::Handler closeMessageBox(SeenBox *seen);
+// Presses the button of a message box with this text, as the analyst clicks it; `buttons` gets the
+// texts of all its buttons, `seen` the box.
+ModalAnswerer::Handler pressButton(const QString &text, QStringList *buttons = nullptr, SeenBox *seen = nullptr);
 
 } // namespace testsupport

@@ -1,16 +1,28 @@
-// Exporting the rows a list shows as CSV, and copying a column, from a list's header menu. The CSV
-// writer itself is tested in tst_csvwriter.
+// Exporting the rows a list shows as CSV, and copying a column, from a list's header menu: what
+// is written, where it may go, and that a long step can be stopped. The CSV writer itself is tested
+// in tst_csvwriter, the save's checks of links and failed writes in tst_savefile.
 #include "headermenu.h"
 #include "iconset.h"
 #include "mainwindow.h"
+#include "readbatch.h"
+#include "readprogress.h"
+#include "savefile.h"
 #include "testsupport.h"
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProgressDialog>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace testsupport;
 
@@ -18,16 +30,84 @@ namespace {
 
 const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
-// A Process table with a value far longer than a cell shows, and a scheduled task whose text
-// holds line feeds, which its view marks.
+// A Process table with a value far longer than a cell shows and a command line that a spreadsheet
+// would run, and a scheduled task whose text holds line feeds, which its view marks.
 const QString caseSql = QStringLiteral(R"(
 create table "Case"(case_id text);
 create table Process(name text, pid text, cmd text);
 insert into Process values ('lsass.exe', '612', 'plain'), ('evil.exe', '4242', 'say "hi", then go'),
-  ('long.exe', '7', printf('%.5000c', 'x')), ('evil-two.exe', '8', 'line one' || char(13,10) || 'line two');
+  ('long.exe', '7', printf('%.5000c', 'x')), ('evil-two.exe', '8', 'line one' || char(13,10) || 'line two'),
+  ('calc.exe', '-1', '=cmd|'' /C calc''!A0');
 create table Evt_TaskScheduler_4698(time text, name text, c2, c3, c4, content text);
 insert into Evt_TaskScheduler_4698 values ('t1', 'a', '', '', '', '<Task>' || char(10) || '</Task>');
 )");
+
+const QString formulasAsText = QStringLiteral("CSV for spreadsheets, formulas written as text (*.csv)");
+const QString cellsAsStored = QStringLiteral("CSV, cells as stored (*.csv)");
+
+// A list of many rows whose texts cost nothing to make: long enough to export or copy that the
+// progress dialog comes up.
+class ManyRows : public QAbstractTableModel
+{
+public:
+    explicit ManyRows(int rows) : m_rows(rows) {}
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("row %1").arg(index.row())) : QVariant();
+    }
+
+private:
+    int m_rows;
+};
+
+// Picks a file and one of the dialog's file types, as a user does.
+ModalAnswerer::Handler chooseFileOfType(const QString &path, const QString &fileType, QStringList *offered)
+{
+    return [=](QWidget *window) {
+        auto *dialog = qobject_cast<QFileDialog *>(window);
+        QVERIFY2(dialog, "expected a file dialog");
+        *offered = dialog->nameFilters();
+        offered->prepend(dialog->selectedNameFilter());
+        dialog->selectNameFilter(fileType);
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+}
+
+// Says yes when the file dialog asks whether to replace a file that is there.
+ModalAnswerer::Handler confirmReplacing()
+{
+    return [](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        QVERIFY2(box && box->button(QMessageBox::Yes), "expected the question whether to replace the file");
+        box->button(QMessageBox::Yes)->click();
+    };
+}
+
+ModalAnswerer::Handler pressCancelOfProgress(QString *label)
+{
+    return [label](QWidget *window) {
+        auto *progress = qobject_cast<QProgressDialog *>(window);
+        QVERIFY2(progress, "expected the progress dialog");
+        *label = progress->labelText();
+        progress->cancel();
+    };
+}
+
+// Exports as the menu entry does once the file is chosen; the failure, or an empty text.
+QString exportTo(QTreeView &view, MainWindow &window, const QString &table, const QString &path)
+{
+    CaseHost &host = window;
+    try {
+        SaveFile file(path, host.evidenceFolder());
+        exportShownRows(view, host, table, file);
+    } catch (const Failure &failure) {
+        return failure.message();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -43,10 +123,15 @@ private slots:
     void shownRowsAsStored_data();
     void shownRowsAsStored();
     void menuExportsToChosenFile();
+    void fileTypeSaysWhatBecomesOfFormulas_data();
+    void fileTypeSaysWhatBecomesOfFormulas();
+    void refusedInsideEvidenceFolder_data();
     void refusedInsideEvidenceFolder();
     void failureIsReported();
     void copyColumnCopiesShownCells();
     void modelListExportsShownRows();
+    void stoppedStepLeavesNothing_data();
+    void stoppedStepLeavesNothing();
     void taskListHeaderNamesFields();
 
 private:
@@ -96,7 +181,7 @@ void ExportTest::shownRowsAsStored_data()
     QTest::newRow("every row, a long value uncut")
         << "load_process_page" << "processTree" << ""
         << bom + "name,pid,cmd\r\nlsass.exe,612,plain\r\nevil.exe,4242,\"say \"\"hi\"\", then go\"\r\nlong.exe,7,"
-               + longValue + "\r\nevil-two.exe,8,\"line one\r\nline two\"\r\n";
+               + longValue + "\r\nevil-two.exe,8,\"line one\r\nline two\"\r\ncalc.exe,'-1,'=cmd|' /C calc'!A0\r\n";
     QTest::newRow("hidden rows left out") << "load_process_page" << "processTree" << "evil"
                                           << bom + "name,pid,cmd\r\nevil.exe,4242,\"say \"\"hi\"\", then go\"\r\n"
                                                    "evil-two.exe,8,\"line one\r\nline two\"\r\n";
@@ -122,7 +207,7 @@ void ExportTest::shownRowsAsStored()
     const QString source = tree == u"schedulerTree" ? QString()
                            : tree == u"processTree"  ? QStringLiteral("Process")
                                                      : QStringLiteral("Evt_TaskScheduler_4698");
-    QCOMPARE(exportShownRows(*view, *m_window, source, target), QString());
+    QCOMPARE(exportTo(*view, *m_window, source, target), QString());
     QFile written(target);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), csv);
@@ -144,19 +229,72 @@ void ExportTest::menuExportsToChosenFile()
     QVERIFY(m_reported.isEmpty());
 }
 
+void ExportTest::fileTypeSaysWhatBecomesOfFormulas_data()
+{
+    QTest::addColumn<QString>("fileType");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::newRow("for spreadsheets") << formulasAsText << bom + "name,pid,cmd\r\ncalc.exe,'-1,'=cmd|' /C calc'!A0\r\n";
+    QTest::newRow("as stored") << cellsAsStored << bom + "name,pid,cmd\r\ncalc.exe,-1,=cmd|' /C calc'!A0\r\n";
+}
+
+void ExportTest::fileTypeSaysWhatBecomesOfFormulas()
+{
+    QFETCH(QString, fileType);
+    QFETCH(QByteArray, csv);
+    QHeaderView &header = processHeader();
+    m_window->ui.filterLine->setText(QStringLiteral("calc"));
+    const QString target = m_elsewhere.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".csv"));
+    QStringList offered;
+    ModalAnswerer answers(
+        {chooseMenuEntry(QStringLiteral("Export shown rows as CSV…")), chooseFileOfType(target, fileType, &offered)});
+    emit header.customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(answers.allAnswered());
+    // The default first, then every type the dialog offers.
+    QCOMPARE(offered, (QStringList{formulasAsText, formulasAsText, cellsAsStored}));
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), csv);
+    QVERIFY(m_reported.isEmpty());
+}
+
+void ExportTest::refusedInsideEvidenceFolder_data()
+{
+    QTest::addColumn<QString>("linkTo"); // what the chosen path is a link to; none for a plain path
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a plain path") << "" << "is inside the evidence folder, and nothing is ever written there";
+    QTest::newRow("a link to evidence.db") << "evidence.db" << "evidence.db, which is inside the evidence folder";
+    QTest::newRow("a link to Tasks.csv") << "Tasks.csv" << "Tasks.csv, which is inside the evidence folder";
+}
+
 void ExportTest::refusedInsideEvidenceFolder()
 {
+    QFETCH(QString, linkTo);
+    QFETCH(QString, reason);
     QHeaderView &header = processHeader();
+    QTemporaryDir links;
+    QString chosen = m_evidence.filePath(QStringLiteral("rows.csv"));
+    if (!linkTo.isEmpty()) {
+        chosen = links.filePath(QStringLiteral("rows.csv"));
+        QVERIFY(QFile::link(m_evidence.filePath(linkTo), chosen));
+    }
     const QStringList before = folderState(m_evidence.path());
     SeenBox warning;
-    ModalAnswerer answers({chooseMenuEntry(QStringLiteral("Export shown rows as CSV…")),
-                           chooseFile(m_evidence.filePath(QStringLiteral("rows.csv"))), closeMessageBox(&warning),
-                           cancelDialog()});
+    QString secondTitle;
+    QList<ModalAnswerer::Handler> handlers{chooseMenuEntry(QStringLiteral("Export shown rows as CSV…")),
+                                           chooseFile(chosen)};
+    // The link is there, so the file dialog asks first whether to replace it.
+    if (!linkTo.isEmpty())
+        handlers << confirmReplacing();
+    handlers << closeMessageBox(&warning) << cancelDialog(&secondTitle);
+    ModalAnswerer answers(handlers);
     emit header.customContextMenuRequested(QPoint(5, 5));
     QVERIFY(answers.allAnswered());
     QCOMPARE(warning.title, QStringLiteral("Export shown rows as CSV"));
-    QVERIFY2(warning.text.contains(QStringLiteral("inside the evidence folder")), qPrintable(warning.text));
+    QVERIFY2(warning.text.startsWith(chosen) && warning.text.contains(reason), qPrintable(warning.text));
+    // The dialog comes again, for a place outside.
+    QCOMPARE(secondTitle, QStringLiteral("Export shown rows as CSV"));
     QCOMPARE(folderState(m_evidence.path()), before);
+    QVERIFY(m_reported.isEmpty());
 }
 
 void ExportTest::failureIsReported()
@@ -166,9 +304,8 @@ void ExportTest::failureIsReported()
     ModalAnswerer answers({chooseMenuEntry(QStringLiteral("Export shown rows as CSV…")), chooseFile(target)});
     emit header.customContextMenuRequested(QPoint(5, 5));
     QVERIFY(answers.allAnswered());
-    QCOMPARE(m_reported.size(), 1);
-    QVERIFY2(m_reported.first().startsWith(QStringLiteral("Export shown rows as CSV: ") + target),
-             qPrintable(m_reported.first()));
+    QCOMPARE(m_reported, QStringList{QStringLiteral("Export shown rows as CSV: %1: %2")
+                                         .arg(target, QString::fromLocal8Bit(std::strerror(ENOENT)))});
     QVERIFY(!QFileInfo::exists(target));
 }
 
@@ -203,12 +340,55 @@ void ExportTest::modelListExportsShownRows()
     view.setRowHidden(2, QModelIndex(), true);
 
     const QString target = m_elsewhere.filePath(QStringLiteral("model.csv"));
-    QCOMPARE(exportShownRows(view, *m_window, QString(), target), QString());
+    QCOMPARE(exportTo(view, *m_window, QString(), target), QString());
     QFile written(target);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), bom + "Time,Summary\r\n2024-03-14 10:42:17,\"winupd32.exe, \"\"-enc\"\"\"\r\n"
                                       "2024-03-14 10:43:00,powershell.exe\r\n2024-03-14 10:43:01,conhost.exe\r\n");
-    QCOMPARE(shownColumnText(view, 1), QStringLiteral("winupd32.exe, \"-enc\"\npowershell.exe\nconhost.exe"));
+    UnwatchedReadBatch batches;
+    QCOMPARE(shownColumnText(view, 1, batches), QStringLiteral("winupd32.exe, \"-enc\"\npowershell.exe\nconhost.exe"));
+}
+
+void ExportTest::stoppedStepLeavesNothing_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("export") << "Export shown rows as CSV…"
+                            << "Exporting the shown rows…"
+                            << "Export shown rows as CSV: stopped; nothing was written";
+    QTest::newRow("copy") << "Copy column"
+                          << "Copying the column…"
+                          << "Copy column: stopped; nothing was copied";
+}
+
+void ExportTest::stoppedStepLeavesNothing()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, label);
+    QFETCH(QString, said);
+    ManyRows model(2'000'000);
+    QTreeView view;
+    view.setModel(&model);
+    installHeaderMenu(view, *m_window);
+    m_window->readProgress().setQuietMs(quickDialogMs);
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("many.csv"));
+
+    QString shown;
+    QList<ModalAnswerer::Handler> handlers{chooseMenuEntry(entry)};
+    if (entry.startsWith(u"Export"))
+        handlers << chooseFile(target);
+    handlers << pressCancelOfProgress(&shown);
+    ModalAnswerer answers(handlers);
+    emit view.header()->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(shown.startsWith(label), qPrintable(shown));
+    QCOMPARE(m_window->statusBar()->currentMessage(), said);
+    QVERIFY(m_reported.isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied before"));
 }
 
 void ExportTest::taskListHeaderNamesFields()

@@ -231,14 +231,19 @@ void EvidenceFolder::add(const QString &folder)
 EvidenceFolder EvidenceFolder::ofDatabase(const QString &databasePath)
 {
     EvidenceFolder evidence;
+    evidence.addDatabase(databasePath);
+    return evidence;
+}
+
+void EvidenceFolder::addDatabase(const QString &databasePath)
+{
     const QString opened = absoluteUncleaned(databasePath);
-    evidence.add(split(opened).folder);
+    add(split(opened).folder);
     try {
-        evidence.add(split(resolvedSavePath(opened)).folder);
+        add(split(resolvedSavePath(opened)).folder);
     } catch (const Failure &) {
         // The database's links no longer resolve: the folder as opened is all that is known.
     }
-    return evidence;
 }
 
 bool EvidenceFolder::contains(quint64 device, quint64 inode) const

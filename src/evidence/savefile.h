@@ -19,6 +19,8 @@ public:
     EvidenceFolder() = default;
     // The folder of the database as opened and the folder of the file its links lead to.
     static EvidenceFolder ofDatabase(const QString &databasePath);
+    // Adds the folders of another database, such as a case about to be opened.
+    void addDatabase(const QString &databasePath);
 
     bool isEmpty() const { return m_folders.isEmpty(); }
     bool contains(quint64 device, quint64 inode) const;
