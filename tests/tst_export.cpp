@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QProgressDialog>
 #include <QStandardItemModel>
@@ -22,7 +23,11 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+
+#include <sys/resource.h>
 
 using namespace testsupport;
 
@@ -109,6 +114,44 @@ QString exportTo(QTreeView &view, MainWindow &window, const QString &table, cons
     return {};
 }
 
+constexpr char childArgument[] = "--save-in-child";
+
+// The child: opens the case and saves into `folder` under the file size limit its parent set, by
+// "export" (the header menu's export of the Process view) or "notes" (Save… at Close); it prints
+// what the analyst was told.
+int saveInChild(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    registerIconSet();
+    const QString how = QString::fromLocal8Bit(argv[2]);
+    const QString database = QString::fromLocal8Bit(argv[3]);
+    const QString target = QString::fromLocal8Bit(argv[4]);
+    MainWindow window;
+    QStringList reported;
+    window.setFailureSink([&reported](const QString &message) { reported << message; });
+    if (!window.openEvidence(database))
+        return 2;
+    SeenBox warning;
+    if (how == u"export") {
+        window.load_process_page();
+        ModalAnswerer answers({chooseMenuEntry(QStringLiteral("Export shown rows as CSV…")), chooseFile(target)});
+        emit window.ui.processTree->header()->customContextMenuRequested(QPoint(5, 5));
+        if (!answers.allAnswered())
+            return 3;
+    } else {
+        window.ui.notesTextEdit->setPlainText(QString(2000, u'n'));
+        // The failure is said, and the dialog comes again for another place; given up, the window stays.
+        ModalAnswerer answers({pressButton(QStringLiteral("Save…")), chooseFile(target), closeMessageBox(&warning),
+                               cancelDialog()});
+        window.close_app();
+        if (!answers.allAnswered())
+            return 3;
+        reported << warning.title + QStringLiteral(": ") + warning.text;
+    }
+    std::fputs(qPrintable(reported.join(u'\n')), stdout);
+    return 0;
+}
+
 } // namespace
 
 class ExportTest : public QObject
@@ -132,6 +175,8 @@ private slots:
     void modelListExportsShownRows();
     void stoppedStepLeavesNothing_data();
     void stoppedStepLeavesNothing();
+    void failedWriteSaysWhyAndLeavesNoFile_data();
+    void failedWriteSaysWhyAndLeavesNoFile();
     void taskListHeaderNamesFields();
 
 private:
@@ -391,6 +436,44 @@ void ExportTest::stoppedStepLeavesNothing()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied before"));
 }
 
+void ExportTest::failedWriteSaysWhyAndLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("export") << "export"
+                            << "Export shown rows as CSV: %1: %2";
+    QTest::newRow("notes and marks") << "notes"
+                                     << "Save notes and mark points: The notes and mark points were not saved:\n%1: %2";
+}
+
+void ExportTest::failedWriteSaysWhyAndLeavesNoFile()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, said);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("saved"));
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QString::fromLatin1(childArgument), how, m_path, target});
+    // Without root, a file size limit makes writes fail as a full file system does: the signal
+    // ignored, a write past the limit fails with EFBIG.
+    child.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{256, 256};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start();
+    QVERIFY(child.waitForFinished(60'000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()),
+             said.arg(target, QString::fromLocal8Bit(std::strerror(EFBIG))));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 void ExportTest::taskListHeaderNamesFields()
 {
     m_window->load_tasks();
@@ -401,5 +484,14 @@ void ExportTest::taskListHeaderNamesFields()
     QCOMPARE(header->toolTip(2), QStringLiteral("Next Run Time"));
 }
 
-QTEST_MAIN(ExportTest)
+int main(int argc, char **argv)
+{
+    if (argc == 5 && qstrcmp(argv[1], childArgument) == 0)
+        return saveInChild(argc, argv);
+    QApplication application(argc, argv);
+    QTEST_DISABLE_KEYPAD_NAVIGATION
+    ExportTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_export.moc"
