@@ -55,13 +55,18 @@ void ModalAnswerer::poll()
     QTimer::singleShot(0, window, [window, handler = m_handlers.takeFirst()] { handler(window); });
 }
 
-ModalAnswerer::Handler chooseFile(const QString &path)
+ModalAnswerer::Handler chooseFile(const QString &path, SeenFileDialog *seen, const QString &fileType)
 {
-    return [path](QWidget *window) {
+    return [path, seen, fileType](QWidget *window) {
         auto *dialog = qobject_cast<QFileDialog *>(window);
         QVERIFY2(dialog, "expected a file dialog");
         auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(edit);
+        if (seen)
+            *seen = {dialog->windowTitle(), dialog->directory().absolutePath(), edit->text(), dialog->nameFilters(),
+                     dialog->selectedNameFilter()};
+        if (!fileType.isEmpty())
+            dialog->selectNameFilter(fileType);
         edit->setText(path);
         static_cast<QDialog *>(dialog)->accept();
     };

@@ -10,9 +10,7 @@
 #include "testsupport.h"
 
 #include <QClipboard>
-#include <QFileDialog>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QProgressDialog>
@@ -66,20 +64,6 @@ public:
 private:
     int m_rows;
 };
-
-// Picks a file and one of the dialog's file types, as a user does.
-ModalAnswerer::Handler chooseFileOfType(const QString &path, const QString &fileType, QStringList *offered)
-{
-    return [=](QWidget *window) {
-        auto *dialog = qobject_cast<QFileDialog *>(window);
-        QVERIFY2(dialog, "expected a file dialog");
-        *offered = dialog->nameFilters();
-        offered->prepend(dialog->selectedNameFilter());
-        dialog->selectNameFilter(fileType);
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-        static_cast<QDialog *>(dialog)->accept();
-    };
-}
 
 // Says yes when the file dialog asks whether to replace a file that is there.
 ModalAnswerer::Handler confirmReplacing()
@@ -289,13 +273,14 @@ void ExportTest::fileTypeSaysWhatBecomesOfFormulas()
     QHeaderView &header = processHeader();
     m_window->ui.filterLine->setText(QStringLiteral("calc"));
     const QString target = m_elsewhere.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".csv"));
-    QStringList offered;
+    SeenFileDialog offered;
     ModalAnswerer answers(
-        {chooseMenuEntry(QStringLiteral("Export shown rows as CSV…")), chooseFileOfType(target, fileType, &offered)});
+        {chooseMenuEntry(QStringLiteral("Export shown rows as CSV…")), chooseFile(target, &offered, fileType)});
     emit header.customContextMenuRequested(QPoint(5, 5));
     QVERIFY(answers.allAnswered());
-    // The default first, then every type the dialog offers.
-    QCOMPARE(offered, (QStringList{formulasAsText, formulasAsText, cellsAsStored}));
+    QCOMPARE(offered.fileTypes, (QStringList{formulasAsText, cellsAsStored}));
+    QCOMPARE(offered.fileType, formulasAsText);
+    QCOMPARE(offered.fileName, QStringLiteral("Process.csv"));
     QFile written(target);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), csv);

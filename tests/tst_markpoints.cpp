@@ -4,8 +4,6 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,27 +11,6 @@
 using namespace testsupport;
 
 namespace {
-
-struct OfferedSave
-{
-    QString title;
-    QString folder;
-    QString name;
-};
-
-// Picks a file in the save dialog, noting what it offered.
-ModalAnswerer::Handler chooseFileNoting(const QString &path, OfferedSave *offered)
-{
-    return [path, offered](QWidget *window) {
-        auto *dialog = qobject_cast<QFileDialog *>(window);
-        QVERIFY2(dialog, "expected a file dialog");
-        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(edit);
-        *offered = {dialog->windowTitle(), dialog->directory().absolutePath(), edit->text()};
-        edit->setText(path);
-        static_cast<QDialog *>(dialog)->accept();
-    };
-}
 
 QString contentOf(const QString &path)
 {
@@ -350,15 +327,15 @@ void MarkPointsTest::savedWithTheNotesInOneFile()
 
     // The first save is offered in the home folder, under the case folder's name and the day.
     const QString first = elsewhere.filePath(QStringLiteral("work.txt"));
-    OfferedSave offered;
+    SeenFileDialog offered;
     SeenBox question;
-    ModalAnswerer answers({pressButton(QStringLiteral("Save…"), nullptr, &question), chooseFileNoting(first, &offered)});
+    ModalAnswerer answers({pressButton(QStringLiteral("Save…"), nullptr, &question), chooseFile(first, &offered)});
     QVERIFY(m_window->openEvidence(m_otherPath));
     QVERIFY(answers.allAnswered());
     QCOMPARE(question.text, QStringLiteral("Save the notes and 3 mark points before opening another case?"));
     QCOMPARE(offered.title, QStringLiteral("Save notes and mark points"));
     QCOMPARE(offered.folder, QDir::homePath());
-    QCOMPARE(offered.name, QFileInfo(m_dir.path()).fileName() + u' ' + QDate::currentDate().toString(Qt::ISODate)
+    QCOMPARE(offered.fileName, QFileInfo(m_dir.path()).fileName() + u' ' + QDate::currentDate().toString(Qt::ISODate)
                                + QStringLiteral(".txt"));
 
     QString saved = contentOf(first);
@@ -386,11 +363,11 @@ void MarkPointsTest::savedWithTheNotesInOneFile()
     QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("4 is d.exe\nMark points: not a heading"));
 
     // The next save is offered where the last one went.
-    ModalAnswerer again({pressButton(QStringLiteral("Save…")), chooseFileNoting(elsewhere.filePath("more.txt"), &offered)});
+    ModalAnswerer again({pressButton(QStringLiteral("Save…")), chooseFile(elsewhere.filePath(QStringLiteral("more.txt")), &offered)});
     QVERIFY(m_window->openEvidence(m_path));
     QVERIFY(again.allAnswered());
     QCOMPARE(offered.folder, elsewhere.path());
-    QVERIFY(contentOf(elsewhere.filePath("more.txt")).contains(QStringLiteral("\nMark points: 0\n\nNotes:\n4 is d.exe")));
+    QVERIFY(contentOf(elsewhere.filePath(QStringLiteral("more.txt"))).contains(QStringLiteral("\nMark points: 0\n\nNotes:\n4 is d.exe")));
 }
 
 void MarkPointsTest::anotherCaseAsksFirst_data()
