@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -54,13 +55,18 @@ void ModalAnswerer::poll()
     QTimer::singleShot(0, window, [window, handler = m_handlers.takeFirst()] { handler(window); });
 }
 
-ModalAnswerer::Handler chooseFile(const QString &path)
+ModalAnswerer::Handler chooseFile(const QString &path, SeenFileDialog *seen, const QString &fileType)
 {
-    return [path](QWidget *window) {
+    return [path, seen, fileType](QWidget *window) {
         auto *dialog = qobject_cast<QFileDialog *>(window);
         QVERIFY2(dialog, "expected a file dialog");
         auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(edit);
+        if (seen)
+            *seen = {dialog->windowTitle(), dialog->directory().absolutePath(), edit->text(), dialog->nameFilters(),
+                     dialog->selectedNameFilter()};
+        if (!fileType.isEmpty())
+            dialog->selectNameFilter(fileType);
         edit->setText(path);
         static_cast<QDialog *>(dialog)->accept();
     };
@@ -105,6 +111,25 @@ ModalAnswerer::Handler closeMessageBox(SeenBox *seen)
         seen->text = box->text();
         seen->icon = box->icon();
         box->accept();
+    };
+}
+
+ModalAnswerer::Handler pressButton(const QString &text, QStringList *buttons, SeenBox *seen)
+{
+    return [=](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        QVERIFY2(box, "expected a message box");
+        if (seen)
+            *seen = {box->windowTitle(), box->text(), box->icon()};
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            if (buttons)
+                *buttons << button->text();
+            if (button->text() == text)
+                chosen = button;
+        }
+        QVERIFY2(chosen, qPrintable(text));
+        chosen->click();
     };
 }
 

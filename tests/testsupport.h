@@ -63,8 +63,20 @@ private:
     QTimer m_timer;
 };
 
-// Picks a file in a file dialog the way a user types it in.
-ModalAnswerer::Handler chooseFile(const QString &path);
+// What a file dialog offered before it was answered: its title, folder, file name, the file types
+// and the one chosen by default.
+struct SeenFileDialog
+{
+    QString title;
+    QString folder;
+    QString fileName;
+    QStringList fileTypes;
+    QString fileType;
+};
+
+// Picks a file in a file dialog the way a user types it in, and the file type when one is given;
+// `seen` gets what the dialog offered.
+ModalAnswerer::Handler chooseFile(const QString &path, SeenFileDialog *seen = nullptr, const QString &fileType = {});
 ModalAnswerer::Handler cancelDialog(QString *title = nullptr);
 // Picks the entry of a popup menu with the given text, as a user clicks it.
 ModalAnswerer::Handler chooseMenuEntry(const QString &text, QStringList *entries = nullptr);
@@ -77,5 +89,8 @@ struct SeenBox
 };
 
 ModalAnswerer::Handler closeMessageBox(SeenBox *seen);
+// Presses the button of a message box with this text, as the analyst clicks it; `buttons` gets the
+// texts of all its buttons, `seen` the box.
+ModalAnswerer::Handler pressButton(const QString &text, QStringList *buttons = nullptr, SeenBox *seen = nullptr);
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
-// The CSV that exports are written in: which fields are quoted, and records in UTF-8 after a
-// byte-order mark, each ended by CR LF.
+// The CSV that exports are written in: which fields are quoted, which get an apostrophe so that a
+// spreadsheet shows them rather than runs them, and records in UTF-8 after a byte-order mark, each
+// ended by CR LF.
 #include "csvwriter.h"
 
 #include <QBuffer>
@@ -18,6 +19,9 @@ class CsvWriterTest : public QObject
 private slots:
     void quotedField_data();
     void quotedField();
+    void formulasWrittenAsText_data();
+    void formulasWrittenAsText();
+    void recordsWithByteOrderMark_data();
     void recordsWithByteOrderMark();
 };
 
@@ -41,18 +45,69 @@ void CsvWriterTest::quotedField()
 {
     QFETCH(QString, field);
     QFETCH(QString, written);
-    QCOMPARE(CsvWriter::quotedField(field), written);
+    // A field no spreadsheet runs is written alike in both forms.
+    QCOMPARE(CsvWriter::quotedField(field, CsvWriter::Cells::formulasAsText), written);
+    QCOMPARE(CsvWriter::quotedField(field, CsvWriter::Cells::asStored), written);
+}
+
+void CsvWriterTest::formulasWrittenAsText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("asText");
+    QTest::addColumn<QString>("asStored");
+
+    QTest::newRow("a command by DDE") << "=cmd|' /C calc'!A0" << "'=cmd|' /C calc'!A0"
+                                      << "=cmd|' /C calc'!A0";
+    QTest::newRow("plus") << "+1+cmd|' /C calc'!A0" << "'+1+cmd|' /C calc'!A0"
+                          << "+1+cmd|' /C calc'!A0";
+    QTest::newRow("minus") << "-2+3+cmd|' /C calc'!A0" << "'-2+3+cmd|' /C calc'!A0"
+                           << "-2+3+cmd|' /C calc'!A0";
+    QTest::newRow("at") << "@SUM(1+1)*cmd|' /C calc'!A0" << "'@SUM(1+1)*cmd|' /C calc'!A0"
+                        << "@SUM(1+1)*cmd|' /C calc'!A0";
+    QTest::newRow("tab") << "\t=1+1" << "'\t=1+1"
+                         << "\t=1+1";
+    QTest::newRow("carriage return, quoted as well") << "\r=1+1" << "\"'\r=1+1\""
+                                                      << "\"\r=1+1\"";
+    QTest::newRow("apostrophe inside the quotes") << "=HYPERLINK(\"http://x\",\"y\")"
+                                                  << "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""
+                                                  << "\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"";
+    QTest::newRow("a sign further in") << "a=b+c" << "a=b+c"
+                                       << "a=b+c";
+    QTest::newRow("a space first") << " =1" << "\" =1\""
+                                    << "\" =1\"";
+}
+
+void CsvWriterTest::formulasWrittenAsText()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, asText);
+    QFETCH(QString, asStored);
+    QCOMPARE(CsvWriter::quotedField(field, CsvWriter::Cells::formulasAsText), asText);
+    QCOMPARE(CsvWriter::quotedField(field, CsvWriter::Cells::asStored), asStored);
+}
+
+void CsvWriterTest::recordsWithByteOrderMark_data()
+{
+    QTest::addColumn<CsvWriter::Cells>("cells");
+    QTest::addColumn<QByteArray>("written");
+    // The header line is a record like any other: a column's name can be a formula too.
+    QTest::newRow("formulas as text") << CsvWriter::Cells::formulasAsText
+                                      << bom + "'=name,cmd\r\n\"a,b\",\"x\ny\"\r\n\xC3\xA9,'-1\r\n";
+    QTest::newRow("cells as stored") << CsvWriter::Cells::asStored
+                                     << bom + "=name,cmd\r\n\"a,b\",\"x\ny\"\r\n\xC3\xA9,-1\r\n";
 }
 
 void CsvWriterTest::recordsWithByteOrderMark()
 {
+    QFETCH(CsvWriter::Cells, cells);
+    QFETCH(QByteArray, written);
     QBuffer buffer;
     QVERIFY(buffer.open(QIODevice::WriteOnly));
-    CsvWriter csv(buffer);
-    QVERIFY(csv.writeRecord({"name", "cmd"}));
+    CsvWriter csv(buffer, cells);
+    QVERIFY(csv.writeRecord({"=name", "cmd"}));
     QVERIFY(csv.writeRecord({"a,b", "x\ny"}));
-    QVERIFY(csv.writeRecord({"é", ""}));
-    QCOMPARE(buffer.data(), bom + "name,cmd\r\n\"a,b\",\"x\ny\"\r\n\xC3\xA9,\r\n");
+    QVERIFY(csv.writeRecord({"é", "-1"}));
+    QCOMPARE(buffer.data(), written);
 }
 
 QTEST_GUILESS_MAIN(CsvWriterTest)

@@ -34,9 +34,9 @@ private slots:
     void notesActionShowsAndHidesNotesOnceDatabaseIsOpen();
     void closeActionEndsEventLoopWithZero_data();
     void closeActionEndsEventLoopWithZero();
-    void closingWithNotesAsks_data();
-    void closingWithNotesAsks();
-    void notesAreNeverSavedInTheEvidenceFolder();
+    void closingWithUnsavedWorkAsks_data();
+    void closingWithUnsavedWorkAsks();
+    void workIsNeverSavedInTheEvidenceFolder();
     void titleAndStatusNameTheViewOnScreen();
 
 private:
@@ -406,69 +406,60 @@ void MainWindowTest::closeActionEndsEventLoopWithZero()
     QCOMPARE(QApplication::exec(), 0);
 }
 
-namespace {
-
-// Presses the button of a message box with the given text, as the analyst clicks it.
-testsupport::ModalAnswerer::Handler pressButton(const QString &text, QStringList *buttons = nullptr,
-                                                QString *title = nullptr)
-{
-    return [=](QWidget *window) {
-        auto *box = qobject_cast<QMessageBox *>(window);
-        QVERIFY2(box, "expected a message box");
-        if (title)
-            *title = box->windowTitle();
-        QAbstractButton *chosen = nullptr;
-        for (QAbstractButton *button : box->buttons()) {
-            if (buttons)
-                *buttons << button->text();
-            if (button->text() == text)
-                chosen = button;
-        }
-        QVERIFY2(chosen, qPrintable(text));
-        chosen->click();
-    };
-}
-
-} // namespace
-
-void MainWindowTest::closingWithNotesAsks_data()
+void MainWindowTest::closingWithUnsavedWorkAsks_data()
 {
     QTest::addColumn<bool>("byFrame");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<int>("marks");
     QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("question");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("saved");
 
+    const QString notes = QStringLiteral("4242 evil.exe — started from %TEMP%\nsecond line");
+    const QString aboutNotes = QStringLiteral("Save the notes before closing?");
     for (const bool byFrame : {false, true}) {
         const char *how = byFrame ? "window frame" : "Close action";
-        QTest::addRow("%s, save", how) << byFrame << "Save notes…" << true << true;
-        QTest::addRow("%s, discard", how) << byFrame << "Discard" << true << false;
-        QTest::addRow("%s, cancel", how) << byFrame << "Cancel" << false << false;
+        QTest::addRow("%s, notes, save", how) << byFrame << notes << 0 << "Save…" << aboutNotes << true << true;
+        QTest::addRow("%s, notes, discard", how) << byFrame << notes << 0 << "Discard" << aboutNotes << true << false;
+        QTest::addRow("%s, notes, cancel", how) << byFrame << notes << 0 << "Cancel" << aboutNotes << false << false;
+        QTest::addRow("%s, marks alone, cancel", how)
+            << byFrame << "" << 2 << "Cancel" << "Save 2 mark points before closing?" << false << false;
     }
+    QTest::newRow("a mark alone, save") << false << "" << 1 << "Save…"
+                                        << "Save 1 mark point before closing?" << true << true;
+    QTest::newRow("notes and marks, discard") << false << notes << 2 << "Discard"
+                                              << "Save the notes and 2 mark points before closing?" << true << false;
 }
 
-void MainWindowTest::closingWithNotesAsks()
+void MainWindowTest::closingWithUnsavedWorkAsks()
 {
     QFETCH(bool, byFrame);
+    QFETCH(QString, notes);
+    QFETCH(int, marks);
     QFETCH(QString, answer);
+    QFETCH(QString, question);
     QFETCH(bool, closes);
     QFETCH(bool, saved);
     QTemporaryDir evidence;
     QTemporaryDir elsewhere;
     const QString database = evidence.filePath(QStringLiteral("evidence.db"));
-    QVERIFY(testsupport::execSql(database, QStringLiteral("create table \"Case\"(a text);")));
-    const QString notesFile = elsewhere.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(testsupport::execSql(database, QStringLiteral("create table \"Case\"(a text); insert into \"Case\" values ('x');")));
+    const QString savedFile = elsewhere.filePath(QStringLiteral("work.txt"));
 
     MainWindow window;
     QVERIFY(window.openEvidence(database));
     window.show();
-    const QString notes = QStringLiteral("4242 evil.exe — started from %TEMP%\nsecond line");
     window.ui.notesTextEdit->setPlainText(notes);
+    window.ui.caseTree->setCurrentItem(window.ui.caseTree->topLevelItem(0), 0);
+    for (int i = 0; i < marks; ++i)
+        window.setMarkPoint();
 
-    QString title;
+    testsupport::SeenBox box;
     QStringList buttons;
-    QList<testsupport::ModalAnswerer::Handler> answers{pressButton(answer, &buttons, &title)};
+    QList<testsupport::ModalAnswerer::Handler> answers{testsupport::pressButton(answer, &buttons, &box)};
     if (saved)
-        answers << testsupport::chooseFile(notesFile);
+        answers << testsupport::chooseFile(savedFile);
     testsupport::ModalAnswerer answerer(answers);
     QTimer::singleShot(0, &window, [&window, byFrame] {
         if (byFrame)
@@ -481,23 +472,26 @@ void MainWindowTest::closingWithNotesAsks()
     QCOMPARE(QApplication::exec(), closes ? 0 : 42);
 
     QVERIFY(answerer.allAnswered());
-    QCOMPARE(title, QStringLiteral("Close"));
+    QCOMPARE(box.title, QStringLiteral("Close"));
+    QCOMPARE(box.text, question);
     buttons.sort();
-    QCOMPARE(buttons,
-             (QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard"), QStringLiteral("Save notes…")}));
-    QCOMPARE(QFileInfo::exists(notesFile), saved);
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard"), QStringLiteral("Save…")}));
+    QCOMPARE(QFileInfo::exists(savedFile), saved);
     if (saved) {
-        QFile file(notesFile);
+        QFile file(savedFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()), notes);
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("Mark points: %1\n").arg(marks)), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\nNotes:\n") + notes), qPrintable(text));
     }
     if (!closes) {
         QVERIFY(window.isVisible());
         QCOMPARE(window.ui.notesTextEdit->toPlainText(), notes);
+        QCOMPARE(window.mark_point_list.size(), marks);
     }
 }
 
-void MainWindowTest::notesAreNeverSavedInTheEvidenceFolder()
+void MainWindowTest::workIsNeverSavedInTheEvidenceFolder()
 {
     QTemporaryDir evidence;
     QTemporaryDir elsewhere;
@@ -512,16 +506,24 @@ void MainWindowTest::notesAreNeverSavedInTheEvidenceFolder()
 
     testsupport::SeenBox refusal;
     const QString inside = evidence.filePath(QStringLiteral("notes.txt"));
+    // A link elsewhere that leads into the folder is refused as well.
+    const QString link = elsewhere.filePath(QStringLiteral("link.txt"));
+    QVERIFY(QFile::link(inside, link));
     const QString outside = elsewhere.filePath(QStringLiteral("notes.txt"));
-    testsupport::ModalAnswerer answerer({pressButton(QStringLiteral("Save notes…")), testsupport::chooseFile(inside),
-                                         testsupport::closeMessageBox(&refusal), testsupport::chooseFile(outside)});
+    testsupport::SeenBox throughLink;
+    testsupport::ModalAnswerer answerer({testsupport::pressButton(QStringLiteral("Save…")),
+                                         testsupport::chooseFile(inside), testsupport::closeMessageBox(&refusal),
+                                         testsupport::chooseFile(link), testsupport::closeMessageBox(&throughLink),
+                                         testsupport::chooseFile(outside)});
     QTimer::singleShot(0, &window, [&window] { window.ui.action_CloseApp->trigger(); });
     QTimer::singleShot(10000, &window, [] { QCoreApplication::exit(99); });
     QCOMPARE(QApplication::exec(), 0);
 
     QVERIFY(answerer.allAnswered());
-    QCOMPARE(refusal.title, QStringLiteral("Save notes"));
-    QVERIFY2(refusal.text.contains(QStringLiteral("evidence folder")), qPrintable(refusal.text));
+    QCOMPARE(refusal.title, QStringLiteral("Save notes and mark points"));
+    QCOMPARE(refusal.text, inside + QStringLiteral(" is inside the evidence folder, and nothing is ever written there. "
+                                                   "Choose another folder."));
+    QVERIFY2(throughLink.text.startsWith(link + QStringLiteral(" leads to ") + inside), qPrintable(throughLink.text));
     QCOMPARE(testsupport::folderState(evidence.path()), before);
     QVERIFY(QFileInfo::exists(outside));
 }

@@ -1,13 +1,24 @@
-// Mark points: bookmarking the current cell of the table view on screen, going back to it, and
-// removing a mark.
+// Mark points: bookmarking the current cell of the table view on screen, going back to it,
+// removing a mark, and saving the marks with the notes before another case replaces them.
 #include "iconset.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace testsupport;
+
+namespace {
+
+QString contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
 
 class MarkPointsTest : public QObject
 {
@@ -30,6 +41,11 @@ private slots:
     void deleteRemovesEverySelectedMark();
     void menuRemovesMarks_data();
     void menuRemovesMarks();
+    void savedWithTheNotesInOneFile();
+    void anotherCaseAsksFirst_data();
+    void anotherCaseAsksFirst();
+    void refusedFileAsksNothing();
+    void notSavedInTheCaseAboutToBeOpened();
 
 private:
     QTreeWidgetItem *entry(const QString &text) const;
@@ -37,7 +53,9 @@ private:
     void markCell(QTreeWidget *tree, int row, int column);
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_otherCase;
     QString m_path;
+    QString m_otherPath;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -48,7 +66,10 @@ void MarkPointsTest::initTestCase()
     QVERIFY(execSql(m_path, fixtureSql(QStringLiteral("small_case.sql"))
                                 + QStringLiteral("insert into Process (name, pid) values ('c.exe','3'),('d.exe','4'),"
                                                  "('e.exe','5');")));
-    writeFile(m_dir.filePath(QStringLiteral("Tasks.csv")), "\"HostName\",\"TaskName\"\r\n\"PC\",\"\\A\"\r\n");
+    writeFile(m_dir.filePath(QStringLiteral("Tasks.csv")),
+              "\"HostName\",\"TaskName\"\r\n\"PC\",\"\\A\"\r\n\"PC\",\"line one\r\nline two\"\r\n");
+    m_otherPath = m_otherCase.filePath(QStringLiteral("other.db"));
+    QVERIFY(execSql(m_otherPath, fixtureSql(QStringLiteral("small_case.sql"))));
 }
 
 void MarkPointsTest::init()
@@ -291,6 +312,153 @@ void MarkPointsTest::menuRemovesMarks()
         labels << marks->topLevelItem(i)->text(0);
     QCOMPARE(labels, left);
     QCOMPARE(m_window->mark_point_list.size(), left.size());
+}
+
+void MarkPointsTest::savedWithTheNotesInOneFile()
+{
+    QTemporaryDir elsewhere;
+    doubleClickEntry(QStringLiteral("Process"));
+    markCell(m_window->ui.processTree, 3, 1);
+    doubleClickEntry(QStringLiteral("Task Scheduler"));
+    markCell(m_window->ui.schedulerTree, 1, 1);
+    doubleClickEntry(QStringLiteral("4688"));
+    markCell(m_window->ui.newprocess4688Tree, 0, 0);
+    m_window->ui.notesTextEdit->setPlainText(QStringLiteral("4 is d.exe\nMark points: not a heading"));
+
+    // The first save is offered in the home folder, under the case folder's name and the day.
+    const QString first = elsewhere.filePath(QStringLiteral("work.txt"));
+    SeenFileDialog offered;
+    SeenBox question;
+    ModalAnswerer answers({pressButton(QStringLiteral("Save…"), nullptr, &question), chooseFile(first, &offered)});
+    QVERIFY(m_window->openEvidence(m_otherPath));
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(question.text, QStringLiteral("Save the notes and 3 mark points before opening another case?"));
+    QCOMPARE(offered.title, QStringLiteral("Save notes and mark points"));
+    QCOMPARE(offered.folder, QDir::homePath());
+    QCOMPARE(offered.fileName, QFileInfo(m_dir.path()).fileName() + u' ' + QDate::currentDate().toString(Qt::ISODate)
+                               + QStringLiteral(".txt"));
+
+    QString saved = contentOf(first);
+    saved.replace(QRegularExpression(QStringLiteral("^Saved: [0-9T:.+-]+$"), QRegularExpression::MultilineOption),
+                  QStringLiteral("Saved: (time)"));
+    QCOMPARE(saved, QStringLiteral("Case: %1\n"
+                                   "Saved: (time)\n"
+                                   "\n"
+                                   "Mark points: 3\n"
+                                   "1. Process, row 4, column pid\n"
+                                   "    4\n"
+                                   "2. Task Scheduler, row 2, column column1\n"
+                                   "    line one\n"
+                                   "    line two\n"
+                                   "3. Event 4688, row 1, column time\n"
+                                   "    t1\n"
+                                   "\n"
+                                   "Notes:\n"
+                                   "4 is d.exe\n"
+                                   "Mark points: not a heading")
+                        .arg(m_path));
+    // Another case empties the marks and keeps the notes.
+    QCOMPARE(m_window->database_file, std::optional<QString>(m_otherPath));
+    QVERIFY(m_window->mark_point_list.isEmpty());
+    QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("4 is d.exe\nMark points: not a heading"));
+
+    // The next save is offered where the last one went.
+    ModalAnswerer again({pressButton(QStringLiteral("Save…")), chooseFile(elsewhere.filePath(QStringLiteral("more.txt")), &offered)});
+    QVERIFY(m_window->openEvidence(m_path));
+    QVERIFY(again.allAnswered());
+    QCOMPARE(offered.folder, elsewhere.path());
+    QVERIFY(contentOf(elsewhere.filePath(QStringLiteral("more.txt"))).contains(QStringLiteral("\nMark points: 0\n\nNotes:\n4 is d.exe")));
+}
+
+void MarkPointsTest::anotherCaseAsksFirst_data()
+{
+    QTest::addColumn<bool>("notes");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("giveUpSaving"); // cancels the save dialog after "Save…"
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("replaced");
+
+    const QString aboutMarks = QStringLiteral("Save 2 mark points before opening another case?");
+    QTest::newRow("save") << false << "Save…" << false << aboutMarks << true;
+    QTest::newRow("save, then give up") << false << "Save…" << true << aboutMarks << false;
+    QTest::newRow("discard") << false << "Discard" << false << aboutMarks << true;
+    QTest::newRow("cancel") << false << "Cancel" << false << aboutMarks << false;
+    QTest::newRow("notes alone, cancel") << true << "Cancel" << false
+                                         << "Save the notes before opening another case?" << false;
+}
+
+void MarkPointsTest::anotherCaseAsksFirst()
+{
+    QFETCH(bool, notes);
+    QFETCH(QString, answer);
+    QFETCH(bool, giveUpSaving);
+    QFETCH(QString, question);
+    QFETCH(bool, replaced);
+    QTemporaryDir elsewhere;
+    doubleClickEntry(QStringLiteral("Process"));
+    if (notes) {
+        m_window->ui.notesTextEdit->setPlainText(QStringLiteral("kept"));
+    } else {
+        markCell(m_window->ui.processTree, 1, 0);
+        markCell(m_window->ui.processTree, 2, 0);
+    }
+    const int marks = m_window->mark_point_list.size();
+
+    SeenBox box;
+    QStringList buttons;
+    QList<ModalAnswerer::Handler> handlers{pressButton(answer, &buttons, &box)};
+    const QString savedFile = elsewhere.filePath(QStringLiteral("work.txt"));
+    if (answer == u"Save…")
+        handlers << (giveUpSaving ? cancelDialog() : chooseFile(savedFile));
+    ModalAnswerer answers(handlers);
+    QCOMPARE(m_window->openEvidence(m_otherPath), replaced);
+    QVERIFY(answers.allAnswered());
+
+    QCOMPARE(box.title, QStringLiteral("Add database"));
+    QCOMPARE(box.text, question);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard"), QStringLiteral("Save…")}));
+    QCOMPARE(QFileInfo::exists(savedFile), answer == u"Save…" && !giveUpSaving);
+    QCOMPARE(m_window->database_file, std::optional<QString>(replaced ? m_otherPath : m_path));
+    QCOMPARE(m_window->mark_point_list.size(), replaced ? 0 : marks);
+    QCOMPARE(m_window->ui.markTree->topLevelItemCount(), replaced ? 0 : marks);
+    if (!replaced) {
+        // The open case is as it was: its view and its rows.
+        QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.processPage);
+        QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 5);
+    }
+    QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), notes ? QStringLiteral("kept") : QString());
+}
+
+void MarkPointsTest::refusedFileAsksNothing()
+{
+    doubleClickEntry(QStringLiteral("Process"));
+    markCell(m_window->ui.processTree, 1, 0);
+    const QString notADatabase = writeFile(m_otherCase.filePath(QStringLiteral("notes.db")), "not a database at all");
+    SeenBox refusal;
+    ModalAnswerer answers({closeMessageBox(&refusal)});
+    QVERIFY(!m_window->openEvidence(notADatabase));
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(refusal.text.contains(QStringLiteral("cannot be opened")), qPrintable(refusal.text));
+    QCOMPARE(m_window->mark_point_list.size(), 1);
+    QCOMPARE(m_window->database_file, std::optional<QString>(m_path));
+}
+
+void MarkPointsTest::notSavedInTheCaseAboutToBeOpened()
+{
+    doubleClickEntry(QStringLiteral("Process"));
+    markCell(m_window->ui.processTree, 1, 0);
+    const QStringList before = folderState(m_otherCase.path());
+    const QString inside = m_otherCase.filePath(QStringLiteral("work.txt"));
+    SeenBox refusal;
+    ModalAnswerer answers(
+        {pressButton(QStringLiteral("Save…")), chooseFile(inside), closeMessageBox(&refusal), cancelDialog()});
+    QVERIFY(!m_window->openEvidence(m_otherPath));
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(refusal.text, inside + QStringLiteral(" is inside the evidence folder, and nothing is ever written there. "
+                                                   "Choose another folder."));
+    QCOMPARE(folderState(m_otherCase.path()), before);
+    QCOMPARE(m_window->mark_point_list.size(), 1);
 }
 
 QTEST_MAIN(MarkPointsTest)

@@ -270,7 +270,10 @@ void OpenDatabaseTest::openingAnotherDatabaseShowsOnlyItsEvidence()
     window.ui.notesTextEdit->setPlainText(QStringLiteral("my notes"));
     window.ui.filterLine->setText(QStringLiteral("exe"));
 
-    open(window, second);
+    // The notes and the mark are not saved: the analyst lets them go.
+    ModalAnswerer answers({chooseFile(second), pressButton(QStringLiteral("Discard"))});
+    window.ui.actionAdd_database->trigger();
+    QVERIFY(answers.allAnswered());
 
     QCOMPARE(window.database_file, std::optional<QString>(second));
     QCOMPARE(window.ui.stackedWidget->currentWidget(), window.ui.casePage);

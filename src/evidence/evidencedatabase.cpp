@@ -270,7 +270,7 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
             // What the evidence looked like when SQLite failed is the first thing to tell.
             m_database->checkUnchanged();
             if (watched.stopped())
-                throw ReadFailure(QStringLiteral("the read was stopped"));
+                throw ReadFailure::stoppedByCancel();
             const int primary = rc & 0xff;
             const auto cause = primary == SQLITE_CORRUPT || primary == SQLITE_TOOBIG ? ReadFailure::Cause::unreadableRow
                                                                                      : ReadFailure::Cause::other;

@@ -21,12 +21,17 @@ private:
 class ReadFailure : public Failure
 {
 public:
-    enum class Cause { other, unreadableRow };
+    enum class Cause { other, unreadableRow, stopped };
     explicit ReadFailure(const QString &message, Cause cause = Cause::other) : Failure(message), m_cause(cause) {}
+
+    // What the read, or a long step of a batch of reads, throws once Cancel was pressed.
+    static ReadFailure stoppedByCancel() { return ReadFailure(QStringLiteral("the read was stopped"), Cause::stopped); }
 
     // Whether one stored row could not be read (its data broken, or a value beyond the length
     // bound), where a read may go on past that row.
     bool unreadableRow() const noexcept { return m_cause == Cause::unreadableRow; }
+    // Cancel stopped it: nothing of what it read is to be shown.
+    bool stopped() const noexcept { return m_cause == Cause::stopped; }
 
 private:
     Cause m_cause;

@@ -2,13 +2,24 @@
 
 #include <QIODevice>
 
-QString CsvWriter::quotedField(const QString &field)
+namespace {
+
+bool runsAsFormula(const QString &field)
 {
-    const bool needsQuotes = field.contains(u'"') || field.contains(u',') || field.contains(u'\n')
-                             || field.contains(u'\r') || field.startsWith(u' ') || field.endsWith(u' ');
+    static constexpr QStringView formulaStarts = u"=+-@\t\r";
+    return !field.isEmpty() && formulaStarts.contains(field.front());
+}
+
+} // namespace
+
+QString CsvWriter::quotedField(const QString &field, Cells cells)
+{
+    const QString text = cells == Cells::formulasAsText && runsAsFormula(field) ? u'\'' + field : field;
+    const bool needsQuotes = text.contains(u'"') || text.contains(u',') || text.contains(u'\n') || text.contains(u'\r')
+                             || text.startsWith(u' ') || text.endsWith(u' ');
     if (!needsQuotes)
-        return field;
-    QString quoted = field;
+        return text;
+    QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }
@@ -25,7 +36,7 @@ bool CsvWriter::writeRecord(const QStringList &fields)
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += ',';
-        line += quotedField(fields[i]).toUtf8();
+        line += quotedField(fields[i], m_cells).toUtf8();
     }
     line += "\r\n";
     m_ok = m_device.write(line) == line.size();

@@ -1,16 +1,39 @@
 #pragma once
 
+#include "savefile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
 class EvidenceCursor;
-class QString;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class ReadBatchControl;
 struct RowMenuEntry;
 
+// What a save dialog asks: its title, the name it offers and the file types it lets the analyst
+// choose, the first being the default.
+struct SaveChoice
+{
+    QString title;
+    QString suggestedName;
+    QStringList fileTypes;
+};
+
+// The file chosen in a save dialog, open for writing outside the evidence folder, and the index
+// of the file type chosen; no file when the analyst gave up.
+struct ChosenSave
+{
+    std::unique_ptr<SaveFile> file;
+    int fileType = 0;
+};
+
 // What a dialog or Tools window may ask of the window that holds the open case: its cursor and
-// the read batches, the notes, the mark points and the table views. The main window implements
-// it; a dialog never sees more of the window than this.
+// the read batches, the notes, the mark points, the table views and where a save may go. The main
+// window implements it; a dialog never sees more of the window than this.
 class CaseHost
 {
 public:
@@ -36,6 +59,17 @@ public:
     virtual void reportFailure(const QString &message) = 0;
     // Whether a path lies in the evidence folder, where nothing is ever written.
     virtual bool insideEvidenceFolder(const QString &path) const = 0;
+    // The folders of the open case's evidence, which every save is checked against; empty when no
+    // case is open.
+    virtual EvidenceFolder evidenceFolder() const = 0;
+    // Asks where to save, in the folder used last outside the evidence folder (the home folder at
+    // first), until the analyst gives up or picks a place outside it: a place inside is refused
+    // with the reason and the dialog comes again. Throws Failure when the file cannot be made
+    // where the analyst chose. Every save of the program is chosen here and written through the
+    // SaveFile it returns.
+    virtual ChosenSave chooseSaveFile(const SaveChoice &choice) = 0;
+    // Says in the status bar how an operation ended that did not fail, such as one stopped by Cancel.
+    virtual void showStatus(const QString &message) = 0;
 
 protected:
     ~CaseHost() = default;

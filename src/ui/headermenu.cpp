@@ -1,22 +1,20 @@
 #include "headermenu.h"
 
 #include "casehost.h"
-#include "csvwriter.h"
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "readbatch.h"
+#include "savefile.h"
+#include "slotguard.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMessageBox>
-#include <QSaveFile>
 #include <QTreeView>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -26,23 +24,67 @@ QString tr(const char *text)
     return QCoreApplication::translate("HeaderMenu", text);
 }
 
-// Every row of the view's model in the order it shows them, children after their parent; a hidden
-// row is left out with the rows under it.
-template <typename Visit>
-void forEachShownRow(const QTreeView &view, const QModelIndex &parent, Visit &&visit)
+// The export's file types, the default first.
+QStringList exportFileTypes()
 {
-    const QAbstractItemModel *model = view.model();
-    const int rows = model->rowCount(parent);
-    for (int row = 0; row < rows; ++row) {
-        if (view.isRowHidden(row, parent))
-            continue;
-        const QModelIndex index = model->index(row, 0, parent);
-        if (!visit(index))
-            return;
-        if (model->hasChildren(index))
-            forEachShownRow(view, index, visit);
-    }
+    return {tr("CSV for spreadsheets, formulas written as text (*.csv)"), tr("CSV, cells as stored (*.csv)")};
 }
+
+CsvWriter::Cells cellsOfFileType(int fileType)
+{
+    return fileType == 1 ? CsvWriter::Cells::asStored : CsvWriter::Cells::formulasAsText;
+}
+
+// Goes through every row of a view's model in the order it shows them, children after their
+// parent; a hidden row is left out with the rows under it. Before each row the batch's progress
+// dialog gets its turn, and Cancel there throws the stopped read failure.
+class ShownRows
+{
+public:
+    // Returns false to stop.
+    using Visit = std::function<bool(const QModelIndex &)>;
+
+    ShownRows(const QTreeView &view, const ReadBatch &batch)
+        : m_view(view), m_model(*view.model()), m_batch(batch), m_topRows(m_model.rowCount())
+    {}
+
+    void visit(const Visit &visit) { visitUnder(QModelIndex(), visit); }
+
+    // How many top-level rows are still to be shown, judged by the share shown so far.
+    double topRowsToCome() const
+    {
+        return m_topRowsDone > 0 ? double(m_topRows - m_topRowsDone) * double(m_topRowsShown) / double(m_topRowsDone)
+                                 : double(m_topRows);
+    }
+
+private:
+    bool visitUnder(const QModelIndex &parent, const Visit &visit)
+    {
+        const int rows = m_model.rowCount(parent);
+        for (int row = 0; row < rows; ++row) {
+            if (!m_batch.keepWorking(m_topRowsDone, m_topRows))
+                throw ReadFailure::stoppedByCancel();
+            const bool top = !parent.isValid();
+            if (top)
+                m_topRowsDone = row + 1;
+            if (m_view.isRowHidden(row, parent))
+                continue;
+            if (top)
+                ++m_topRowsShown;
+            const QModelIndex index = m_model.index(row, 0, parent);
+            if (!visit(index) || (m_model.hasChildren(index) && !visitUnder(index, visit)))
+                return false;
+        }
+        return true;
+    }
+
+    const QTreeView &m_view;
+    const QAbstractItemModel &m_model;
+    const ReadBatch &m_batch;
+    qint64 m_topRows;
+    qint64 m_topRowsDone = 0;
+    qint64 m_topRowsShown = 0;
+};
 
 QStringList headerLabels(const QTreeView &view)
 {
@@ -62,10 +104,9 @@ QStringList rowTexts(const QModelIndex &first, int columns)
 }
 
 // The rows of a table view as stored: the view's own statement read again, row i of the read
-// being row i of the view.
+// being row i of the view. The read runs under the progress dialog as every read does.
 void writeStoredRows(CsvWriter &csv, const QTreeView &tree, CaseHost &host, const QString &table)
 {
-    const ReadBatch batch(host.readBatches());
     const ReadSubject subject(host.readBatches(), table);
     const int rows = tree.model()->rowCount();
     int row = 0;
@@ -88,61 +129,74 @@ void writeStoredRows(CsvWriter &csv, const QTreeView &tree, CaseHost &host, cons
 
 void exportChosen(QTreeView &tree, CaseHost &host, const QString &table)
 {
-    QWidget *window = host.hostWindow();
     const QString title = tr("Export shown rows as CSV");
-    for (;;) {
-        const QString path = QFileDialog::getSaveFileName(window, title, QString(), tr("CSV files (*.csv);;All files (*)"),
-                                                          nullptr, QFileDialog::DontUseNativeDialog);
-        if (path.isEmpty())
+    guarded([&host](const QString &message) { host.reportFailure(message); }, title, [&] {
+        const ChosenSave chosen =
+            host.chooseSaveFile({title, table.isEmpty() ? QString() : table + QStringLiteral(".csv"), exportFileTypes()});
+        if (!chosen.file)
             return;
-        if (host.insideEvidenceFolder(path)) {
-            QMessageBox::warning(window, title,
-                                 tr("%1 is inside the evidence folder, and nothing is ever written there. "
-                                    "Choose another folder.")
-                                     .arg(QDir::toNativeSeparators(path)));
-            continue;
+        try {
+            exportShownRows(tree, host, table, *chosen.file, cellsOfFileType(chosen.fileType));
+        } catch (const ReadFailure &failure) {
+            if (!failure.stopped())
+                throw;
+            host.showStatus(tr("%1: stopped; nothing was written").arg(title));
         }
-        const QString failure = exportShownRows(tree, host, table, path);
-        if (!failure.isEmpty())
-            host.reportFailure(title + QStringLiteral(": ") + failure);
-        return;
-    }
+    });
+}
+
+void copyColumn(const QTreeView &tree, CaseHost &host, int column)
+{
+    const QString title = tr("Copy column");
+    guarded([&host](const QString &message) { host.reportFailure(message); }, title, [&] {
+        try {
+            QGuiApplication::clipboard()->setText(shownColumnText(tree, column, host.readBatches()));
+        } catch (const ReadFailure &failure) {
+            if (!failure.stopped())
+                throw;
+            host.showStatus(tr("%1: stopped; nothing was copied").arg(title));
+        }
+    });
 }
 
 } // namespace
 
-QString exportShownRows(QTreeView &tree, CaseHost &host, const QString &table, const QString &path)
+void exportShownRows(QTreeView &tree, CaseHost &host, const QString &table, SaveFile &file, CsvWriter::Cells cells)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    CsvWriter csv(file);
+    const ReadBatch batch(host.readBatches());
+    const ReadSubject subject(host.readBatches(), tr("Exporting the shown rows"));
+    CsvWriter csv(file, cells);
     csv.writeRecord(headerLabels(tree));
-    try {
-        if (!table.isEmpty()) {
-            writeStoredRows(csv, tree, host, table);
-        } else {
-            const int columns = tree.model()->columnCount();
-            forEachShownRow(tree, QModelIndex(),
-                            [&](const QModelIndex &row) { return csv.writeRecord(rowTexts(row, columns)); });
-        }
-    } catch (const Failure &failure) {
-        file.cancelWriting();
-        return failure.message();
+    if (!table.isEmpty()) {
+        writeStoredRows(csv, tree, host, table);
+    } else {
+        const int columns = tree.model()->columnCount();
+        ShownRows(tree, batch).visit([&](const QModelIndex &row) { return csv.writeRecord(rowTexts(row, columns)); });
     }
-    if (!csv.ok() || !file.commit())
-        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    return {};
+    // A write the device refused is what commit() reports, with its reason.
+    file.commit();
 }
 
-QString shownColumnText(const QTreeView &tree, int column)
+QString shownColumnText(const QTreeView &tree, int column, ReadBatchControl &batches)
 {
-    QStringList lines;
-    forEachShownRow(tree, QModelIndex(), [&](const QModelIndex &row) {
-        lines << row.siblingAtColumn(column).data().toString();
+    // One text grown in place: a list of millions of lines joined at the end took gigabytes.
+    constexpr qint64 sampleLines = 1024;
+    const ReadBatch batch(batches);
+    const ReadSubject subject(batches, tr("Copying the column"));
+    QString text;
+    qint64 lines = 0;
+    ShownRows rows(tree, batch);
+    rows.visit([&](const QModelIndex &row) {
+        if (lines++ > 0)
+            text += u'\n';
+        text += row.siblingAtColumn(column).data().toString();
+        // Once a sample says how long a line is, room for the lines still to come.
+        if (lines == sampleLines)
+            text.reserve(text.size() + qsizetype(double(text.size()) / double(lines) * rows.topRowsToCome() * 1.1));
         return true;
     });
-    return lines.join(u'\n');
+    text.squeeze();
+    return text;
 }
 
 void installHeaderMenu(QTreeView &tree, CaseHost &host, const QString &table)
@@ -156,8 +210,7 @@ void installHeaderMenu(QTreeView &tree, CaseHost &host, const QString &table)
                          [&tree, &host, table] { exportChosen(tree, host, table); });
         QAction *copy = menu.addAction(tr("Copy column"));
         copy->setEnabled(column >= 0);
-        QObject::connect(copy, &QAction::triggered, &tree,
-                         [&tree, column] { QGuiApplication::clipboard()->setText(shownColumnText(tree, column)); });
+        QObject::connect(copy, &QAction::triggered, &tree, [&tree, &host, column] { copyColumn(tree, host, column); });
         menu.exec(header->viewport()->mapToGlobal(point));
     });
 }

@@ -213,10 +213,18 @@ private:
     void removeSelectedMarkPoint();
     void removeAllMarkPoints();
     void markPointContextMenu(const QPoint &point);
-    // Asks what becomes of the notes before the window closes; false keeps the window.
-    bool notesAllowClosing();
-    bool saveNotes();
+    // Asks what becomes of the notes and mark points when they could be lost: before the window
+    // closes, or before another case replaces this one. False keeps everything as it is.
+    enum class Leaving { closing, openingAnotherCase };
+    bool unsavedWorkAllows(Leaving leaving);
+    // "Save…": the notes and the mark points in one text file; false when nothing was saved.
+    bool saveNotesAndMarks();
+    QString notesAndMarksText() const;
+    // Where saves may go (mainwindow_saving.cpp).
     bool insideEvidenceFolder(const QString &path) const override;
+    EvidenceFolder evidenceFolder() const override;
+    ChosenSave chooseSaveFile(const SaveChoice &choice) override;
+    void showStatus(const QString &message) override;
     void openLookup(const QString &what, const QString &host, const QString &pathPrefix, const QString &text);
     // A side file's path: the file name in the folder of the open database.
     QString sideFilePath(const QString &fileName) const;
@@ -230,6 +238,10 @@ private:
     QHash<const QWidget *, QLabel *> m_failureLabels;
     QHash<QString, QTreeWidgetItem *> m_navigationEntries;
     bool m_closeConfirmed = false;
+    QString m_saveFolder; // the folder of the last save, outside the evidence folder
+    // The database about to replace the open case while the analyst is asked about the work on
+    // it: its folder is evidence too, for the save made then.
+    QString m_incomingDatabase;
     // The status bar and title name the view on screen: the form's title, then the case and the view.
     static QString viewName(const QTreeWidgetItem *entry);
     QString m_programTitle;

@@ -1,34 +1,30 @@
-// Ending the program: the analyst's notes are never lost by one click.
+// Ending the program, and another case replacing the open one: the analyst's notes and mark points
+// are never lost by one click.
 #include "mainwindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace {
 
-// A folder's path with every link resolved, also when the file in it does not exist yet.
-QString resolvedFolder(const QString &folder)
+// The lines of a cell's text, each indented under its mark.
+QString indented(const QString &text)
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
-}
-
-bool isWithin(const QString &folder, const QString &candidate)
-{
-    return candidate == folder || candidate.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return QStringLiteral("    ") + lines.replace(u'\n', QStringLiteral("\n    "));
 }
 
 } // namespace
 
 void MainWindow::close_app()
 {
-    if (!notesAllowClosing())
+    if (!unsavedWorkAllows(Leaving::closing))
         return;
     m_closeConfirmed = true;
     if (cur)
@@ -42,7 +38,7 @@ void MainWindow::close_app()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_closeConfirmed || notesAllowClosing()) {
+    if (m_closeConfirmed || unsavedWorkAllows(Leaving::closing)) {
         m_closeConfirmed = true;
         event->accept();
     } else {
@@ -50,14 +46,28 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
 }
 
-bool MainWindow::notesAllowClosing()
+bool MainWindow::unsavedWorkAllows(Leaving leaving)
 {
-    if (ui.notesTextEdit->toPlainText().isEmpty())
+    const bool notes = !ui.notesTextEdit->toPlainText().isEmpty();
+    const qsizetype marks = mark_point_list.size();
+    if (!notes && marks == 0)
         return true;
-    QMessageBox box(QMessageBox::Question, tr("Close"),
-                    tr("The notes hold text that has not been saved. Save the notes before closing?"),
+    const QString markCount = marks == 1 ? tr("1 mark point") : tr("%1 mark points").arg(marks);
+    const QString unsaved = !notes   ? markCount
+                            : marks ? tr("the notes and %1").arg(markCount)
+                                    : tr("the notes");
+    const bool closing = leaving == Leaving::closing;
+    QMessageBox box(QMessageBox::Question, closing ? tr("Close") : tr("Add database"),
+                    closing ? tr("Save %1 before closing?").arg(unsaved)
+                            : tr("Save %1 before opening another case?").arg(unsaved),
                     QMessageBox::NoButton, this);
-    QPushButton *save = box.addButton(tr("Save notes…"), QMessageBox::AcceptRole);
+    if (closing)
+        box.setInformativeText(tr("They are kept nowhere else; closing without saving loses them."));
+    else
+        box.setInformativeText(marks ? tr("The other case empties the mark points, which point at rows of this one; "
+                                          "the notes stay.")
+                                     : tr("The notes stay when the other case is opened."));
+    QPushButton *save = box.addButton(tr("Save…"), QMessageBox::AcceptRole);
     QPushButton *discard = box.addButton(tr("Discard"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
@@ -66,44 +76,58 @@ bool MainWindow::notesAllowClosing()
     if (box.clickedButton() == discard)
         return true;
     if (box.clickedButton() == save)
-        return saveNotes();
+        return saveNotesAndMarks();
     return false;
 }
 
-bool MainWindow::insideEvidenceFolder(const QString &path) const
+bool MainWindow::saveNotesAndMarks()
 {
-    if (!database_file)
-        return false;
-    const QString target = resolvedFolder(QFileInfo(path).absolutePath());
-    // The folder as chosen and the folder of the file a link points to both hold evidence.
-    const QFileInfo database(*database_file);
-    QStringList evidence{resolvedFolder(database.absolutePath())};
-    if (const QString resolved = database.canonicalFilePath(); !resolved.isEmpty())
-        evidence << QFileInfo(resolved).absolutePath();
-    return std::any_of(evidence.cbegin(), evidence.cend(),
-                       [&target](const QString &folder) { return isWithin(folder, target); });
+    // Named after the case's folder and the day, as an analyst files a day's work.
+    const QString caseName = database_file ? QFileInfo(*database_file).absoluteDir().dirName() : QString();
+    const SaveChoice choice{tr("Save notes and mark points"),
+                            QStringLiteral("%1 %2.txt")
+                                .arg(caseName.isEmpty() ? tr("notes") : caseName,
+                                     QDate::currentDate().toString(Qt::ISODate)),
+                            {tr("Text files (*.txt)"), tr("All files (*)")}};
+    for (;;) {
+        QString failure;
+        try {
+            const ChosenSave chosen = chooseSaveFile(choice);
+            if (!chosen.file)
+                return false;
+            chosen.file->write(notesAndMarksText().toUtf8());
+            chosen.file->commit();
+            return true;
+        } catch (const Failure &failed) {
+            failure = failed.message();
+        }
+        QMessageBox::warning(this, choice.title, tr("The notes and mark points were not saved:\n%1").arg(failure));
+    }
 }
 
-bool MainWindow::saveNotes()
+// The case, the marks (each its view, its row counted from 1, its column's name and the cell's
+// text, indented), then the notes as typed, to the end of the file.
+QString MainWindow::notesAndMarksText() const
 {
-    for (;;) {
-        const QString path = QFileDialog::getSaveFileName(this, tr("Save notes"), QDir::homePath(),
-                                                          tr("Text files (*.txt);;All files (*)"));
-        if (path.isEmpty())
-            return false;
-        if (insideEvidenceFolder(path)) {
-            QMessageBox::warning(this, tr("Save notes"),
-                                 tr("%1 is inside the evidence folder, and nothing is ever written there. "
-                                    "Choose another folder.")
-                                     .arg(QDir::toNativeSeparators(path)));
-            continue;
-        }
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(ui.notesTextEdit->toPlainText().toUtf8()) >= 0
-            && file.commit())
-            return true;
-        QMessageBox::warning(
-            this, tr("Save notes"),
-            tr("The notes could not be written to %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString text;
+    if (database_file)
+        text += tr("Case: %1\n").arg(QDir::toNativeSeparators(QFileInfo(*database_file).absoluteFilePath()));
+    text += tr("Saved: %1\n\n").arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+    text += tr("Mark points: %1\n").arg(mark_point_list.size());
+    for (qsizetype i = 0; i < mark_point_list.size(); ++i) {
+        const MarkPoint &mark = mark_point_list[i];
+        const QTreeWidgetItem *entry = navigationEntryForTree(mark.view);
+        const QString view = viewName(entry);
+        const QString column = mark.view->headerItem() ? mark.view->headerItem()->text(mark.column) : QString();
+        const QTreeWidgetItem *row = mark.view->topLevelItem(mark.row);
+        text += tr("%1. %2, row %3, column %4\n")
+                    .arg(i + 1)
+                    .arg(view.isEmpty() ? mark.view->objectName() : view)
+                    .arg(mark.row + 1)
+                    .arg(column.isEmpty() ? QString::number(mark.column + 1) : column);
+        if (row && !row->text(mark.column).isEmpty())
+            text += indented(row->text(mark.column)) + u'\n';
     }
+    text += tr("\nNotes:\n") + ui.notesTextEdit->toPlainText();
+    return text;
 }

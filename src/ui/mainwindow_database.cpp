@@ -25,7 +25,15 @@ bool MainWindow::openEvidence(const QString &path)
         return false;
     }
 
+    // Asked only once the new file was found readable, so a refused file asks nothing.
     const bool replacing = conn != nullptr;
+    if (replacing) {
+        m_incomingDatabase = path;
+        const bool allowed = unsavedWorkAllows(Leaving::openingAnotherCase);
+        m_incomingDatabase.clear();
+        if (!allowed)
+            return false;
+    }
     cur.reset();
     conn = std::move(database);
     cur = std::make_unique<EvidenceCursor>(*conn);
