@@ -524,6 +524,14 @@ void OpenDatabaseTest::refusalNamesFileAndReason()
     }
 
     QTemporaryDir dir;
+    // QTemporaryDir cannot remove what it cannot name: a folder whose name is not UTF-8.
+    QByteArray undecodableFolder;
+    const auto removeUndecodable = qScopeGuard([&undecodableFolder] {
+        if (!undecodableFolder.isEmpty()) {
+            ::unlink((undecodableFolder + "/case.db").constData());
+            ::rmdir(undecodableFolder.constData());
+        }
+    });
     QString path = dir.filePath(QStringLiteral("case.db"));
     if (layout == u"directory") {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("case.db")));
@@ -536,6 +544,7 @@ void OpenDatabaseTest::refusalNamesFileAndReason()
     } else if (layout == u"not UTF-8") {
         const QByteArray folder = QFile::encodeName(dir.path()) + "/case-\xff\xfe";
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        undecodableFolder = folder;
         QVERIFY(execSql(QStringLiteral("%1/x.db").arg(dir.path()), caseA));
         QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("x.db"))).constData(),
                           (folder + "/case.db").constData()),
