@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -207,6 +208,11 @@ void writeSyncedHotJournal(const QString &path)
     writeSpilledHotJournal(path, true);
 }
 
+void writeUnsyncedHotJournal(const QString &path)
+{
+    writeSpilledHotJournal(path, false);
+}
+
 QByteArray contentOf(const QString &path)
 {
     QFile file(path);
@@ -265,8 +271,9 @@ qint64 secondSegment(const QByteArray &journal)
     return -1;
 }
 
-// Each alteration turns the spilled journal into another state a crash or a collector can leave.
-using AlterJournal = void (*)(const QString &path, const QString &elsewhere);
+// Each alteration turns the evidence built into another state a crash or a collector can leave;
+// elsewhere is a folder outside the evidence folder.
+using AlterEvidence = void (*)(const QString &path, const QString &elsewhere);
 
 void leaveAsIs(const QString &, const QString &)
 {}
@@ -394,6 +401,16 @@ void emptyDatabase(const QString &path, const QString &)
     QVERIFY(QFile::resize(path, 0));
 }
 
+void putFifoInPlaceOfTheWal(const QString &path, const QString &)
+{
+    QCOMPARE(::mkfifo(QFile::encodeName(path + QStringLiteral("-wal")).constData(), 0644), 0);
+}
+
+void putFifoInPlaceOfTheJournal(const QString &path, const QString &)
+{
+    QCOMPARE(::mkfifo(QFile::encodeName(path + QStringLiteral("-journal")).constData(), 0644), 0);
+}
+
 // More than the 250 pages a sort keeps in memory, at the smallest cache, before it spills to a temporary file.
 void writeManyRows(const QString &path)
 {
@@ -466,10 +483,85 @@ const QString everyName =
     QStringLiteral("select 'Process', name from Process union all select 'Module', name from Module"
                    " union all select 'Service', name from Service");
 
+// How a case opens its evidence.
+enum class Opening {
+    ReadOnly,           // the database path, read-only, as the viewer opens it
+    AskingToWrite,      // the database path, asking to read, write and create
+    ThroughLink,        // a symbolic link to the database from another folder
+    FromReadOnlyFolder, // the path, while the folder and its files are read-only
+};
+
+// What a case must read: the rows given, or, where a journal lies beside the evidence, what SQLite
+// itself reads from a copy of the case, and the database bytes that copy holds after that read.
+struct Expected
+{
+    QStringList rows;
+    bool likeSqliteOnACopy = false;
+    bool sqliteRollsBack = false; // the read rolls a hot journal back into the copy
+};
+
+Expected rowsRead(const QStringList &rows)
+{
+    return {rows};
+}
+
+const Expected likeSqliteRollingBack{{}, true, true};
+const Expected likeSqliteFindingNothingToRollBack{{}, true, false};
+
+// Every entry of the folders by name, a FIFO included and never opened (that would block until a
+// writer came): cheap enough to take after each row read.
+QStringList entriesOf(const QStringList &folders)
+{
+    QStringList entries;
+    for (const QString &folder : folders)
+        for (const QString &name :
+             QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+            entries << folder + u'/' + name;
+    return entries;
+}
+
+// What "unchanged" means for the folders: every entry, and every regular file with its size,
+// modification time and hash.
+QStringList stateOf(const QStringList &folders)
+{
+    QStringList state = entriesOf(folders);
+    for (const QString &folder : folders)
+        for (const QString &file : folderState(folder))
+            state << folder + u'/' + file;
+    return state;
+}
+
+// What SQLite itself reads from a copy of the database and its journal on an ordinary connection,
+// and the database bytes the copy holds afterwards.
+struct SqliteRead
+{
+    QStringList rows;
+    QByteArray content;
+};
+
+SqliteRead sqliteReadOfACopy(const QString &path, const QString &sql)
+{
+    QTemporaryDir copyDir;
+    const QString copy = copyDir.filePath(QStringLiteral("evidence.db"));
+    if (!QFile::copy(path, copy) || !QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal")))
+        return {{QStringLiteral("no copy of the database and its journal")}, {}};
+    SqliteRead read;
+    {
+        sqlite3 *raw = nullptr;
+        sqlite3_open(copy.toUtf8().constData(), &raw);
+        const Connection db(raw);
+        read.rows = rowsOf(db.get(), sql);
+    }
+    read.content = contentOf(copy);
+    return read;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(BuildEvidence)
-Q_DECLARE_METATYPE(AlterJournal)
+Q_DECLARE_METATYPE(AlterEvidence)
+Q_DECLARE_METATYPE(Opening)
+Q_DECLARE_METATYPE(Expected)
 
 class EvidenceVfsTest : public QObject
 {
@@ -478,277 +570,185 @@ class EvidenceVfsTest : public QObject
 private slots:
     void readsEvidenceWithoutChangingItsFolder_data();
     void readsEvidenceWithoutChangingItsFolder();
-    void hotJournalReadsAsSqliteRollsItBack_data();
-    void hotJournalReadsAsSqliteRollsItBack();
-    void symlinkReadsTheSideFilesBesideItsTarget_data();
-    void symlinkReadsTheSideFilesBesideItsTarget();
-    void readOnlyFolderAndFilesStillRead_data();
-    void readOnlyFolderAndFilesStillRead();
-    void nothingIsWrittenToTheTemporaryFolder_data();
-    void nothingIsWrittenToTheTemporaryFolder();
-    void writingFailsAndChangesNothing_data();
-    void writingFailsAndChangesNothing();
     void missingDatabaseIsNotCreated();
     void sideFilesAreNeverCreated_data();
     void sideFilesAreNeverCreated();
-    void sideFileThatIsNoRegularFileIsNotRead_data();
-    void sideFileThatIsNoRegularFileIsNotRead();
 };
 
 void EvidenceVfsTest::readsEvidenceWithoutChangingItsFolder_data()
 {
     QTest::addColumn<BuildEvidence>("build");
-    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<AlterEvidence>("alter");
+    QTest::addColumn<Opening>("opening");
+    QTest::addColumn<QString>("sql"); // {folder} stands for the evidence folder, here and in the rows
+    QTest::addColumn<Expected>("expected");
 
-    const QStringList ab{"a", "b"};
-    const QStringList abc{"a", "b", "c"};
-    QTest::newRow("rollback journal mode, clean") << &writeRollbackDatabase << ab;
-    QTest::newRow("WAL mode without a -wal") << &writeWalDatabase << ab;
-    QTest::newRow("WAL mode, checkpointed -wal left beside it") << &writeCheckpointedWal << abc;
-    QTest::newRow("WAL mode, row only in the -wal") << &writeRowOnlyInWal << abc;
-    QTest::newRow("WAL mode, stale -shm beside the -wal") << &writeStaleShm << abc;
-    QTest::newRow("WAL for readers only, no -wal") << &writeRollbackDatabaseMarkedWalForReaders << ab;
-    QTest::newRow("WAL for readers only, row only in the -wal") << &writeRowOnlyInWalMarkedWalForReaders << abc;
-    QTest::newRow("empty database beside a -wal")
-        << &writeEmptyDatabaseBesideWal << QStringList{"error: no such table: Process"};
+    const Expected ab = rowsRead({"a", "b"});
+    const Expected abc = rowsRead({"a", "b", "c"});
+    const AlterEvidence asBuilt = &leaveAsIs;
+    const Opening readOnly = Opening::ReadOnly;
+
+    // The states a collector leaves a database in, read where they lie.
+    QTest::newRow("rollback journal mode, clean")
+        << &writeRollbackDatabase << asBuilt << readOnly << processNames << ab;
+    QTest::newRow("WAL mode without a -wal") << &writeWalDatabase << asBuilt << readOnly << processNames << ab;
+    QTest::newRow("WAL mode, checkpointed -wal left beside it")
+        << &writeCheckpointedWal << asBuilt << readOnly << processNames << abc;
+    QTest::newRow("WAL mode, row only in the -wal") << &writeRowOnlyInWal << asBuilt << readOnly << processNames << abc;
+    QTest::newRow("WAL mode, stale -shm beside the -wal")
+        << &writeStaleShm << asBuilt << readOnly << processNames << abc;
+    QTest::newRow("WAL for readers only, no -wal")
+        << &writeRollbackDatabaseMarkedWalForReaders << asBuilt << readOnly << processNames << ab;
+    QTest::newRow("WAL for readers only, row only in the -wal")
+        << &writeRowOnlyInWalMarkedWalForReaders << asBuilt << readOnly << processNames << abc;
+    QTest::newRow("empty database beside a -wal") << &writeEmptyDatabaseBesideWal << asBuilt << readOnly << processNames
+                                                  << rowsRead({"error: no such table: Process"});
+
+    // A collector killed half-way through a transaction, and what else can become of its journal:
+    // the VFS shows the database exactly as SQLite's own rollback leaves it.
+    const BuildEvidence synced = &writeSyncedHotJournal;
+    const BuildEvidence unsynced = &writeUnsyncedHotJournal;
+    QTest::newRow("hot journal: spilled pages, synced segments")
+        << synced << asBuilt << readOnly << everyName << likeSqliteRollingBack;
+    QTest::newRow("hot journal: spilled pages, journal never synced")
+        << unsynced << &expectRecordCountFromFileSize << readOnly << everyName << likeSqliteRollingBack;
+    QTest::newRow("hot journal: first journal byte zero")
+        << synced << &zeroFirstJournalByte << readOnly << everyName << likeSqliteFindingNothingToRollBack;
+    QTest::newRow("hot journal: bad checksum in the second segment")
+        << synced << &breakChecksumOfSecondSegment << readOnly << everyName << likeSqliteRollingBack;
+    QTest::newRow("hot journal: journal cut inside the second segment")
+        << synced << &cutJournalInsideSecondSegment << readOnly << everyName << likeSqliteRollingBack;
+    QTest::newRow("hot journal: super-journal gone")
+        << synced << &nameGoneSuperJournal << readOnly << everyName << likeSqliteFindingNothingToRollBack;
+    QTest::newRow("hot journal: super-journal still there")
+        << synced << &nameExistingSuperJournal << readOnly << everyName << likeSqliteRollingBack;
+    QTest::newRow("hot journal: database cut below its original size")
+        << synced << &cutDatabaseBelowOriginalSize << readOnly << everyName << likeSqliteRollingBack;
+    QTest::newRow("hot journal: database cut less than a page below its original size")
+        << synced << &cutDatabaseLessThanAPageBelowOriginalSize << readOnly << everyName << likeSqliteRollingBack;
+    QTest::newRow("hot journal: database cut less than a page short, its last page in the journal")
+        << unsynced << &cutDatabaseWithLastPageInJournal << readOnly << everyName << likeSqliteRollingBack;
+    QTest::newRow("hot journal: record for a page beyond the original size")
+        << unsynced << &appendRecordBeyondOriginalSize << readOnly << everyName << likeSqliteRollingBack;
+    QTest::newRow("hot journal: page recorded twice")
+        << unsynced << &appendPageTwice << readOnly << everyName << likeSqliteRollingBack;
+    QTest::newRow("hot journal: record numbered 0 before another")
+        << unsynced << &appendRecordNumberedZeroBeforeAnother << readOnly << everyName << likeSqliteRollingBack;
+    QTest::newRow("hot journal: empty database beside the journal")
+        << synced << &emptyDatabase << readOnly << everyName << likeSqliteFindingNothingToRollBack;
+
+    // Through a link from another folder, the side files read are those beside the link's target.
+    QTest::newRow("through a link: row only in the -wal")
+        << &writeRowOnlyInWal << asBuilt << Opening::ThroughLink << processNames << abc;
+    QTest::newRow("through a link: hot journal")
+        << synced << asBuilt << Opening::ThroughLink << rolledBackModuleNames << rowsRead({"0"});
+
+    QTest::newRow("read-only folder: rollback journal mode, clean")
+        << &writeRollbackDatabase << asBuilt << Opening::FromReadOnlyFolder << processNames << ab;
+    QTest::newRow("read-only folder: row only in the -wal")
+        << &writeRowOnlyInWal << asBuilt << Opening::FromReadOnlyFolder << processNames << abc;
+    QTest::newRow("read-only folder: hot journal")
+        << synced << asBuilt << Opening::FromReadOnlyFolder << rolledBackModuleNames << rowsRead({"0"});
+
+    // Every case watches the temporary folder too; these are the reads for which SQLite would reach for it.
+    QTest::newRow("temporary folder: select * over a row only in the -wal")
+        << &writeRowOnlyInWal << asBuilt << readOnly << "select * from Process" << abc;
+    QTest::newRow("temporary folder: select * over a hot journal")
+        << synced << asBuilt << readOnly << "select * from Process" << ab;
+    // The sort outgrows its memory and spills to nameless files the default VFS unlinks at once.
+    QTest::newRow("temporary folder: sort larger than its memory")
+        << &writeManyRows << asBuilt << readOnly << "pragma cache_size=1; select name from Process order by name desc"
+        << rowsRead(manyRowsDescending());
+
+    // Asked for writing, the VFS still opens the evidence read-only, and whatever would write fails.
+    const Opening askingToWrite = Opening::AskingToWrite;
+    const Expected readOnlyError = rowsRead({"error: attempt to write a readonly database"});
+    QTest::newRow("writing: insert") << &writeRollbackDatabase << asBuilt << askingToWrite
+                                     << "insert into Process values('x')" << readOnlyError;
+    QTest::newRow("writing: insert into a WAL database")
+        << &writeRowOnlyInWal << asBuilt << askingToWrite << "insert into Process values('x')" << readOnlyError;
+    QTest::newRow("writing: create table")
+        << &writeRollbackDatabase << asBuilt << askingToWrite << "create table Other(a)" << readOnlyError;
+    QTest::newRow("writing: checkpoint") << &writeRowOnlyInWal << asBuilt << askingToWrite
+                                         << "pragma wal_checkpoint(truncate)" << readOnlyError;
+    QTest::newRow("writing: vacuum into the evidence folder")
+        << &writeRollbackDatabase << asBuilt << askingToWrite << "vacuum into '{folder}/copy.db'"
+        << rowsRead({"error: unable to open database: {folder}/copy.db"});
+    QTest::newRow("writing: attach a new database in the evidence folder")
+        << &writeRollbackDatabase << asBuilt << askingToWrite << "attach '{folder}/new.db' as other"
+        << rowsRead({"error: unable to open database: {folder}/new.db"});
+
+    // A side file that is no regular file is passed over, never opened.
+    QTest::newRow("FIFO in place of the -wal")
+        << &writeRollbackDatabase << &putFifoInPlaceOfTheWal << readOnly << processNames << ab;
+    QTest::newRow("FIFO in place of the -journal")
+        << &writeRollbackDatabase << &putFifoInPlaceOfTheJournal << readOnly << processNames << ab;
 }
 
 void EvidenceVfsTest::readsEvidenceWithoutChangingItsFolder()
 {
     QFETCH(BuildEvidence, build);
-    QFETCH(QStringList, rows);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("evidence.db"));
-    build(path);
-    if (QTest::currentTestFailed())
-        return;
-    const QStringList before = folderState(dir.path());
-
-    {
-        const Connection db = openThroughVfs(path);
-        QCOMPARE(rowsOf(db.get(), processNames), rows);
-        QCOMPARE(folderState(dir.path()), before);
-    }
-    QCOMPARE(folderState(dir.path()), before);
-}
-
-void EvidenceVfsTest::hotJournalReadsAsSqliteRollsItBack_data()
-{
-    QTest::addColumn<bool>("synchronous");
-    QTest::addColumn<AlterJournal>("alter");
-    QTest::addColumn<bool>("rollsBack");
-
-    QTest::newRow("spilled pages, synced segments") << true << &leaveAsIs << true;
-    QTest::newRow("spilled pages, journal never synced") << false << &expectRecordCountFromFileSize << true;
-    QTest::newRow("first journal byte zero") << true << &zeroFirstJournalByte << false;
-    QTest::newRow("bad checksum in the second segment") << true << &breakChecksumOfSecondSegment << true;
-    QTest::newRow("journal cut inside the second segment") << true << &cutJournalInsideSecondSegment << true;
-    QTest::newRow("super-journal gone") << true << &nameGoneSuperJournal << false;
-    QTest::newRow("super-journal still there") << true << &nameExistingSuperJournal << true;
-    QTest::newRow("database cut below its original size") << true << &cutDatabaseBelowOriginalSize << true;
-    QTest::newRow("database cut less than a page below its original size")
-        << true << &cutDatabaseLessThanAPageBelowOriginalSize << true;
-    QTest::newRow("database cut less than a page short, its last page in the journal")
-        << false << &cutDatabaseWithLastPageInJournal << true;
-    QTest::newRow("record for a page beyond the original size") << false << &appendRecordBeyondOriginalSize << true;
-    QTest::newRow("page recorded twice") << false << &appendPageTwice << true;
-    QTest::newRow("record numbered 0 before another") << false << &appendRecordNumberedZeroBeforeAnother << true;
-    QTest::newRow("empty database beside the journal") << true << &emptyDatabase << false;
-}
-
-void EvidenceVfsTest::hotJournalReadsAsSqliteRollsItBack()
-{
-    QFETCH(bool, synchronous);
-    QFETCH(AlterJournal, alter);
-    QFETCH(bool, rollsBack);
+    QFETCH(AlterEvidence, alter);
+    QFETCH(Opening, opening);
+    QFETCH(QString, sql);
+    QFETCH(Expected, expected);
 
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
-    const QString path = dir.filePath(QStringLiteral("evidence.db"));
-    writeSpilledHotJournal(path, synchronous);
-    if (QTest::currentTestFailed())
-        return;
-    alter(path, elsewhere.path());
-    if (QTest::currentTestFailed())
-        return;
-    const QStringList before = folderState(dir.path());
-    const QByteArray crashed = contentOf(path);
-
-    QByteArray presented;
-    QStringList shown;
-    {
-        const Connection db = openThroughVfs(path);
-        presented = presentedContent(db.get());
-        shown = rowsOf(db.get(), everyName);
-        QCOMPARE(folderState(dir.path()), before);
-    }
-    QCOMPARE(folderState(dir.path()), before);
-
-    // What SQLite itself leaves in a copy it rolls back on an ordinary read-write connection.
-    QTemporaryDir copyDir;
-    const QString copy = copyDir.filePath(QStringLiteral("evidence.db"));
-    QVERIFY(QFile::copy(path, copy));
-    QVERIFY(QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
-    QStringList expectedRows;
-    {
-        sqlite3 *raw = nullptr;
-        sqlite3_open(copy.toUtf8().constData(), &raw);
-        const Connection db(raw);
-        expectedRows = rowsOf(db.get(), everyName);
-    }
-    const QByteArray expected = contentOf(copy);
-
-    QCOMPARE(expected != crashed, rollsBack);
-    QCOMPARE(presented.size(), expected.size());
-    QVERIFY2(presented == expected, "the bytes read through the VFS differ from SQLite's rollback");
-    QCOMPARE(shown, expectedRows);
-}
-
-void EvidenceVfsTest::symlinkReadsTheSideFilesBesideItsTarget_data()
-{
-    QTest::addColumn<BuildEvidence>("build");
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<QStringList>("rows");
-
-    QTest::newRow("row only in the -wal") << &writeRowOnlyInWal << processNames << QStringList{"a", "b", "c"};
-    QTest::newRow("hot journal") << &writeSyncedHotJournal << rolledBackModuleNames << QStringList{"0"};
-}
-
-void EvidenceVfsTest::symlinkReadsTheSideFilesBesideItsTarget()
-{
-    QFETCH(BuildEvidence, build);
-    QFETCH(QString, sql);
-    QFETCH(QStringList, rows);
-
-    QTemporaryDir targetDir;
     QTemporaryDir linkDir;
-    const QString target = targetDir.filePath(QStringLiteral("evidence.db"));
-    build(target);
-    if (QTest::currentTestFailed())
-        return;
-    const QString link = linkDir.filePath(QStringLiteral("evidence.db"));
-    QVERIFY(QFile::link(target, link));
-    const QStringList targetBefore = folderState(targetDir.path());
-    const QStringList linkBefore = folderState(linkDir.path());
-
-    {
-        const Connection db = openThroughVfs(link);
-        QCOMPARE(rowsOf(db.get(), sql), rows);
-    }
-    QCOMPARE(folderState(targetDir.path()), targetBefore);
-    QCOMPARE(folderState(linkDir.path()), linkBefore);
-}
-
-void EvidenceVfsTest::readOnlyFolderAndFilesStillRead_data()
-{
-    QTest::addColumn<BuildEvidence>("build");
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<QStringList>("rows");
-
-    QTest::newRow("rollback journal mode, clean") << &writeRollbackDatabase << processNames << QStringList{"a", "b"};
-    QTest::newRow("row only in the -wal") << &writeRowOnlyInWal << processNames << QStringList{"a", "b", "c"};
-    QTest::newRow("hot journal") << &writeSyncedHotJournal << rolledBackModuleNames << QStringList{"0"};
-}
-
-void EvidenceVfsTest::readOnlyFolderAndFilesStillRead()
-{
-    QFETCH(BuildEvidence, build);
-    QFETCH(QString, sql);
-    QFETCH(QStringList, rows);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("evidence.db"));
-    build(path);
-    if (QTest::currentTestFailed())
-        return;
-    const ReadOnlyFolder readOnly(dir.path());
-    const QStringList before = folderState(dir.path());
-
-    {
-        const Connection db = openThroughVfs(path);
-        QCOMPARE(rowsOf(db.get(), sql), rows);
-    }
-    QCOMPARE(folderState(dir.path()), before);
-}
-
-void EvidenceVfsTest::nothingIsWrittenToTheTemporaryFolder_data()
-{
-    QTest::addColumn<BuildEvidence>("build");
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<QStringList>("rows");
-
-    QTest::newRow("select * over a row only in the -wal")
-        << &writeRowOnlyInWal << "select * from Process" << QStringList{"a", "b", "c"};
-    QTest::newRow("select * over a hot journal")
-        << &writeSyncedHotJournal << "select * from Process" << QStringList{"a", "b"};
-    // The sort outgrows its memory and spills to nameless files the default VFS unlinks at once.
-    QTest::newRow("sort larger than its memory")
-        << &writeManyRows << "pragma cache_size=1; select name from Process order by name desc" << manyRowsDescending();
-}
-
-void EvidenceVfsTest::nothingIsWrittenToTheTemporaryFolder()
-{
-    QFETCH(BuildEvidence, build);
-    QFETCH(QString, sql);
-    QFETCH(QStringList, rows);
-
-    QTemporaryDir dir;
     QTemporaryDir temporary;
     const QString path = dir.filePath(QStringLiteral("evidence.db"));
     build(path);
     if (QTest::currentTestFailed())
         return;
-    const TemporaryFolder redirected(temporary.path());
-
-    QStringList seenWhileReading;
-    {
-        const Connection db = openThroughVfs(path);
-        QCOMPARE(rowsOf(db.get(), sql, [&] { seenWhileReading << folderState(temporary.path()); }), rows);
-    }
-    QCOMPARE(seenWhileReading, QStringList());
-    QCOMPARE(folderState(temporary.path()), QStringList());
-}
-
-void EvidenceVfsTest::writingFailsAndChangesNothing_data()
-{
-    QTest::addColumn<BuildEvidence>("build");
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("error");
-
-    const QString readOnly = QStringLiteral("error: attempt to write a readonly database");
-    QTest::newRow("insert") << &writeRollbackDatabase << "insert into Process values('x')" << readOnly;
-    QTest::newRow("insert into a WAL database") << &writeRowOnlyInWal << "insert into Process values('x')" << readOnly;
-    QTest::newRow("create table") << &writeRollbackDatabase << "create table Other(a)" << readOnly;
-    QTest::newRow("checkpoint") << &writeRowOnlyInWal << "pragma wal_checkpoint(truncate)" << readOnly;
-    QTest::newRow("vacuum into the evidence folder") << &writeRollbackDatabase << "vacuum into '%1/copy.db'"
-                                                     << "error: unable to open database: %1/copy.db";
-    QTest::newRow("attach a new database in the evidence folder")
-        << &writeRollbackDatabase << "attach '%1/new.db' as other"
-        << "error: unable to open database: %1/new.db";
-}
-
-void EvidenceVfsTest::writingFailsAndChangesNothing()
-{
-    QFETCH(BuildEvidence, build);
-    QFETCH(QString, sql);
-    QFETCH(QString, error);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("evidence.db"));
-    build(path);
+    alter(path, elsewhere.path());
     if (QTest::currentTestFailed())
         return;
-    const QStringList before = folderState(dir.path());
+    const QByteArray asLeft = contentOf(path);
+    sql.replace(QStringLiteral("{folder}"), dir.path());
+    expected.rows.replaceInStrings(QStringLiteral("{folder}"), dir.path());
 
-    {
-        // Asked for writing: the VFS still opens the evidence read-only.
-        const Connection db = openThroughVfs(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        QCOMPARE(sqlite3_db_readonly(db.get(), "main"), 1);
-        QCOMPARE(rowsOf(db.get(), sql.arg(dir.path())), QStringList{error.arg(dir.path())});
-        QCOMPARE(folderState(dir.path()), before);
+    QString opened = path;
+    QStringList watched{dir.path(), temporary.path()};
+    if (opening == Opening::ThroughLink) {
+        opened = linkDir.filePath(QStringLiteral("evidence.db"));
+        QVERIFY(QFile::link(path, opened));
+        watched << linkDir.path();
     }
-    QCOMPARE(folderState(dir.path()), before);
+    std::optional<ReadOnlyFolder> readOnly;
+    if (opening == Opening::FromReadOnlyFolder)
+        readOnly.emplace(dir.path());
+    const int flags =
+        opening == Opening::AskingToWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    const QStringList before = stateOf(watched);
+    const QStringList entriesBefore = entriesOf(watched);
+
+    QByteArray presented;
+    QStringList shown;
+    QStringList entriesWhileReading = entriesBefore; // the first listing that differs, once one does
+    {
+        const TemporaryFolder redirected(temporary.path());
+        const Connection db = openThroughVfs(opened, flags);
+        QCOMPARE(sqlite3_db_readonly(db.get(), "main"), 1);
+        presented = presentedContent(db.get());
+        shown = rowsOf(db.get(), sql, [&] {
+            if (entriesWhileReading == entriesBefore)
+                entriesWhileReading = entriesOf(watched);
+        });
+        QCOMPARE(entriesWhileReading, entriesBefore);
+        QCOMPARE(stateOf(watched), before);
+    }
+    QCOMPARE(stateOf(watched), before);
+
+    if (!expected.likeSqliteOnACopy) {
+        QCOMPARE(shown, expected.rows);
+        return;
+    }
+    const SqliteRead sqlite = sqliteReadOfACopy(path, sql);
+    QCOMPARE(sqlite.content != asLeft, expected.sqliteRollsBack);
+    QCOMPARE(presented.size(), sqlite.content.size());
+    QVERIFY2(presented == sqlite.content, "the bytes read through the VFS differ from SQLite's rollback");
+    QCOMPARE(shown, sqlite.rows);
 }
 
 void EvidenceVfsTest::missingDatabaseIsNotCreated()
@@ -800,33 +800,6 @@ void EvidenceVfsTest::sideFilesAreNeverCreated()
         file->pMethods->xClose(file);
     }
     QCOMPARE(folderState(dir.path()), before);
-}
-
-void EvidenceVfsTest::sideFileThatIsNoRegularFileIsNotRead_data()
-{
-    QTest::addColumn<QString>("suffix");
-
-    QTest::newRow("FIFO in place of the -wal") << "-wal";
-    QTest::newRow("FIFO in place of the -journal") << "-journal";
-}
-
-void EvidenceVfsTest::sideFileThatIsNoRegularFileIsNotRead()
-{
-    QFETCH(QString, suffix);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("evidence.db"));
-    writeRollbackDatabase(path);
-    // Opening a FIFO for reading blocks until a writer comes, so the folder is compared by name only.
-    QCOMPARE(::mkfifo(QFile::encodeName(path + suffix).constData(), 0644), 0);
-    const QStringList before =
-        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-
-    {
-        const Connection db = openThroughVfs(path);
-        QCOMPARE(rowsOf(db.get(), processNames), (QStringList{"a", "b"}));
-    }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 QTEST_GUILESS_MAIN(EvidenceVfsTest)

@@ -202,25 +202,47 @@ void IconSetTest::pngIsEightBitRgba()
 
 void IconSetTest::nearMissNameResolvesToNothing_data()
 {
+    // Each near miss beside the name it misses, which must resolve in the same row: otherwise a
+    // collection that resolves no name at all would pass.
     QTest::addColumn<QString>("name");
-    QTest::newRow("hyphen added before 24") << "icons8-circle-green-24.png";
-    QTest::newRow("hyphen removed before 24") << "icons8-circle-red24.png";
-    QTest::newRow("space removed") << "icons8-windows-client-48 -Copy.png";
-    QTest::newRow("both spaces removed") << "icons8-windows-client-48-Copy.png";
-    QTest::newRow("copy in lower case") << "icons8-windows-client-48 - copy.png";
-    QTest::newRow("capital letter") << "Mainicon.png";
-    QTest::newRow("upper-case extension") << "mainicon.PNG";
-    QTest::newRow("jet in lower case") << "f35-jsf.png";
-    QTest::newRow("underscore for hyphen") << "icons8-remote-desktop-login-48.png";
-    QTest::newRow("second copy without underscore") << "icons8-task-planning-48-2.png";
-    QTest::newRow("icon as png") << "thunderbird.png";
-    QTest::newRow("unnamed splash image") << "splash.png";
-    QTest::newRow("unnamed magnifier image") << "icons8-magnifier-48.png";
+    QTest::addColumn<QString>("resolving");
+    QTest::newRow("hyphen added before 24") << "icons8-circle-green-24.png"
+                                            << "icons8-circle-green24.png";
+    QTest::newRow("hyphen removed before 24") << "icons8-circle-red24.png"
+                                              << "icons8-circle-red-24.png";
+    QTest::newRow("space removed") << "icons8-windows-client-48 -Copy.png"
+                                   << "icons8-windows-client-48 - Copy.png";
+    QTest::newRow("both spaces removed") << "icons8-windows-client-48-Copy.png"
+                                         << "icons8-windows-client-48 - Copy.png";
+    QTest::newRow("copy in lower case") << "icons8-windows-client-48 - copy.png"
+                                        << "icons8-windows-client-48 - Copy.png";
+    QTest::newRow("capital letter") << "Mainicon.png"
+                                    << "mainicon.png";
+    QTest::newRow("upper-case extension") << "mainicon.PNG"
+                                          << "mainicon.png";
+    QTest::newRow("jet in lower case") << "f35-jsf.png"
+                                       << "F35-JSF.png";
+    QTest::newRow("underscore for hyphen") << "icons8-remote-desktop-login-48.png"
+                                           << "icons8-remote-desktop_login-48.png";
+    QTest::newRow("second copy without underscore") << "icons8-task-planning-48-2.png"
+                                                    << "icons8-task-planning-48_2.png";
+    QTest::newRow("icon as png") << "thunderbird.png"
+                                 << "thunderbird.ico";
+    // Images nothing in the viewer names stay out of the collection; beside each, one the viewer names.
+    QTest::newRow("unnamed splash image") << "splash.png"
+                                          << "mainicon.png";
+    QTest::newRow("unnamed magnifier image") << "icons8-magnifier-48.png"
+                                             << "icons8-virus-48.png";
 }
 
 void IconSetTest::nearMissNameResolvesToNothing()
 {
     QFETCH(QString, name);
+    QFETCH(QString, resolving);
+    const QString resolvingPath = kPrefix + resolving;
+    QVERIFY2(QFile::exists(resolvingPath), qPrintable(resolvingPath));
+    QVERIFY2(!QImage(resolvingPath).isNull(), qPrintable(resolvingPath));
+
     const QString path = kPrefix + name;
     QVERIFY2(!QFile::exists(path), qPrintable(path));
     QVERIFY(QImage(path).isNull());

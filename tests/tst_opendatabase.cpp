@@ -9,11 +9,16 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <grp.h>
 #include <sqlite3.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +69,31 @@ QStringList visibleWidgets(const MainWindow &window)
 
 const QStringList allFive{"spinBox", "filterLine", "dockWidget_tables", "dockWidget_notes", "dockWidget_markpoint"};
 
+// The user that a case needing file permissions to deny something runs as when the suite runs as
+// root, whom they deny nothing: nobody.
+constexpr uid_t unprivilegedUser = 65534;
+constexpr gid_t unprivilegedGroup = 65534;
+// The exit status of a child that could not switch to that user, after it said why.
+constexpr int couldNotSwitch = 125;
+constexpr std::string_view couldNotSwitchSaid = "could not switch to the unprivileged user: ";
+
+// Writes couldNotSwitchSaid, the call that failed and its errno to standard error, by calls that
+// are safe between fork and exec.
+void sayWhySwitchFailed(const char *call, int error)
+{
+    char digits[16];
+    std::size_t first = sizeof digits;
+    do {
+        digits[--first] = char('0' + error % 10);
+        error /= 10;
+    } while (error > 0 && first > 0);
+    for (const std::string_view part :
+         {couldNotSwitchSaid, std::string_view(call), std::string_view(" "),
+          std::string_view(digits + first, sizeof digits - first), std::string_view("\n")})
+        if (::write(STDERR_FILENO, part.data(), part.size()) < 0)
+            return;
+}
+
 } // namespace
 
 class OpenDatabaseTest : public QObject
@@ -95,6 +125,7 @@ private slots:
 
 private:
     void open(MainWindow &window, const QString &path);
+    void runAgainAsUnprivilegedUser();
     QTemporaryDir m_dir;
 };
 
@@ -103,6 +134,67 @@ void OpenDatabaseTest::open(MainWindow &window, const QString &path)
     ModalAnswerer answers({chooseFile(path)});
     window.ui.actionAdd_database->trigger();
     QVERIFY(answers.allAnswered());
+}
+
+// Runs the current case again in a child of this program that gives up root for an unprivileged
+// user before exec, with a temporary folder and home of that user's own.
+void OpenDatabaseTest::runAgainAsUnprivilegedUser()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(::chown(QFile::encodeName(home.path()).constData(), unprivilegedUser, unprivilegedGroup), 0);
+    // Started through a descriptor opened while still root (and left open across exec), the program
+    // runs even where a folder above it is closed to that user, as in a checkout under /root.
+    const int program = ::open(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(), O_RDONLY);
+    QVERIFY2(program >= 0, qPrintable(qt_error_string(errno)));
+    const auto closeProgram = qScopeGuard([program] { ::close(program); });
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("TMPDIR"), home.path());
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(home.path());
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0)
+            sayWhySwitchFailed("setgroups", errno);
+        else if (::setgid(unprivilegedGroup) != 0)
+            sayWhySwitchFailed("setgid", errno);
+        else if (::setuid(unprivilegedUser) != 0)
+            sayWhySwitchFailed("setuid", errno);
+        else
+            return;
+        ::_exit(couldNotSwitch);
+    });
+    const QString testCase = QStringLiteral("%1:%2").arg(QTest::currentTestFunction(), QTest::currentDataTag());
+    const QString asUser = QStringLiteral("%1 as user %2").arg(testCase).arg(unprivilegedUser);
+    child.start(QStringLiteral("/proc/self/fd/%1").arg(program), {testCase});
+    QVERIFY2(child.waitForStarted(), qPrintable(asUser + QStringLiteral(": ") + child.errorString()));
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        QFAIL(qPrintable(asUser + QStringLiteral(" did not finish within a minute")));
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == couldNotSwitch) {
+        const qsizetype said = output.indexOf(QLatin1String(couldNotSwitchSaid));
+        QVERIFY2(said >= 0, qPrintable(output));
+        const QStringList callAndError =
+            output.mid(said + qsizetype(couldNotSwitchSaid.size())).section(u'\n', 0, 0).split(u' ');
+        QCOMPARE(callAndError.size(), 2);
+        QSKIP(qPrintable(QStringLiteral("no unprivileged user to run as: switching to user %1, %2 failed: %3")
+                             .arg(unprivilegedUser)
+                             .arg(callAndError[0], qt_error_string(callAndError[1].toInt()))));
+    }
+    const QString passed =
+        QStringLiteral("PASS   : %1::%2(%3)")
+            .arg(QLatin1String(metaObject()->className()), QTest::currentTestFunction(), QTest::currentDataTag());
+    // From the child's first failure on, where it has one: the start of its output says nothing.
+    const qsizetype failure = output.indexOf(QLatin1String("FAIL!"));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(passed),
+             qPrintable(asUser + QStringLiteral(":\n") + output.mid(std::max<qsizetype>(failure, 0))));
 }
 
 void OpenDatabaseTest::cancellingFirstOpenChangesNothing()
@@ -428,10 +520,21 @@ void OpenDatabaseTest::refusalNamesFileAndReason()
     QFETCH(QString, layout);
     QFETCH(QString, said);
     QFETCH(bool, deniedByPermissions);
-    if (deniedByPermissions && ::geteuid() == 0)
-        QSKIP("file permissions deny nothing to root");
+    if (deniedByPermissions && ::geteuid() == 0) {
+        // File permissions deny root nothing.
+        runAgainAsUnprivilegedUser();
+        return;
+    }
 
     QTemporaryDir dir;
+    // QTemporaryDir cannot remove what it cannot name: a folder whose name is not UTF-8.
+    QByteArray undecodableFolder;
+    const auto removeUndecodable = qScopeGuard([&undecodableFolder] {
+        if (!undecodableFolder.isEmpty()) {
+            ::unlink((undecodableFolder + "/case.db").constData());
+            ::rmdir(undecodableFolder.constData());
+        }
+    });
     QString path = dir.filePath(QStringLiteral("case.db"));
     if (layout == u"directory") {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("case.db")));
@@ -444,6 +547,7 @@ void OpenDatabaseTest::refusalNamesFileAndReason()
     } else if (layout == u"not UTF-8") {
         const QByteArray folder = QFile::encodeName(dir.path()) + "/case-\xff\xfe";
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        undecodableFolder = folder;
         QVERIFY(execSql(QStringLiteral("%1/x.db").arg(dir.path()), caseA));
         QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("x.db"))).constData(),
                           (folder + "/case.db").constData()),

@@ -94,8 +94,9 @@ QString refusalAfterOpening(const QString &databasePath, const QString &reason)
         {};
         if (::lstat(QFile::encodeName(side).constData(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;
+        // SQLite's reason for it only says that a file could not be opened.
         if (const QString why = unreadable(side); !why.isEmpty())
-            return QStringLiteral("%1 (%2)").arg(why, reason);
+            return why;
     }
     return reason;
 }
