@@ -108,6 +108,11 @@ bool isTokenCharacter(char32_t codePoint)
     return QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint);
 }
 
+bool continuesToken(char32_t codePoint)
+{
+    return codePoint == '-' || codePoint == '_' || isTokenCharacter(codePoint);
+}
+
 qsizetype findToken(QStringView text, QStringView indicator)
 {
     if (indicator.isEmpty())
@@ -116,9 +121,9 @@ qsizetype findToken(QStringView text, QStringView indicator)
     const bool tokenEnd = isTokenCharacter(codePointBefore(indicator, indicator.size()));
     for (qsizetype at = text.indexOf(indicator); at >= 0; at = text.indexOf(indicator, at + 1)) {
         const qsizetype end = at + indicator.size();
-        if (tokenStart && at > 0 && isTokenCharacter(codePointBefore(text, at)))
+        if (tokenStart && at > 0 && continuesToken(codePointBefore(text, at)))
             continue;
-        if (tokenEnd && end < text.size() && isTokenCharacter(codePointOf(text, end)))
+        if (tokenEnd && end < text.size() && continuesToken(codePointOf(text, end)))
             continue;
         return at;
     }
@@ -453,9 +458,9 @@ void IndicatorMatcher::checkCandidates(QByteArrayView cellUtf8)
                    != QByteArrayView(m_tails.constData() + output.tailBegin, output.tailLength))
             continue;
         const qsizetype start = candidate.end - output.headLength;
-        if (output.tokenStart && start > 0 && isTokenCharacter(codePointBefore(lowered, start)))
+        if (output.tokenStart && start > 0 && continuesToken(codePointBefore(lowered, start)))
             continue;
-        if (output.tokenEnd && end < lowered.size() && isTokenCharacter(codePointAt(lowered, end)))
+        if (output.tokenEnd && end < lowered.size() && continuesToken(codePointAt(lowered, end)))
             continue;
         stamp = m_scanStamp;
         m_found.push_back(output.indicator);
