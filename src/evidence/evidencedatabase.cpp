@@ -51,6 +51,11 @@ int onProgress(void *context) noexcept
     return running->stopped ? 1 : 0;
 }
 
+ReadFailure stoppedRead()
+{
+    return ReadFailure(QStringLiteral("the read was stopped"));
+}
+
 // Often enough that a statement of few but costly steps still reaches the handler.
 constexpr int progressSteps = 100;
 
@@ -90,6 +95,13 @@ public:
 
     void rowRead() { ++m_running.rows; }
     bool stopped() const { return m_running.stopped; }
+    // A statement of few rows ends before SQLite's handler first runs: a batch of many such
+    // statements is watched at their starts and ends instead.
+    bool keepReading()
+    {
+        m_running.stopped = m_running.watcher && !m_running.watcher->keepReading(m_running.rows);
+        return !m_running.stopped;
+    }
 
 private:
     sqlite3 *m_db;
@@ -245,6 +257,8 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
     }
 
     WatchedStatement watched(db, m_watcher);
+    if (!watched.keepReading())
+        throw stoppedRead();
     RowCells cells(raw);
     for (;;) {
         int rc;
@@ -258,7 +272,7 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
             // What the evidence looked like when SQLite failed is the first thing to tell.
             m_database->checkUnchanged();
             if (watched.stopped())
-                throw ReadFailure(QStringLiteral("the read was stopped"));
+                throw stoppedRead();
             const int primary = rc & 0xff;
             const auto cause = primary == SQLITE_CORRUPT || primary == SQLITE_TOOBIG ? ReadFailure::Cause::unreadableRow
                                                                                      : ReadFailure::Cause::other;
@@ -270,6 +284,8 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
             break;
     }
     m_database->checkUnchanged();
+    // Every row is read: a Cancel seen now stops the batch's next statement, not this one.
+    watched.keepReading();
 }
 
 QList<Row> EvidenceCursor::fetchAll(const QString &sql, const QStringList &parameters)
