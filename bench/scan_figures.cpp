@@ -5,11 +5,13 @@
 #include "scan_figures.h"
 
 #include "databasescan.h"
+#include "databasescanwindow.h"
 #include "indicatormatcher.h"
 #include "mainwindow.h"
 #include "rawread.h"
 #include "readprogress.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -226,10 +228,13 @@ void benchScan(const QString &path)
     print(rows, "sweep_few", sweepFew, sweepFew / floor);
     print(rows, "sweep", sweepMany, sweepMany / floor);
 
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--scan-list")});
-    child.waitForFinished(-1);
+    for (const QStringList &arguments : {QStringList{QStringLiteral("--scan-list")},
+                                         QStringList{QStringLiteral("--scan-results"), path}}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        child.waitForFinished(-1);
+    }
 }
 
 namespace {
@@ -303,4 +308,79 @@ void benchScanList()
     std::printf("bench scan list kept %.1f %.2f\n", keptMb, keptMb / listMb);
     std::printf("bench scan list cells %.1f %.2f\n", cellsMs, cellsMs / buildMs);
     std::fflush(stdout);
+}
+
+namespace {
+
+// Files and a domain that fill the demo case, as a list that names what every machine runs: 2.6
+// hits a row of Process.
+const QStringList commonIndicators = {"ntdll.dll", "kernel32.dll", "example.net", "chrome.exe", "explorer.exe"};
+
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+void benchScanResults(const QString &path)
+{
+    const qint64 rows = processRows(path);
+    MainWindow window;
+    window.setFailureSink([](const QString &message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
+    window.resize(1050, 724);
+    window.show();
+    window.openEvidence(path);
+    QApplication::processEvents();
+
+    const qint64 before = statusKb("VmRSS:");
+    resetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    ScanResult result = *sweepDatabase(window.cursor(), window.readProgress(), {commonIndicators, 0, {}});
+    const double sweepMs = elapsedMs(timer);
+    const qint64 sweepPeakKb = statusKb("VmHWM:") - before;
+    const qint64 hits = result.matches.size();
+    QList<qsizetype> perIndicator = hitsPerIndicator(result);
+    const int busiest = int(std::max_element(perIndicator.cbegin(), perIndicator.cend()) - perIndicator.cbegin());
+
+    // From the sweep's end to the results' first paint.
+    timer.restart();
+    auto *results = new DatabaseScanWindow(window, std::move(result));
+    results->show();
+    QApplication::processEvents();
+    results->ui.resultsTree->viewport()->repaint();
+    const double resultsMs = elapsedMs(timer);
+    const qint64 peakKb = statusKb("VmHWM:") - before;
+
+    const auto timed = [](const std::function<void()> &step, QWidget *painted) {
+        QElapsedTimer clock;
+        clock.start();
+        step();
+        QApplication::processEvents();
+        painted->repaint();
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    QAbstractItemModel *indicators = results->ui.indicatorsTree->model();
+    const double narrowMs = timed([&] { results->openIndicator(indicators->index(busiest, 0)); },
+                                  results->ui.resultsTree->viewport());
+    const double allMs = timed([&] { results->showAllHits(); }, results->ui.resultsTree->viewport());
+    for (int i = 0; i < commonIndicators.size(); ++i)
+        std::fprintf(stderr, "scan results: %s %lld\n", qPrintable(commonIndicators[i]), qlonglong(perIndicator[i]));
+    std::fprintf(stderr, "scan results: %lld hits of %lld indicators (%lld of the busiest); sweep peak %lld MB, "
+                         "with the results window %lld MB\n",
+                 hits, qlonglong(commonIndicators.size()), qlonglong(perIndicator.value(busiest)),
+                 sweepPeakKb / 1024, peakKb / 1024);
+    print(rows, "results", resultsMs, resultsMs / sweepMs);
+    print(rows, "results_narrow", narrowMs, narrowMs / resultsMs);
+    print(rows, "results_all", allMs, allMs / resultsMs);
+    print(rows, "results_memory", double(peakKb) / 1024.0, hits > 0 ? double(peakKb) * 1024.0 / double(hits) : 0.0);
+    delete results;
 }
