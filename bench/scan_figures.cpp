@@ -10,6 +10,7 @@
 #include "mainwindow.h"
 #include "rawread.h"
 #include "readprogress.h"
+#include "sidefile.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -242,16 +244,30 @@ namespace {
 constexpr int feedHashes = 1000000;
 constexpr int feedCells = 100000;
 
-// Counts the build's looks at Cancel, which never comes.
+// Counts the looks at Cancel, which never comes, and the longest time without one: the progress
+// dialog can show no sooner than that.
 class CountingBatch : public UnwatchedReadBatch
 {
 public:
-    bool keepWorking(qint64, qint64) override
+    CountingBatch() { m_sinceLook.start(); }
+
+    bool keepWorking(qint64 done, qint64 total) override
     {
         ++looks;
+        const double quiet = double(m_sinceLook.nsecsElapsed()) / 1e6;
+        if (quiet > longestQuietMs) {
+            longestQuietMs = quiet;
+            quietEndedIn = QStringLiteral("%1 at %2 of %3").arg(subject()).arg(done).arg(total);
+        }
+        m_sinceLook.restart();
         return true;
     }
     qint64 looks = 0;
+    double longestQuietMs = 0;
+    QString quietEndedIn;
+
+private:
+    QElapsedTimer m_sinceLook;
 };
 
 } // namespace
@@ -281,14 +297,26 @@ void benchScanList()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+    // As the Tools menu runs it: the file read, then the list and its matcher under one batch.
+    QTemporaryDir folder;
+    const QString listPath = folder.filePath(QStringLiteral("feed.txt"));
+    {
+        QFile file(listPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(feed) != feed.size())
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(listPath));
+    }
     CountingBatch batch;
     QElapsedTimer timer;
     timer.start();
-    const std::optional<IndicatorList> list = parseIndicatorList(feed, batch);
+    const std::optional<IndicatorList> list = parseIndicatorList(readSideFile(listPath, feed.size()), batch);
     const double readMs = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
-    std::optional<IndicatorMatcher> matcher =
-        IndicatorMatcher::build(list->indicators, [&batch](qint64 done, qint64 total) { return batch.keepWorking(done, total); });
+    std::optional<IndicatorMatcher> matcher;
+    {
+        const ReadSubject subject(batch, QStringLiteral("the matcher's build"));
+        matcher = IndicatorMatcher::build(list->indicators,
+                                          [&batch](qint64 done, qint64 total) { return batch.keepWorking(done, total); });
+    }
     const double buildMs = double(timer.nsecsElapsed()) / 1e6;
     const double addedMb = double(statusKb("VmHWM:") - before) / 1024.0;
     const double listMb = double(feed.size()) / 1024.0 / 1024.0;
@@ -300,9 +328,13 @@ void benchScanList()
         matcher->forEachMatch(cell, [&found](int) { ++found; });
     const double cellsMs = double(timer.nsecsElapsed()) / 1e6;
 
-    std::fprintf(stderr, "scan list: %lld indicators, %lld states, %lld looks at Cancel, %lld of %d cells matched\n",
-                 qlonglong(list->indicators.size()), qlonglong(matcher->stateCount()), batch.looks, found, feedCells);
+    std::fprintf(stderr,
+                 "scan list: %lld indicators, %lld states, %lld looks at Cancel, the longest time without one ending "
+                 "in %s; %lld of %d cells matched\n",
+                 qlonglong(list->indicators.size()), qlonglong(matcher->stateCount()), batch.looks,
+                 qPrintable(batch.quietEndedIn), found, feedCells);
     std::printf("bench scan list read %.1f %.2f\n", readMs, 1.0);
+    std::printf("bench scan list quiet %.1f %.2f\n", batch.longestQuietMs, batch.longestQuietMs / (readMs + buildMs));
     std::printf("bench scan list build %.1f %.2f\n", buildMs, buildMs / readMs);
     std::printf("bench scan list memory %.1f %.2f\n", addedMb, addedMb / listMb);
     std::printf("bench scan list kept %.1f %.2f\n", keptMb, keptMb / listMb);

@@ -286,6 +286,8 @@ private slots:
     void zerosOnBothSidesRefused();
     void parseStops();
     void buildStops();
+    void longStepsTellHowFarTheyAre_data();
+    void longStepsTellHowFarTheyAre();
     void matcherEdges_data();
     void matcherEdges();
     void everyCodePointLowerCased();
@@ -400,6 +402,48 @@ void IndicatorsTest::buildStops()
             hashes, [&cancelling](qint64 done, qint64 total) { return cancelling.keepWorking(done, total); }));
         QCOMPARE(cancelling.steps.size(), cancelAt);
     }
+}
+
+void IndicatorsTest::longStepsTellHowFarTheyAre_data()
+{
+    QTest::addColumn<QString>("step"); // "read" a list file, or "build" a matcher for its indicators
+    QTest::addColumn<QByteArray>("list");
+
+    // Each hash twice, the second in capitals, so that leaving out duplicates has work to do.
+    QString text;
+    for (const QString &hash : manyHashes(40000))
+        text += hash + QStringLiteral("\r\n") + hash.toUpper() + QStringLiteral("\r\n");
+    QTest::newRow("reading UTF-8") << "read" << text.toUtf8();
+    QTest::newRow("reading UTF-16 with a byte-order mark") << "read" << utf16WithMark(text, QStringConverter::Utf16LE);
+    QTest::newRow("reading UTF-16 without one") << "read" << utf16WithoutMark(text, QStringConverter::Utf16BE);
+    QTest::newRow("building the matcher") << "build" << text.toUtf8();
+}
+
+void IndicatorsTest::longStepsTellHowFarTheyAre()
+{
+    QFETCH(QString, step);
+    QFETCH(QByteArray, list);
+
+    // The progress dialog can show no sooner than the first word of a step, nor answer Cancel
+    // between two: every part of the work tells how far it is, up to its end.
+    StepRecorder watching;
+    if (step == u"read") {
+        QVERIFY(parseIndicatorList(list, watching));
+    } else {
+        const IndicatorTexts indicators = parseIndicatorList(list).indicators;
+        QVERIFY(IndicatorMatcher::build(
+            indicators, [&watching](qint64 done, qint64 total) { return watching.keepWorking(done, total); }));
+    }
+    QVERIFY(!watching.steps.isEmpty());
+    QVERIFY(stepsGrow(watching.steps));
+    const qint64 total = watching.steps.first().second;
+    qint64 told = 0;
+    for (const auto &[done, whole] : std::as_const(watching.steps)) {
+        QCOMPARE(whole, total);
+        QVERIFY2(done - told <= total / 8, qPrintable(QStringLiteral("%1 to %2 of %3").arg(told).arg(done).arg(total)));
+        told = done;
+    }
+    QCOMPARE(told, total);
 }
 
 void IndicatorsTest::tokenRule_data()

@@ -1,5 +1,7 @@
 #include "indicatormatcher.h"
 
+#include "steppedwork.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -160,18 +162,16 @@ std::optional<IndicatorMatcher> IndicatorMatcher::build(const IndicatorTexts &in
 bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseStates, const KeepGoing &keepGoing)
 {
     m_indicatorCount = int(indicators.size());
-    // Four steps of about equal cost, each told in its quarter of the whole.
-    constexpr qint64 stepScale = 1 << 20;
-    const auto keepGoingAt = [&keepGoing](int step, qint64 done, qint64 total) {
-        return !keepGoing || keepGoing(step * stepScale + done * stepScale / std::max<qint64>(total, 1), 4 * stepScale);
-    };
+    // Steps of about equal cost, each told in its share of the whole.
+    enum Step { lowerCasing, sorting, trieBuilding, numbering, linking, steps };
+    const StepProgress progress(keepGoing, steps);
 
     // Every indicator lower-cased into one buffer: a QByteArray apiece would cost several times the list.
     QByteArray folded;
     std::vector<Pattern> patterns;
     patterns.reserve(std::size_t(indicators.size()));
     for (int i = 0; i < m_indicatorCount; ++i) {
-        if (i % progressEvery == 0 && !keepGoingAt(0, i, m_indicatorCount))
+        if (i % progressEvery == 0 && !progress.at(lowerCasing, i, m_indicatorCount))
             return false;
         const QByteArrayView utf8 = indicators.utf8(i);
         // Cell text is valid UTF-8, so an indicator that is not matches nothing.
@@ -199,11 +199,11 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     };
 
     // Sorted patterns meet a node's children in byte order, so the trie grows by appending children.
-    std::sort(patterns.begin(), patterns.end(), [&](const Pattern &a, const Pattern &b) {
+    const auto byBytesThenIndicator = [&](const Pattern &a, const Pattern &b) {
         const int c = bytesOfPattern(a).compare(bytesOfPattern(b));
         return c != 0 ? c < 0 : a.indicator < b.indicator;
-    });
-    if (!keepGoingAt(1, 0, 1))
+    };
+    if (!sortInSteps(patterns, byBytesThenIndicator, progress.step(sorting)))
         return false;
     // The automaton holds a pattern as far as it differs from its neighbours in sorted order (and so
     // from every other), a few bytes more so that few heads are found in vain; the tail is compared.
@@ -259,7 +259,7 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     std::vector<std::pair<uint32_t, uint32_t>> terminals; // (node, pattern)
     terminals.reserve(patterns.size());
     for (uint32_t pattern = 0; pattern < patterns.size(); ++pattern) {
-        if (pattern % progressEvery == 0 && !keepGoingAt(1, pattern, qint64(patterns.size())))
+        if (pattern % progressEvery == 0 && !progress.at(trieBuilding, pattern, qint64(patterns.size())))
             return false;
         uint32_t node = 0;
         for (const char byte : bytesOfPattern(patterns[pattern]).first(headLength[pattern])) {
@@ -291,7 +291,7 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     order.push_back(0);
     std::vector<uint32_t> stateOfNode(stateCount);
     for (std::size_t state = 0; state < order.size(); ++state) {
-        if (state % progressEvery == 0 && !keepGoingAt(2, qint64(state), qint64(stateCount)))
+        if (state % progressEvery == 0 && !progress.at(numbering, qint64(state), qint64(stateCount)))
             return false;
         const uint32_t node = order[state];
         stateOfNode[node] = uint32_t(state);
@@ -339,7 +339,8 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
         }
     };
     for (uint32_t state = 0; state < stateCount; ++state) {
-        if (state % progressEvery == 0 && !keepGoingAt(3, state, qint64(stateCount)))
+        // The links take most of this step, the report slots below the rest.
+        if (state % progressEvery == 0 && !progress.at(linking, state, 2 * qint64(stateCount)))
             return false;
         const State s = m_states[state];
         for (uint32_t child = s.firstChild; child < s.firstChild + s.childCount; ++child) {
@@ -374,6 +375,8 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     auto terminal = terminals.cbegin();
     // A slot's dictionary link leads to a shallower state, which has the smaller slot: its chain is known.
     for (uint32_t state = 0; state < stateCount; ++state) {
+        if (state % progressEvery == 0 && !progress.at(linking, stateCount + qint64(state), 2 * qint64(stateCount)))
+            return false;
         const uint32_t slot = m_states[state].reportSlot;
         if (slot == noSlot)
             continue;
@@ -398,7 +401,7 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
         m_slotCertainChain[slot] = certain;
         m_slotOutputBegin[slot + 1] = uint32_t(m_slotOutputs.size());
     }
-    return true;
+    return progress.finished();
 }
 
 std::span<const int> IndicatorMatcher::matchesIn(QByteArrayView cellUtf8)
