@@ -725,8 +725,12 @@ void DatabaseScanTest::indicatorsListAndNarrowing()
         QCOMPARE(window.ui.resultsLabel->text(), QStringLiteral("Hits (8)"));
         QVERIFY(!window.ui.showAllButton->isEnabled());
 
+        // Widths the analyst gave the columns stay through narrowing.
+        QHeaderView *header = window.ui.resultsTree->header();
+        header->resizeSection(1, 177);
         emit window.ui.indicatorsTree->doubleClicked(indicators->index(3, 0));
         QCOMPARE(shownIndicators(), QStringList(4, QStringLiteral("mallory")));
+        QCOMPARE(header->sectionSize(1), 177);
         QCOMPARE(window.ui.resultsLabel->text(), QStringLiteral("Hits of mallory (4)"));
         QVERIFY(window.ui.showAllButton->isEnabled());
 

@@ -22,7 +22,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 namespace {
 
@@ -226,14 +226,16 @@ void DatabaseScanWindow::copyResults()
 
 void DatabaseScanWindow::copySelectedRows()
 {
-    // The selected rows, or the current one where none is.
-    std::set<int> rows;
+    // The selected rows in list order, or the current one where none is.
+    std::vector<int> rows;
     for (const QItemSelectionRange &range : ui.resultsTree->selectionModel()->selection()) {
         for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.insert(row);
+            rows.push_back(row);
     }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     if (rows.empty() && ui.resultsTree->currentIndex().isValid())
-        rows.insert(ui.resultsTree->currentIndex().row());
+        rows.push_back(ui.resultsTree->currentIndex().row());
     if (!rows.empty())
-        QGuiApplication::clipboard()->setText(m_results->rowsAsText(std::vector<int>(rows.cbegin(), rows.cend())));
+        QGuiApplication::clipboard()->setText(m_results->rowsAsText(rows));
 }
