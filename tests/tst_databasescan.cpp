@@ -246,6 +246,9 @@ private:
     QString writeList(const QByteArray &bytes);
     // Runs the scan with this list, then hands the results window to `inWindow` and closes it.
     void scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inWindow);
+    // Runs the scan with this list and presses Cancel once the progress dialog shows, after the
+    // short reads before the sweep: the results window then, if any.
+    DatabaseScanWindow *scanUntilCancel(const QString &listPath, QString *progressLabel);
 
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -307,6 +310,21 @@ void DatabaseScanTest::scan(const QString &listPath, const std::function<void(Da
         window->close();
     deleteClosedWindows();
     QVERIFY(!window);
+}
+
+DatabaseScanWindow *DatabaseScanTest::scanUntilCancel(const QString &listPath, QString *progressLabel)
+{
+    ModalAnswerer answers({chooseFile(listPath), [progressLabel](QWidget *window) {
+                               auto *progress = qobject_cast<QProgressDialog *>(window);
+                               QVERIFY2(progress, "expected the progress dialog");
+                               *progressLabel = progress->labelText();
+                               progress->cancel();
+                           }});
+    m_window->readProgress().setQuietMs(dialogAfterShortReadsMs);
+    m_window->ui.actionScan_hash->trigger();
+    if (!answers.allAnswered())
+        return nullptr;
+    return resultsWindow();
 }
 
 void DatabaseScanTest::resultsOfTheCase()
@@ -652,22 +670,10 @@ void DatabaseScanTest::cancelStopsLongSweep()
                               "create table After(v); insert into After values ('mallory');"));
 
     QString progressLabel;
-    QString summary;
-    QList<QStringList> rows;
-    ModalAnswerer answers({chooseFile(writeList("mallory\n77777\n")),
-                           [&progressLabel](QWidget *window) {
-                               auto *progress = qobject_cast<QProgressDialog *>(window);
-                               QVERIFY2(progress, "expected the progress dialog");
-                               progressLabel = progress->labelText();
-                               progress->cancel();
-                           }});
-    m_window->readProgress().setQuietMs(dialogAfterShortReadsMs);
-    m_window->ui.actionScan_hash->trigger();
-    QVERIFY(answers.allAnswered());
-    DatabaseScanWindow *dialog = resultsWindow();
+    DatabaseScanWindow *dialog = scanUntilCancel(writeList("mallory\n77777\n"), &progressLabel);
     QVERIFY2(dialog, "expected the Database Scan window");
-    summary = dialog->ui.summaryLabel->text();
-    rows = hitRows(*dialog);
+    const QString summary = dialog->ui.summaryLabel->text();
+    const QList<QStringList> rows = hitRows(*dialog);
     dialog->close();
 
     QVERIFY2(progressLabel.startsWith(QStringLiteral("Reading Endless…")), qPrintable(progressLabel));
@@ -907,16 +913,7 @@ void DatabaseScanTest::cancelAmongManySmallTables()
                  .arg(tables - 1));
 
     QString progressLabel;
-    ModalAnswerer answers({chooseFile(writeList("mallory\n")), [&progressLabel](QWidget *window) {
-                               auto *progress = qobject_cast<QProgressDialog *>(window);
-                               QVERIFY2(progress, "expected the progress dialog");
-                               progressLabel = progress->labelText();
-                               progress->cancel();
-                           }});
-    m_window->readProgress().setQuietMs(dialogAfterShortReadsMs);
-    m_window->ui.actionScan_hash->trigger();
-    QVERIFY(answers.allAnswered());
-    DatabaseScanWindow *dialog = resultsWindow();
+    DatabaseScanWindow *dialog = scanUntilCancel(writeList("mallory\n"), &progressLabel);
     QVERIFY2(dialog, "expected the Database Scan window");
     const QString summary = dialog->ui.summaryLabel->text();
     const qsizetype hits = dialog->results().rowCount();
