@@ -406,9 +406,9 @@ void benchScanResults(const QString &path)
     const double allMs = timed([&] { results->showAllHits(); }, results->ui.resultsTree->viewport());
     for (int i = 0; i < commonIndicators.size(); ++i)
         std::fprintf(stderr, "scan results: %s %lld\n", qPrintable(commonIndicators[i]), qlonglong(perIndicator[i]));
-    std::fprintf(stderr, "scan results: %lld hits of %lld indicators (%lld of the busiest); sweep peak %lld MB, "
+    std::fprintf(stderr, "scan results: %lld hits of %lld indicators (%lld of the busiest) in %.0f ms; sweep peak %lld MB, "
                          "with the results window %lld MB\n",
-                 hits, qlonglong(commonIndicators.size()), qlonglong(perIndicator.value(busiest)),
+                 hits, qlonglong(commonIndicators.size()), qlonglong(perIndicator.value(busiest)), sweepMs,
                  sweepPeakKb / 1024, peakKb / 1024);
     print(rows, "results", resultsMs, resultsMs / sweepMs);
     print(rows, "results_narrow", narrowMs, narrowMs / resultsMs);

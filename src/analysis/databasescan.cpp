@@ -268,13 +268,14 @@ QString excerptAroundMatch(const QString &value, const QString &indicator, qsize
 
 QString scanResultsAsText(const ScanResult &result)
 {
-    QStringList lines{scanResultLabels().join(u'\t')};
-    lines.reserve(result.matches.size() + 1);
+    // One text grown line by line: a list of the lines first would hold millions of hits twice.
+    QString text = scanResultLabels().join(u'\t') + u'\n';
     for (const ScanMatch &match : result.matches) {
         QStringList cells = scanResultRow(result, match);
         for (QString &cell : cells)
             cell = singleLine(cell);
-        lines << cells.join(u'\t');
+        text += cells.join(u'\t');
+        text += u'\n';
     }
-    return lines.join(u'\n') + u'\n';
+    return text;
 }
