@@ -95,6 +95,9 @@ Qt::ItemFlags ScanResultsModel::flags(const QModelIndex &index) const
 
 void ScanResultsModel::showIndicator(std::optional<int> indicator)
 {
+    // An index the list does not hold narrows to nothing of it: every hit stays shown.
+    if (indicator && (*indicator < 0 || *indicator >= m_result->indicators.size()))
+        indicator.reset();
     beginResetModel();
     m_indicator = indicator;
     endResetModel();
