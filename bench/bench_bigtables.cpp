@@ -324,6 +324,17 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    if (arguments.value(0) == u"--scan-results") {
+        benchScanResults(arguments.value(1));
+        return 0;
+    }
+
+    // Only the Database Scan's figures of one case: --scan <evidence.db>.
+    if (arguments.value(0) == u"--scan") {
+        benchScan(arguments.value(1));
+        return 0;
+    }
+
     // Only the timeline's figures: --timeline <rows ...>.
     const bool onlyTimeline = arguments.value(0) == u"--timeline";
     if (onlyTimeline)

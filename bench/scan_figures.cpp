@@ -5,11 +5,14 @@
 #include "scan_figures.h"
 
 #include "databasescan.h"
+#include "databasescanwindow.h"
 #include "indicatormatcher.h"
 #include "mainwindow.h"
 #include "rawread.h"
 #include "readprogress.h"
+#include "sidefile.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +20,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -226,10 +230,13 @@ void benchScan(const QString &path)
     print(rows, "sweep_few", sweepFew, sweepFew / floor);
     print(rows, "sweep", sweepMany, sweepMany / floor);
 
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--scan-list")});
-    child.waitForFinished(-1);
+    for (const QStringList &arguments : {QStringList{QStringLiteral("--scan-list")},
+                                         QStringList{QStringLiteral("--scan-results"), path}}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        child.waitForFinished(-1);
+    }
 }
 
 namespace {
@@ -237,16 +244,30 @@ namespace {
 constexpr int feedHashes = 1000000;
 constexpr int feedCells = 100000;
 
-// Counts the build's looks at Cancel, which never comes.
+// Counts the looks at Cancel, which never comes, and the longest time without one: the progress
+// dialog can show no sooner than that.
 class CountingBatch : public UnwatchedReadBatch
 {
 public:
-    bool keepWorking(qint64, qint64) override
+    CountingBatch() { m_sinceLook.start(); }
+
+    bool keepWorking(qint64 done, qint64 total) override
     {
         ++looks;
+        const double quiet = double(m_sinceLook.nsecsElapsed()) / 1e6;
+        if (quiet > longestQuietMs) {
+            longestQuietMs = quiet;
+            quietEndedIn = QStringLiteral("%1 at %2 of %3").arg(subject()).arg(done).arg(total);
+        }
+        m_sinceLook.restart();
         return true;
     }
     qint64 looks = 0;
+    double longestQuietMs = 0;
+    QString quietEndedIn;
+
+private:
+    QElapsedTimer m_sinceLook;
 };
 
 } // namespace
@@ -276,14 +297,26 @@ void benchScanList()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+    // As the Tools menu runs it: the file read, then the list and its matcher under one batch.
+    QTemporaryDir folder;
+    const QString listPath = folder.filePath(QStringLiteral("feed.txt"));
+    {
+        QFile file(listPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(feed) != feed.size())
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(listPath));
+    }
     CountingBatch batch;
     QElapsedTimer timer;
     timer.start();
-    const std::optional<IndicatorList> list = parseIndicatorList(feed, batch);
+    const std::optional<IndicatorList> list = parseIndicatorList(readSideFile(listPath, feed.size()), batch);
     const double readMs = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
-    std::optional<IndicatorMatcher> matcher =
-        IndicatorMatcher::build(list->indicators, [&batch](qint64 done, qint64 total) { return batch.keepWorking(done, total); });
+    std::optional<IndicatorMatcher> matcher;
+    {
+        const ReadSubject subject(batch, QStringLiteral("the matcher's build"));
+        matcher = IndicatorMatcher::build(list->indicators,
+                                          [&batch](qint64 done, qint64 total) { return batch.keepWorking(done, total); });
+    }
     const double buildMs = double(timer.nsecsElapsed()) / 1e6;
     const double addedMb = double(statusKb("VmHWM:") - before) / 1024.0;
     const double listMb = double(feed.size()) / 1024.0 / 1024.0;
@@ -295,12 +328,91 @@ void benchScanList()
         matcher->forEachMatch(cell, [&found](int) { ++found; });
     const double cellsMs = double(timer.nsecsElapsed()) / 1e6;
 
-    std::fprintf(stderr, "scan list: %lld indicators, %lld states, %lld looks at Cancel, %lld of %d cells matched\n",
-                 qlonglong(list->indicators.size()), qlonglong(matcher->stateCount()), batch.looks, found, feedCells);
+    std::fprintf(stderr,
+                 "scan list: %lld indicators, %lld states, %lld looks at Cancel, the longest time without one ending "
+                 "in %s; %lld of %d cells matched\n",
+                 qlonglong(list->indicators.size()), qlonglong(matcher->stateCount()), batch.looks,
+                 qPrintable(batch.quietEndedIn), found, feedCells);
     std::printf("bench scan list read %.1f %.2f\n", readMs, 1.0);
+    std::printf("bench scan list quiet %.1f %.2f\n", batch.longestQuietMs, batch.longestQuietMs / (readMs + buildMs));
     std::printf("bench scan list build %.1f %.2f\n", buildMs, buildMs / readMs);
     std::printf("bench scan list memory %.1f %.2f\n", addedMb, addedMb / listMb);
     std::printf("bench scan list kept %.1f %.2f\n", keptMb, keptMb / listMb);
     std::printf("bench scan list cells %.1f %.2f\n", cellsMs, cellsMs / buildMs);
     std::fflush(stdout);
+}
+
+namespace {
+
+// Files and a domain that fill the demo case, as a list that names what every machine runs: 2.6
+// hits a row of Process.
+const QStringList commonIndicators = {"ntdll.dll", "kernel32.dll", "example.net", "chrome.exe", "explorer.exe"};
+
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+void benchScanResults(const QString &path)
+{
+    const qint64 rows = processRows(path);
+    MainWindow window;
+    window.setFailureSink([](const QString &message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
+    window.resize(1050, 724);
+    window.show();
+    window.openEvidence(path);
+    QApplication::processEvents();
+
+    const qint64 before = statusKb("VmRSS:");
+    resetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    ScanResult result = *sweepDatabase(window.cursor(), window.readProgress(), {commonIndicators, 0, {}});
+    const double sweepMs = elapsedMs(timer);
+    const qint64 sweepPeakKb = statusKb("VmHWM:") - before;
+    const qint64 hits = result.matches.size();
+    QList<qsizetype> perIndicator = hitsPerIndicator(result);
+    const int busiest = int(std::max_element(perIndicator.cbegin(), perIndicator.cend()) - perIndicator.cbegin());
+
+    // From the sweep's end to the results' first paint.
+    timer.restart();
+    auto *results = new DatabaseScanWindow(window, std::move(result));
+    results->show();
+    QApplication::processEvents();
+    results->ui.resultsTree->viewport()->repaint();
+    const double resultsMs = elapsedMs(timer);
+    const qint64 peakKb = statusKb("VmHWM:") - before;
+
+    const auto timed = [](const std::function<void()> &step, QWidget *painted) {
+        QElapsedTimer clock;
+        clock.start();
+        step();
+        QApplication::processEvents();
+        painted->repaint();
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    QAbstractItemModel *indicators = results->ui.indicatorsTree->model();
+    const double narrowMs = timed([&] { results->openIndicator(indicators->index(busiest, 0)); },
+                                  results->ui.resultsTree->viewport());
+    const double allMs = timed([&] { results->showAllHits(); }, results->ui.resultsTree->viewport());
+    for (int i = 0; i < commonIndicators.size(); ++i)
+        std::fprintf(stderr, "scan results: %s %lld\n", qPrintable(commonIndicators[i]), qlonglong(perIndicator[i]));
+    std::fprintf(stderr, "scan results: %lld hits of %lld indicators (%lld of the busiest) in %.0f ms; sweep peak %lld MB, "
+                         "with the results window %lld MB\n",
+                 hits, qlonglong(commonIndicators.size()), qlonglong(perIndicator.value(busiest)), sweepMs,
+                 sweepPeakKb / 1024, peakKb / 1024);
+    print(rows, "results", resultsMs, resultsMs / sweepMs);
+    print(rows, "results_narrow", narrowMs, narrowMs / resultsMs);
+    print(rows, "results_all", allMs, allMs / resultsMs);
+    print(rows, "results_memory", double(peakKb) / 1024.0, hits > 0 ? double(peakKb) * 1024.0 / double(hits) : 0.0);
+    delete results;
 }

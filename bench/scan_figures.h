@@ -10,3 +10,10 @@ void benchScan(const QString &path);
 // (started by benchScan with --scan-list): time, and the peak resident memory it adds next to the
 // list's bytes. Prints bench scan list <figure> <milliseconds or MB> <ratio> lines.
 void benchScanList();
+
+// The results window of a sweep with a list of names every machine runs, hundreds of thousands of
+// hits, in a process of its own (started by benchScan with --scan-results <evidence.db>): from the
+// sweep's end to the first paint (ratio to the sweep), narrowing to the busiest indicator and back
+// (ratio to the first paint), and the peak resident memory the sweep and the window add (MB, and
+// bytes a hit). Prints bench scan <rows> results... lines.
+void benchScanResults(const QString &path);

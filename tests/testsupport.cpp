@@ -48,9 +48,13 @@ void ModalAnswerer::poll()
     QWidget *window = QApplication::activePopupWidget();
     if (!window)
         window = QApplication::activeModalWidget();
-    if (!window || window == m_last || m_handlers.isEmpty())
+    if (!window || !window->isVisible() || m_handlers.isEmpty())
         return;
-    m_last = window;
+    // A window that went away may come again, as the progress dialog does for every batch.
+    m_answered.removeIf([](const QPointer<QWidget> &answered) { return !answered || !answered->isVisible(); });
+    if (m_answered.contains(window))
+        return;
+    m_answered.append(window);
     // Run from a timer of its own, so that a window the answer opens is answered in turn.
     QTimer::singleShot(0, window, [window, handler = m_handlers.takeFirst()] { handler(window); });
 }

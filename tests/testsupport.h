@@ -59,7 +59,10 @@ private:
     void poll();
 
     QList<Handler> m_handlers;
-    QPointer<QWidget> m_last;
+    // The windows answered that are still shown: a window whose answer opened another one (a file
+    // dialog asking whether to replace a file) is active again for a moment once that one closes,
+    // and must not take the next window's answer.
+    QList<QPointer<QWidget>> m_answered;
     QTimer m_timer;
 };
 

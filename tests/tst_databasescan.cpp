@@ -8,9 +8,13 @@
 #include "readprogress.h"
 #include "testsupport.h"
 
+#include "headermenu.h"
+#include "scanresultsmodel.h"
+
 #include <QClipboard>
 #include <QFileDialog>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QStringEncoder>
 #include <QStatusBar>
@@ -19,7 +23,10 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -113,11 +120,80 @@ DatabaseScanWindow *resultsWindow()
     return found;
 }
 
+// The results list as shown: its header labels, and the texts of its rows, one list a row.
+QStringList hitHeader(const DatabaseScanWindow &window)
+{
+    const QAbstractItemModel *model = window.ui.resultsTree->model();
+    QStringList labels;
+    for (int column = 0; column < model->columnCount(); ++column)
+        labels << model->headerData(column, Qt::Horizontal).toString();
+    return labels;
+}
+
+QList<QStringList> hitRows(const DatabaseScanWindow &window)
+{
+    const QAbstractItemModel *model = window.ui.resultsTree->model();
+    QList<QStringList> rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+QModelIndex hitIndex(const DatabaseScanWindow &window, int row, int column)
+{
+    return window.ui.resultsTree->model()->index(row, column);
+}
+
 // Runs the deletions that closing a window with WA_DeleteOnClose queued.
 void deleteClosedWindows()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Writes to the evidence from a connection of its own while the sweep reads one table, as a
+// collector still at work does.
+class WriterDuringRead : public ReadWatcher
+{
+public:
+    WriterDuringRead(const QString &path, ReadBatchControl &batch, QString table, QString sql)
+        : m_path(path), m_batch(batch), m_table(std::move(table)), m_sql(std::move(sql))
+    {}
+
+    bool wrote = false;
+
+    void statementStarted() override {}
+    bool keepReading(qint64 rowsRead) override
+    {
+        // Well inside the table's read: some rows are read, more are to come.
+        if (!wrote && rowsRead >= 100 && m_batch.subject() == m_table) {
+            sqlite3 *db = nullptr;
+            sqlite3_open(m_path.toUtf8().constData(), &db);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            wrote = sqlite3_exec(db, m_sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+        }
+        return true;
+    }
+    void statementFinished() override {}
+
+private:
+    QString m_path;
+    ReadBatchControl &m_batch;
+    QString m_table;
+    QString m_sql;
+};
+
+constexpr char childArgument[] = "--scan-in-child";
+// The viewer's libraries and Qt's reservations take some hundreds of megabytes of address space
+// before any evidence is read; a million hits must fit in the rest.
+constexpr rlim_t childAddressSpace = rlim_t(1536) << 20;
+constexpr int childBoundMs = 120'000;
+// Rows of the case in the child, each holding two hits.
+constexpr int manyHitRows = 500'000;
 
 // Whatever modal window comes next, named and closed: a window that should not have opened.
 ModalAnswerer::Handler recordWindow(QStringList *titles)
@@ -159,12 +235,20 @@ private slots:
     void unreadableTableIsSkipped_data();
     void unreadableTableIsSkipped();
     void cancelStopsLongSweep();
+    void cancelAmongManySmallTables();
+    void evidenceChangedDuringSweep_data();
+    void evidenceChangedDuringSweep();
+    void millionHitsInBoundedChild();
+    void copySelectedRows();
 
 private:
     QString openCase(const QString &sql);
     QString writeList(const QByteArray &bytes);
     // Runs the scan with this list, then hands the results window to `inWindow` and closes it.
     void scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inWindow);
+    // Runs the scan with this list and presses Cancel once the progress dialog shows, after the
+    // short reads before the sweep: the results window then, if any.
+    DatabaseScanWindow *scanUntilCancel(const QString &listPath, QString *progressLabel);
 
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -228,6 +312,21 @@ void DatabaseScanTest::scan(const QString &listPath, const std::function<void(Da
     QVERIFY(!window);
 }
 
+DatabaseScanWindow *DatabaseScanTest::scanUntilCancel(const QString &listPath, QString *progressLabel)
+{
+    ModalAnswerer answers({chooseFile(listPath), [progressLabel](QWidget *window) {
+                               auto *progress = qobject_cast<QProgressDialog *>(window);
+                               QVERIFY2(progress, "expected the progress dialog");
+                               *progressLabel = progress->labelText();
+                               progress->cancel();
+                           }});
+    m_window->readProgress().setQuietMs(dialogAfterShortReadsMs);
+    m_window->ui.actionScan_hash->trigger();
+    if (!answers.allAnswered())
+        return nullptr;
+    return resultsWindow();
+}
+
 void DatabaseScanTest::resultsOfTheCase()
 {
     const QString path = openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
@@ -254,11 +353,11 @@ void DatabaseScanTest::resultsOfTheCase()
     QVERIFY2(dialog, "expected the Database Scan window");
     title = dialog->windowTitle();
     summary = dialog->ui.summaryLabel->text();
-    header = headerOf(*dialog->ui.resultsTree);
-    rows = rowsOf(*dialog->ui.resultsTree);
+    header = hitHeader(*dialog);
+    rows = hitRows(*dialog);
     QStringList valueTips;
-    for (int row = 0; row < dialog->ui.resultsTree->topLevelItemCount(); ++row)
-        valueTips << dialog->ui.resultsTree->topLevelItem(row)->toolTip(4);
+    for (int row = 0; row < rows.size(); ++row)
+        valueTips << hitIndex(*dialog, row, 4).data(Qt::ToolTipRole).toString();
     dialog->close();
 
     QCOMPARE(fileDialogTitle, QStringLiteral("Select indicator list"));
@@ -292,7 +391,7 @@ void DatabaseScanTest::noMatchStillOpensWindow()
     bool canCopy = true;
     scan(writeList("never-seen-anywhere.example\nab\n"), [&](DatabaseScanWindow &dialog) {
         summary = dialog.ui.summaryLabel->text();
-        rows = dialog.ui.resultsTree->topLevelItemCount();
+        rows = dialog.ui.resultsTree->model()->rowCount();
         canMark = dialog.ui.markAllButton->isEnabled();
         canCopy = dialog.ui.copyButton->isEnabled();
     });
@@ -383,8 +482,7 @@ void DatabaseScanTest::doubleClick()
 
     bool openAfter = false;
     scan(writeList(indicatorList), [&](DatabaseScanWindow &dialog) {
-        QTreeWidget *tree = dialog.ui.resultsTree;
-        emit tree->itemDoubleClicked(tree->topLevelItem(result), 1);
+        emit dialog.ui.resultsTree->doubleClicked(hitIndex(dialog, result, 1));
         openAfter = dialog.isVisible();
     });
 
@@ -435,7 +533,7 @@ void DatabaseScanTest::copy()
     QGuiApplication::clipboard()->clear();
     scan(writeList(indicatorList), [](DatabaseScanWindow &dialog) {
         // Every result is copied, not only the selected one.
-        dialog.ui.resultsTree->setCurrentItem(dialog.ui.resultsTree->topLevelItem(2));
+        dialog.ui.resultsTree->setCurrentIndex(hitIndex(dialog, 2, 0));
         QTest::mouseClick(dialog.ui.copyButton, Qt::LeftButton);
     });
 
@@ -548,7 +646,7 @@ void DatabaseScanTest::unreadableTableIsSkipped()
     scan(writeList("mallory\n"), [&](DatabaseScanWindow &dialog) {
         summary = dialog.ui.summaryLabel->text();
         why = dialog.ui.summaryLabel->toolTip();
-        rows = rowsOf(*dialog.ui.resultsTree);
+        rows = hitRows(dialog);
     });
 
     QStringList tablesAndRows;
@@ -572,22 +670,10 @@ void DatabaseScanTest::cancelStopsLongSweep()
                               "create table After(v); insert into After values ('mallory');"));
 
     QString progressLabel;
-    QString summary;
-    QList<QStringList> rows;
-    ModalAnswerer answers({chooseFile(writeList("mallory\n77777\n")),
-                           [&progressLabel](QWidget *window) {
-                               auto *progress = qobject_cast<QProgressDialog *>(window);
-                               QVERIFY2(progress, "expected the progress dialog");
-                               progressLabel = progress->labelText();
-                               progress->cancel();
-                           }});
-    m_window->readProgress().setQuietMs(dialogAfterShortReadsMs);
-    m_window->ui.actionScan_hash->trigger();
-    QVERIFY(answers.allAnswered());
-    DatabaseScanWindow *dialog = resultsWindow();
+    DatabaseScanWindow *dialog = scanUntilCancel(writeList("mallory\n77777\n"), &progressLabel);
     QVERIFY2(dialog, "expected the Database Scan window");
-    summary = dialog->ui.summaryLabel->text();
-    rows = rowsOf(*dialog->ui.resultsTree);
+    const QString summary = dialog->ui.summaryLabel->text();
+    const QList<QStringList> rows = hitRows(*dialog);
     dialog->close();
 
     QVERIFY2(progressLabel.startsWith(QStringLiteral("Reading Endless…")), qPrintable(progressLabel));
@@ -636,20 +722,21 @@ void DatabaseScanTest::indicatorsListAndNarrowing()
                                              {"mallory", "4"},
                                              {"never-seen-anywhere.example", "0"}}));
 
-        QTreeWidget *hits = window.ui.resultsTree;
-        const auto shownIndicators = [hits] {
+        const auto shownIndicators = [&window] {
             QStringList shown;
-            for (int row = 0; row < hits->topLevelItemCount(); ++row) {
-                if (!hits->topLevelItem(row)->isHidden())
-                    shown << hits->topLevelItem(row)->text(0);
-            }
+            for (const QStringList &row : hitRows(window))
+                shown << row[0];
             return shown;
         };
         QCOMPARE(window.ui.resultsLabel->text(), QStringLiteral("Hits (8)"));
         QVERIFY(!window.ui.showAllButton->isEnabled());
 
+        // Widths the analyst gave the columns stay through narrowing.
+        QHeaderView *header = window.ui.resultsTree->header();
+        header->resizeSection(1, 177);
         emit window.ui.indicatorsTree->doubleClicked(indicators->index(3, 0));
         QCOMPARE(shownIndicators(), QStringList(4, QStringLiteral("mallory")));
+        QCOMPARE(header->sectionSize(1), 177);
         QCOMPARE(window.ui.resultsLabel->text(), QStringLiteral("Hits of mallory (4)"));
         QVERIFY(window.ui.showAllButton->isEnabled());
 
@@ -660,7 +747,7 @@ void DatabaseScanTest::indicatorsListAndNarrowing()
         QCOMPARE(shownIndicators(), QStringList(2, hash));
 
         // A jump from a narrowed list keeps it narrowed and the window open.
-        emit hits->itemDoubleClicked(hits->topLevelItem(1), 0);
+        emit window.ui.resultsTree->doubleClicked(hitIndex(window, 1, 0));
         QCOMPARE(m_window->currentTreeWidget, m_window->ui.modulesTree);
         QVERIFY(window.isVisible());
         QCOMPARE(shownIndicators(), QStringList(2, hash));
@@ -685,15 +772,14 @@ void DatabaseScanTest::valueAroundTheMatch()
                             " ('evil.example%2');")
                  .arg(before, after));
     scan(writeList("evil.example\n"), [&](DatabaseScanWindow &window) {
-        QTreeWidget *hits = window.ui.resultsTree;
-        QCOMPARE(hits->topLevelItemCount(), 2);
+        QCOMPARE(window.ui.resultsTree->model()->rowCount(), 2);
         const QString ellipsis(QChar(0x2026));
-        QCOMPARE(hits->topLevelItem(0)->text(4),
+        QCOMPARE(hitIndex(window, 0, 4).data().toString(),
                  ellipsis + before.right(40) + QStringLiteral("evil.example") + after.left(40) + ellipsis);
-        QCOMPARE(hits->topLevelItem(0)->toolTip(4), before + QStringLiteral("evil.example") + after);
+        QCOMPARE(hitIndex(window, 0, 4).data(Qt::ToolTipRole).toString(), before + QStringLiteral("evil.example") + after);
         // A hit at the start of its value is cut at the end only.
-        QCOMPARE(hits->topLevelItem(1)->text(4), QStringLiteral("evil.example") + after.left(40) + ellipsis);
-        QCOMPARE(hits->topLevelItem(1)->toolTip(4), QStringLiteral("evil.example") + after);
+        QCOMPARE(hitIndex(window, 1, 4).data().toString(), QStringLiteral("evil.example") + after.left(40) + ellipsis);
+        QCOMPARE(hitIndex(window, 1, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("evil.example") + after);
     });
 }
 
@@ -748,7 +834,7 @@ void DatabaseScanTest::listInUtf16WithoutMark()
     QSet<QString> found;
     scan(writeList(list), [&](DatabaseScanWindow &window) {
         summary = window.ui.summaryLabel->text();
-        for (const QStringList &row : rowsOf(*window.ui.resultsTree))
+        for (const QStringList &row : hitRows(window))
             found.insert(row[0]);
     });
     QVERIFY2(summary.startsWith(QStringLiteral("5 matches of 2 indicators in 4 tables; 2 indicators, 0 skipped; ")),
@@ -812,5 +898,200 @@ void DatabaseScanTest::longStepShowsProgress()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-QTEST_MAIN(DatabaseScanTest)
+void DatabaseScanTest::cancelAmongManySmallTables()
+{
+    // Each read of a one-row table ends before SQLite's progress handler first runs: the progress
+    // dialog and its Cancel must come from the looks between statements.
+    // The tables share one stored row: creating each would rescan the whole schema, half a minute in all.
+    constexpr int tables = 20'000;
+    openCase(QStringLiteral("create table t0(v); insert into t0 values ('mallory');"
+                            "pragma writable_schema = on;"
+                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                            " insert into sqlite_master select 'table', 't' || i, 't' || i,"
+                            " (select rootpage from sqlite_master where name = 't0'), 'create table t' || i || '(v)'"
+                            " from n;")
+                 .arg(tables - 1));
+
+    QString progressLabel;
+    DatabaseScanWindow *dialog = scanUntilCancel(writeList("mallory\n"), &progressLabel);
+    QVERIFY2(dialog, "expected the Database Scan window");
+    const QString summary = dialog->ui.summaryLabel->text();
+    const qsizetype hits = dialog->results().rowCount();
+    dialog->close();
+
+    QVERIFY2(QRegularExpression(QStringLiteral("^Reading t\\d+…")).match(progressLabel).hasMatch(),
+             qPrintable(progressLabel));
+    const QRegularExpressionMatch stopped =
+        QRegularExpression(QStringLiteral("; stopped while reading t\\d+: ([\\d,]+) of 20,000 tables swept$"))
+            .match(summary);
+    QVERIFY2(stopped.hasMatch(), qPrintable(summary));
+    // One hit a table swept, and the sweep ended well before the last table.
+    const int swept = QLocale().toInt(stopped.captured(1));
+    QCOMPARE(hits, swept);
+    QVERIFY2(swept < tables - 1, qPrintable(summary));
+    QVERIFY(m_reported.isEmpty());
+}
+
+void DatabaseScanTest::evidenceChangedDuringSweep_data()
+{
+    QTest::addColumn<QString>("journalMode");
+    QTest::addColumn<QString>("changed"); // %1: the database's file name
+
+    QTest::newRow("rollback journal") << "delete"
+                                      << "%1 changed";
+    QTest::newRow("WAL") << "wal"
+                         << "%1-wal appeared";
+}
+
+void DatabaseScanTest::evidenceChangedDuringSweep()
+{
+    QFETCH(QString, journalMode);
+    QFETCH(QString, changed);
+    const QString path =
+        openCase(QStringLiteral("pragma journal_mode=%1;"
+                                "create table Before(v); insert into Before values ('mallory before');"
+                                "create table Process(name text);"
+                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
+                                " insert into Process select 'mallory ' || i from n;"
+                                "create table After(v); insert into After values ('mallory after');")
+                     .arg(journalMode));
+    // Rows of another state: a sweep that kept both would list hits no state of the file holds.
+    WriterDuringRead writer(path, m_window->readProgress(), QStringLiteral("Process"),
+                            QStringLiteral("delete from Process; insert into Process values ('mallory late');"
+                                           "insert into After values ('mallory late');"));
+    m_window->cursor().setWatcher(&writer);
+
+    QStringList windows;
+    ModalAnswerer answers({chooseFile(writeList("mallory\n")), recordWindow(&windows)});
+    m_window->ui.actionScan_hash->trigger();
+    QApplication::processEvents();
+    m_window->cursor().setWatcher(&m_window->readProgress());
+
+    QVERIFY(writer.wrote);
+    QCOMPARE(windows, QStringList());
+    QVERIFY(!resultsWindow());
+    const QString expected = QStringLiteral("Database Scan: ") + changed.arg(QFileInfo(path).fileName())
+                             + QStringLiteral(" since the case was opened; open the case again to read its new state");
+    QCOMPARE(m_window->statusBar()->currentMessage(), expected);
+    QCOMPARE(m_reported, QStringList{expected});
+}
+
+void DatabaseScanTest::millionHitsInBoundedChild()
+{
+    QVERIFY(execSql(m_dir.filePath(QStringLiteral("many.db")),
+                    QStringLiteral("create view Hits as with recursive n(i) as (select 1 union all select i + 1 from n"
+                                   " where i < %1) select 'mallory ' || i as who, 'https://evil.example/' || i as url"
+                                   " from n;")
+                        .arg(manyHitRows)));
+    writeFile(m_dir.filePath(QStringLiteral("many.txt")), "mallory\nevil.example\n");
+
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QString::fromLatin1(childArgument), m_dir.path()});
+#ifdef Q_OS_UNIX
+    child.setChildProcessModifier([] {
+        const rlimit limit{childAddressSpace, childAddressSpace};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+#endif
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start();
+    if (!child.waitForFinished(childBoundMs)) {
+        child.kill();
+        child.waitForFinished();
+        QFAIL("the results of a million hits did not come within two minutes");
+    }
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAllStandardError().right(2000).constData());
+    const QString last = QString::number(manyHitRows);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).split(u'\n'),
+             (QStringList{"Hits (1,000,000)", "Hits of mallory (500,000)",
+                          "mallory\tHits\t" + last + "\twho\tmallory " + last, "Hits (1,000,000)",
+                          "evil.example\tHits\t" + last + "\turl\thttps://evil.example/" + last}));
+}
+
+void DatabaseScanTest::copySelectedRows()
+{
+    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    QString copied;
+    QString column;
+    scan(writeList(indicatorList), [&](DatabaseScanWindow &window) {
+        // Narrowed to mallory, the list's rows are that indicator's hits: the copies take those.
+        emit window.ui.indicatorsTree->doubleClicked(window.ui.indicatorsTree->model()->index(3, 0));
+        QTreeView *hits = window.ui.resultsTree;
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        hits->setFocus();
+        hits->selectionModel()->select(hitIndex(window, 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        hits->selectionModel()->select(hitIndex(window, 3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(hits, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        copied = QGuiApplication::clipboard()->text();
+        UnwatchedReadBatch batches;
+        column = shownColumnText(*hits, 1, batches);
+    });
+
+    QCOMPARE(copied, QStringLiteral("Indicator\tTable\tRow\tColumn\tValue\n") + caseResults[5].join(u'\t')
+                         + u'\n' + QStringLiteral("mallory\tAmcache\t1\tupper_path\tC:\\USERS\\MALLORY\\TOOLS NC.EXE SEEN\n"));
+    QCOMPARE(column, QStringLiteral("Evt_UsrLogon_4624\nChrome\nAmcache\nAmcache"));
+}
+
+namespace {
+
+// The child of millionHitsInBoundedChild: the scan through the Tools menu, then narrowing to one
+// indicator and back, each line what the list shows then.
+int scanInChild(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    registerIconSet();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    MainWindow window;
+    window.setFailureSink([](const QString &) {});
+    window.show();
+    if (!window.openEvidence(folder + QStringLiteral("/many.db")))
+        return 2;
+    {
+        ModalAnswerer answers({chooseFile(folder + QStringLiteral("/many.txt"))});
+        window.ui.actionScan_hash->trigger();
+    }
+    DatabaseScanWindow *results = resultsWindow();
+    if (!results)
+        return 3;
+    QStringList lines;
+    const auto shown = [&] {
+        QApplication::processEvents();
+        results->ui.resultsTree->viewport()->repaint();
+        lines << results->ui.resultsLabel->text();
+    };
+    const auto lastRow = [&] {
+        const ScanResultsModel &model = results->results();
+        return model.rowsAsText({model.rowCount() - 1}).section(u'\n', 1, 1);
+    };
+    shown();
+    results->openIndicator(results->ui.indicatorsTree->model()->index(0, 0));
+    shown();
+    lines << lastRow();
+    results->showAllHits();
+    shown();
+    lines << lastRow();
+    std::fputs(lines.join(u'\n').toUtf8().constData(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], childArgument) == 0)
+        return scanInChild(argc, argv);
+    QApplication application(argc, argv);
+    QTEST_DISABLE_KEYPAD_NAVIGATION
+    DatabaseScanTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_databasescan.moc"

@@ -225,7 +225,8 @@ public:
     void statementStarted() override {}
     bool keepReading(qint64) override
     {
-        if (!tried) {
+        // The first look comes before the statement's first step, the next ones from inside SQLite.
+        if (++m_looks == 2) {
             tried = true;
             try {
                 m_cursor.fetchOne(QStringLiteral("select count(*) from T"));
@@ -239,6 +240,7 @@ public:
 
 private:
     EvidenceCursor &m_cursor;
+    int m_looks = 0;
 };
 
 } // namespace

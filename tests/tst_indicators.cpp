@@ -92,6 +92,12 @@ bool isWordCharacter(char32_t codePoint)
     return QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint);
 }
 
+// Next to a match, a hyphen or underscore joins the cell's text to it as a word character does.
+bool joinsWord(char32_t codePoint)
+{
+    return codePoint == '-' || codePoint == '_' || isWordCharacter(codePoint);
+}
+
 // An indicator as the rule below reads it, lower-cased once for all the cells it is tried on.
 struct RuleIndicator
 {
@@ -119,7 +125,8 @@ QList<RuleIndicator> ruleIndicators(const QStringList &indicators)
 }
 
 // The rule one indicator and one occurrence at a time, on the cell text as the viewer decodes it:
-// the row filter's case folding, and no letter, digit or mark next to an end that is one.
+// the row filter's case folding, and no letter, digit, mark, hyphen or underscore next to an end that
+// is a letter, digit or mark.
 Indices tokenMatchesOf(const QList<RuleIndicator> &indicators, QByteArrayView cellUtf8)
 {
     const QString cell = QString::fromUtf8(cellUtf8).toLower();
@@ -142,9 +149,9 @@ Indices tokenMatchesOf(const QList<RuleIndicator> &indicators, QByteArrayView ce
         const QString &text = indicator.lowered;
         for (qsizetype at = cell.indexOf(text); at >= 0; at = cell.indexOf(text, at + 1)) {
             const qsizetype end = at + text.size();
-            if (indicator.wordStart && at > 0 && isWordCharacter(before(at)))
+            if (indicator.wordStart && at > 0 && joinsWord(before(at)))
                 continue;
-            if (indicator.wordEnd && end < cell.size() && isWordCharacter(after(end)))
+            if (indicator.wordEnd && end < cell.size() && joinsWord(after(end)))
                 continue;
             found.append(i);
             break;
@@ -279,6 +286,8 @@ private slots:
     void zerosOnBothSidesRefused();
     void parseStops();
     void buildStops();
+    void longStepsTellHowFarTheyAre_data();
+    void longStepsTellHowFarTheyAre();
     void matcherEdges_data();
     void matcherEdges();
     void everyCodePointLowerCased();
@@ -395,6 +404,48 @@ void IndicatorsTest::buildStops()
     }
 }
 
+void IndicatorsTest::longStepsTellHowFarTheyAre_data()
+{
+    QTest::addColumn<QString>("step"); // "read" a list file, or "build" a matcher for its indicators
+    QTest::addColumn<QByteArray>("list");
+
+    // Each hash twice, the second in capitals, so that leaving out duplicates has work to do.
+    QString text;
+    for (const QString &hash : manyHashes(40000))
+        text += hash + QStringLiteral("\r\n") + hash.toUpper() + QStringLiteral("\r\n");
+    QTest::newRow("reading UTF-8") << "read" << text.toUtf8();
+    QTest::newRow("reading UTF-16 with a byte-order mark") << "read" << utf16WithMark(text, QStringConverter::Utf16LE);
+    QTest::newRow("reading UTF-16 without one") << "read" << utf16WithoutMark(text, QStringConverter::Utf16BE);
+    QTest::newRow("building the matcher") << "build" << text.toUtf8();
+}
+
+void IndicatorsTest::longStepsTellHowFarTheyAre()
+{
+    QFETCH(QString, step);
+    QFETCH(QByteArray, list);
+
+    // The progress dialog can show no sooner than the first word of a step, nor answer Cancel
+    // between two: every part of the work tells how far it is, up to its end.
+    StepRecorder watching;
+    if (step == u"read") {
+        QVERIFY(parseIndicatorList(list, watching));
+    } else {
+        const IndicatorTexts indicators = parseIndicatorList(list).indicators;
+        QVERIFY(IndicatorMatcher::build(
+            indicators, [&watching](qint64 done, qint64 total) { return watching.keepWorking(done, total); }));
+    }
+    QVERIFY(!watching.steps.isEmpty());
+    QVERIFY(stepsGrow(watching.steps));
+    const qint64 total = watching.steps.first().second;
+    qint64 told = 0;
+    for (const auto &[done, whole] : std::as_const(watching.steps)) {
+        QCOMPARE(whole, total);
+        QVERIFY2(done - told <= total / 8, qPrintable(QStringLiteral("%1 to %2 of %3").arg(told).arg(done).arg(total)));
+        told = done;
+    }
+    QCOMPARE(told, total);
+}
+
 void IndicatorsTest::tokenRule_data()
 {
     QTest::addColumn<QString>("indicator");
@@ -432,10 +483,19 @@ void IndicatorsTest::tokenRule_data()
         {"ending with punctuation, after a letter", "mallory@", "bobmallory@corp.example", false},
         {"starting with punctuation, letters before", ".onion", "abcdefgh.onion", true},
         {"starting with punctuation, a letter after", ".onion", "abcdefgh.onionx", false},
-        {"underscore is not a letter or digit", "evil.exe", "x_evil.exe", true},
+        {"domain after a hyphen", "example.net", "https://billing-example.net/", false},
+        {"domain after an underscore", "example.net", "corp_example.net", false},
+        {"domain under a subdomain", "example.net", "cdn.example.net", true},
+        {"name before a hyphen", "evil.exe", "evil.exe-old", false},
+        {"name before an underscore", "mallory", "mallory_backup", false},
+        {"hyphen at the indicator's own start: no rule before it", "-encodedcommand", "x-encodedcommand", true},
+        {"hyphen at the indicator's own end: no rule after it", "c2-", "c2-node", true},
+        {"hyphen inside the indicator is its own", "evil-updates.example", "cdn.evil-updates.example", true},
+        {"a dash that is not a hyphen ends a token", "evil", "x\u2013evil", true},
         {"a letter beyond ASCII before", "evil", "éevil", false},
         {"a letter beyond ASCII after", "straße", "straßenname", false},
-        {"beyond ASCII between separators", "straße", "Haupt-STRAẞE-1", true},
+        {"beyond ASCII between separators", "straße", "Haupt STRAẞE/1", true},
+        {"beyond ASCII after a hyphen", "straße", "Haupt-STRAẞE", false},
         {"an ideograph before", "evil", "日本evil", false},
         {"an Arabic-Indic digit before", "evil", "\u0663evil", false},
         {"a combining mark before belongs to its letter", "evil", "xa\u0301evil", false},
@@ -581,13 +641,13 @@ void IndicatorsTest::matcherEdges_data()
     QTest::newRow("empty indicator is in every cell, even an empty one")
         << QStringList{"abcd", ""} << QByteArray() << Indices{1};
     QTest::newRow("indicator longer than the cell") << QStringList{"abcdef"} << QByteArray("abcde") << Indices{};
-    QTest::newRow("match ends at the last byte") << QStringList{"xyz"} << QByteArray("abc-xyz") << Indices{0};
+    QTest::newRow("match ends at the last byte") << QStringList{"xyz"} << QByteArray("abc.xyz") << Indices{0};
     QTest::newRow("repeated occurrence reported once")
         << QStringList{"abab"} << QByteArray("abababab x ABAB") << Indices{0};
     QTest::newRow("same indicator twice in the list, both reported")
-        << QStringList{"abcd", "x", "ABCD"} << QByteArray("-aBcD-") << Indices{0, 2};
+        << QStringList{"abcd", "x", "ABCD"} << QByteArray("/aBcD/") << Indices{0, 2};
     QTest::newRow("shorter indicators inside a longer token are not tokens")
-        << QStringList{"bcd", "abcde", "cd", "abcdx"} << QByteArray("-abcde") << Indices{1};
+        << QStringList{"bcd", "abcde", "cd", "abcdx"} << QByteArray(":abcde") << Indices{1};
     QTest::newRow("indicators ending inside one another")
         << QStringList{".exe", "evil.exe", "l.ex", "c:\\evil"} << QByteArray("C:\\EVIL.EXE") << Indices{0, 1, 3};
     QTest::newRow("Kelvin sign lower-cases to k")
@@ -599,7 +659,7 @@ void IndicatorsTest::matcherEdges_data()
     QTest::newRow("ASCII cell meets indicators beyond ASCII")
         << QStringList{"é.example", "e.example"} << QByteArray("E.EXAMPLE") << Indices{1};
     QTest::newRow("match across the first byte beyond ASCII")
-        << QStringList{"abc-é", "é-abc"} << QString("x.ABC-É-ABC").toUtf8() << Indices{0, 1};
+        << QStringList{"abc-é", "é-abc"} << QString("x.ABC-É.É-ABC").toUtf8() << Indices{0, 1};
     QTest::newRow("byte-order mark at the start of a cell is not text")
         << QStringList{bom + "abc"} << (bom + "abc").toUtf8() << Indices{};
     QTest::newRow("byte-order mark inside a cell is text")
@@ -662,6 +722,9 @@ void IndicatorsTest::excerpt_data()
     QTest::newRow("first occurrence that is a token") << "notevil.example, and then evil.example here and more"
                                                       << "evil.example"
                                                       << "…then evil.example here…";
+    QTest::newRow("an occurrence after a hyphen is not the match") << "billing-evil.example, and then evil.example here"
+                                                                    << "evil.example"
+                                                                    << "…then evil.example here";
     // İ lower-cases to two characters: the match is found where it lies in the value.
     QTest::newRow("lower case longer than the value") << "İİİİİİİİİİİİ evil.example İİİİİİİİİİ"
                                                       << "evil.example"

@@ -137,6 +137,9 @@ std::optional<ScanResult> sweepDatabase(EvidenceCursor &cursor, ReadBatchControl
         const ReadSubject subject(progress, name);
         try {
             sweepTable(cursor, *matcher, values, result, int(result.tables.size() - 1), schemaRow);
+        } catch (const EvidenceChanged &) {
+            // The hits would mix two states of the evidence: the sweep shows none.
+            throw;
         } catch (const Failure &failure) {
             if (batch.cancelled()) {
                 result.stopped = true;
@@ -152,12 +155,15 @@ std::optional<ScanResult> sweepDatabase(EvidenceCursor &cursor, ReadBatchControl
 
 QString scanSummary(const ScanResult &result)
 {
-    QSet<int> indicatorsFound;
-    QSet<int> tablesWithMatches;
+    // Counted by index rather than in sets: a sweep may find millions of hits.
+    std::vector<bool> indicatorFound(std::size_t(result.indicators.size()), false);
+    std::vector<bool> tableMatched(std::size_t(result.tables.size()), false);
     for (const ScanMatch &match : result.matches) {
-        indicatorsFound.insert(match.indicator);
-        tablesWithMatches.insert(match.table);
+        indicatorFound[std::size_t(match.indicator)] = true;
+        tableMatched[std::size_t(match.table)] = true;
     }
+    const auto indicatorsFound = std::count(indicatorFound.cbegin(), indicatorFound.cend(), true);
+    const auto tablesWithMatches = std::count(tableMatched.cbegin(), tableMatched.cend(), true);
     QStringList parts;
     if (result.matches.isEmpty()) {
         parts << tr("No match");
@@ -165,9 +171,9 @@ QString scanSummary(const ScanResult &result)
         parts << tr("%1 of %2 in %3")
                      .arg(counted(result.matches.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 match"),
                                   QT_TRANSLATE_NOOP("DatabaseScan", "%1 matches")),
-                          counted(indicatorsFound.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 indicator"),
+                          counted(indicatorsFound, QT_TRANSLATE_NOOP("DatabaseScan", "1 indicator"),
                                   QT_TRANSLATE_NOOP("DatabaseScan", "%1 indicators")),
-                          counted(tablesWithMatches.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 table"),
+                          counted(tablesWithMatches, QT_TRANSLATE_NOOP("DatabaseScan", "1 table"),
                                   QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")));
     }
     parts << tr("%1, %2 skipped")
@@ -262,13 +268,14 @@ QString excerptAroundMatch(const QString &value, const QString &indicator, qsize
 
 QString scanResultsAsText(const ScanResult &result)
 {
-    QStringList lines{scanResultLabels().join(u'\t')};
-    lines.reserve(result.matches.size() + 1);
+    // One text grown line by line: a list of the lines first would hold millions of hits twice.
+    QString text = scanResultLabels().join(u'\t') + u'\n';
     for (const ScanMatch &match : result.matches) {
         QStringList cells = scanResultRow(result, match);
         for (QString &cell : cells)
             cell = singleLine(cell);
-        lines << cells.join(u'\t');
+        text += cells.join(u'\t');
+        text += u'\n';
     }
-    return lines.join(u'\n') + u'\n';
+    return text;
 }

@@ -60,7 +60,8 @@ struct ScanResult
 // lower-cased, occurs in the cell text lower-cased as a whole token (see IndicatorMatcher). The
 // matcher's build and the whole sweep are one batch of reads: Cancel during the build gives none,
 // Cancel in the sweep stops it and keeps what was found. A table whose read fails is left out and
-// named in `unreadable`; the sweep goes on with the next.
+// named in `unreadable`; the sweep goes on with the next. Evidence that changed since the case was
+// opened ends the sweep with EvidenceChanged naming the file: hits of two states would mix.
 std::optional<ScanResult> sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list);
 
 // "7 matches of 3 indicators in 2 tables; 12 indicators, 1 skipped; 4,210,000 cells in 1.8 s",

@@ -2,6 +2,7 @@
 
 #include "celltext.h"
 #include "readbatch.h"
+#include "steppedwork.h"
 #include "taskscsv.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,9 @@ namespace {
 
 // Lines between two looks at the progress dialog: a look costs a clock read, a line about 0.3 µs.
 constexpr int linesPerProgressLook = 8192;
+// Bytes of UTF-16 decoded between two looks: about a millisecond's work.
+constexpr qsizetype utf16BytesPerLook = qsizetype(1) << 20;
+
 // Bytes looked at to tell UTF-16 without a byte-order mark by its zero bytes.
 constexpr qsizetype utf16Sample = 64 * 1024;
 
@@ -91,7 +95,29 @@ QString firstCsvField(QStringView line)
     return withoutDoubledQuotes(raw).trimmed();
 }
 
-using KeepGoing = std::function<bool(qint64 done, qint64 total)>;
+// UTF-16 as UTF-8, a piece at a time; none when `keepGoing` stopped it.
+std::optional<QByteArray> utf8FromUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding,
+                                        const KeepGoing &keepGoing)
+{
+    QStringDecoder decoder(encoding);
+    QByteArray utf8;
+    utf8.reserve(bytes.size() / 2);
+    // A surrogate pair split between two pieces waits for its second half.
+    QString pending;
+    for (qsizetype at = 0; at < bytes.size(); at += utf16BytesPerLook) {
+        const QByteArrayView piece = bytes.sliced(at, std::min(utf16BytesPerLook, bytes.size() - at));
+        QString text = pending + QString(decoder(piece));
+        pending.clear();
+        if (at + piece.size() < bytes.size() && !text.isEmpty() && text.back().isHighSurrogate()) {
+            pending = text.back();
+            text.chop(1);
+        }
+        utf8 += text.toUtf8();
+        if (!keepGoing(at + piece.size(), bytes.size()))
+            return std::nullopt;
+    }
+    return utf8;
+}
 
 std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGoing)
 {
@@ -101,12 +127,20 @@ std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGo
         list.refusal = encoding.refusal;
         return list;
     }
+    // The steps that run, each told in its share of the whole: UTF-16 is decoded first.
+    const int decodingStep = encoding.utf16 ? 0 : -1;
+    const int splittingStep = decodingStep + 1;
+    const int sortingStep = splittingStep + 1;
+    const int keepingStep = sortingStep + 1;
+    const StepProgress progress(keepGoing, keepingStep + 1);
     bytes = bytes.sliced(encoding.markLength);
     // UTF-16 is turned into UTF-8 once, so that one line loop serves both.
     QByteArray fromUtf16;
     if (encoding.utf16) {
-        QStringDecoder decoder(*encoding.utf16, QStringConverter::Flag::Stateless);
-        fromUtf16 = QString(decoder(bytes)).toUtf8();
+        std::optional<QByteArray> utf8 = utf8FromUtf16(bytes, *encoding.utf16, progress.step(decodingStep));
+        if (!utf8)
+            return std::nullopt;
+        fromUtf16 = *std::move(utf8);
         bytes = fromUtf16;
     }
 
@@ -116,7 +150,7 @@ std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGo
     qsizetype lineStart = 0;
     int linesRead = 0;
     while (lineStart <= bytes.size()) {
-        if (++linesRead % linesPerProgressLook == 0 && !keepGoing(lineStart, bytes.size()))
+        if (++linesRead % linesPerProgressLook == 0 && !progress.at(splittingStep, lineStart, bytes.size()))
             return std::nullopt;
         qsizetype lineEnd = lineStart;
         while (lineEnd < bytes.size() && bytes[lineEnd] != '\n' && bytes[lineEnd] != '\r')
@@ -144,10 +178,12 @@ std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGo
     // Sorted by lower case, then by line: the first of each run of equal texts is the one kept.
     std::vector<uint32_t> order(std::size_t(spellings.size()));
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&folded](uint32_t a, uint32_t b) {
+    const auto byLowerCaseThenLine = [&folded](uint32_t a, uint32_t b) {
         const int c = folded.utf8(a).compare(folded.utf8(b));
         return c != 0 ? c < 0 : a < b;
-    });
+    };
+    if (!sortInSteps(order, byLowerCaseThenLine, progress.step(sortingStep)))
+        return std::nullopt;
     std::vector<bool> keep(order.size(), false);
     for (std::size_t i = 0; i < order.size(); ++i)
         keep[order[i]] = i == 0 || folded.utf8(order[i]) != folded.utf8(order[i - 1]);
@@ -157,11 +193,15 @@ std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGo
         list.indicators = std::move(spellings);
     } else {
         for (std::size_t i = 0; i < keep.size(); ++i) {
+            if (i % linesPerProgressLook == 0 && !progress.at(keepingStep, qint64(i), qint64(keep.size())))
+                return std::nullopt;
             if (keep[i])
                 list.indicators.appendUtf8(spellings.utf8(qsizetype(i)));
         }
     }
     list.indicators.squeeze();
+    if (!progress.finished())
+        return std::nullopt;
     return list;
 }
 

@@ -1,5 +1,7 @@
 #include "indicatormatcher.h"
 
+#include "steppedwork.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -108,6 +110,11 @@ bool isTokenCharacter(char32_t codePoint)
     return QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint);
 }
 
+bool continuesToken(char32_t codePoint)
+{
+    return codePoint == '-' || codePoint == '_' || isTokenCharacter(codePoint);
+}
+
 qsizetype findToken(QStringView text, QStringView indicator)
 {
     if (indicator.isEmpty())
@@ -116,9 +123,9 @@ qsizetype findToken(QStringView text, QStringView indicator)
     const bool tokenEnd = isTokenCharacter(codePointBefore(indicator, indicator.size()));
     for (qsizetype at = text.indexOf(indicator); at >= 0; at = text.indexOf(indicator, at + 1)) {
         const qsizetype end = at + indicator.size();
-        if (tokenStart && at > 0 && isTokenCharacter(codePointBefore(text, at)))
+        if (tokenStart && at > 0 && continuesToken(codePointBefore(text, at)))
             continue;
-        if (tokenEnd && end < text.size() && isTokenCharacter(codePointOf(text, end)))
+        if (tokenEnd && end < text.size() && continuesToken(codePointOf(text, end)))
             continue;
         return at;
     }
@@ -155,18 +162,16 @@ std::optional<IndicatorMatcher> IndicatorMatcher::build(const IndicatorTexts &in
 bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseStates, const KeepGoing &keepGoing)
 {
     m_indicatorCount = int(indicators.size());
-    // Four steps of about equal cost, each told in its quarter of the whole.
-    constexpr qint64 stepScale = 1 << 20;
-    const auto keepGoingAt = [&keepGoing](int step, qint64 done, qint64 total) {
-        return !keepGoing || keepGoing(step * stepScale + done * stepScale / std::max<qint64>(total, 1), 4 * stepScale);
-    };
+    // Steps of about equal cost, each told in its share of the whole.
+    enum Step { lowerCasing, sorting, trieBuilding, numbering, linking, steps };
+    const StepProgress progress(keepGoing, steps);
 
     // Every indicator lower-cased into one buffer: a QByteArray apiece would cost several times the list.
     QByteArray folded;
     std::vector<Pattern> patterns;
     patterns.reserve(std::size_t(indicators.size()));
     for (int i = 0; i < m_indicatorCount; ++i) {
-        if (i % progressEvery == 0 && !keepGoingAt(0, i, m_indicatorCount))
+        if (i % progressEvery == 0 && !progress.at(lowerCasing, i, m_indicatorCount))
             return false;
         const QByteArrayView utf8 = indicators.utf8(i);
         // Cell text is valid UTF-8, so an indicator that is not matches nothing.
@@ -194,11 +199,11 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     };
 
     // Sorted patterns meet a node's children in byte order, so the trie grows by appending children.
-    std::sort(patterns.begin(), patterns.end(), [&](const Pattern &a, const Pattern &b) {
+    const auto byBytesThenIndicator = [&](const Pattern &a, const Pattern &b) {
         const int c = bytesOfPattern(a).compare(bytesOfPattern(b));
         return c != 0 ? c < 0 : a.indicator < b.indicator;
-    });
-    if (!keepGoingAt(1, 0, 1))
+    };
+    if (!sortInSteps(patterns, byBytesThenIndicator, progress.step(sorting)))
         return false;
     // The automaton holds a pattern as far as it differs from its neighbours in sorted order (and so
     // from every other), a few bytes more so that few heads are found in vain; the tail is compared.
@@ -254,7 +259,7 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     std::vector<std::pair<uint32_t, uint32_t>> terminals; // (node, pattern)
     terminals.reserve(patterns.size());
     for (uint32_t pattern = 0; pattern < patterns.size(); ++pattern) {
-        if (pattern % progressEvery == 0 && !keepGoingAt(1, pattern, qint64(patterns.size())))
+        if (pattern % progressEvery == 0 && !progress.at(trieBuilding, pattern, qint64(patterns.size())))
             return false;
         uint32_t node = 0;
         for (const char byte : bytesOfPattern(patterns[pattern]).first(headLength[pattern])) {
@@ -286,7 +291,7 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     order.push_back(0);
     std::vector<uint32_t> stateOfNode(stateCount);
     for (std::size_t state = 0; state < order.size(); ++state) {
-        if (state % progressEvery == 0 && !keepGoingAt(2, qint64(state), qint64(stateCount)))
+        if (state % progressEvery == 0 && !progress.at(numbering, qint64(state), qint64(stateCount)))
             return false;
         const uint32_t node = order[state];
         stateOfNode[node] = uint32_t(state);
@@ -334,7 +339,8 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
         }
     };
     for (uint32_t state = 0; state < stateCount; ++state) {
-        if (state % progressEvery == 0 && !keepGoingAt(3, state, qint64(stateCount)))
+        // The links take most of this step, the report slots below the rest.
+        if (state % progressEvery == 0 && !progress.at(linking, state, 2 * qint64(stateCount)))
             return false;
         const State s = m_states[state];
         for (uint32_t child = s.firstChild; child < s.firstChild + s.childCount; ++child) {
@@ -369,6 +375,8 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     auto terminal = terminals.cbegin();
     // A slot's dictionary link leads to a shallower state, which has the smaller slot: its chain is known.
     for (uint32_t state = 0; state < stateCount; ++state) {
+        if (state % progressEvery == 0 && !progress.at(linking, stateCount + qint64(state), 2 * qint64(stateCount)))
+            return false;
         const uint32_t slot = m_states[state].reportSlot;
         if (slot == noSlot)
             continue;
@@ -393,7 +401,7 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
         m_slotCertainChain[slot] = certain;
         m_slotOutputBegin[slot + 1] = uint32_t(m_slotOutputs.size());
     }
-    return true;
+    return progress.finished();
 }
 
 std::span<const int> IndicatorMatcher::matchesIn(QByteArrayView cellUtf8)
@@ -453,9 +461,9 @@ void IndicatorMatcher::checkCandidates(QByteArrayView cellUtf8)
                    != QByteArrayView(m_tails.constData() + output.tailBegin, output.tailLength))
             continue;
         const qsizetype start = candidate.end - output.headLength;
-        if (output.tokenStart && start > 0 && isTokenCharacter(codePointBefore(lowered, start)))
+        if (output.tokenStart && start > 0 && continuesToken(codePointBefore(lowered, start)))
             continue;
-        if (output.tokenEnd && end < lowered.size() && isTokenCharacter(codePointAt(lowered, end)))
+        if (output.tokenEnd && end < lowered.size() && continuesToken(codePointAt(lowered, end)))
             continue;
         stamp = m_scanStamp;
         m_found.push_back(output.indicator);

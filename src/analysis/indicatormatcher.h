@@ -13,9 +13,14 @@
 #include <vector>
 
 // Letters, digits and combining marks (a mark belongs to the letter it follows) of any script: an
-// indicator that begins or ends with one matches only where the cell holds no such character next
-// to it, so that 198.51.100.23 is not found in 198.51.100.239 nor a hash inside a longer one.
+// indicator that begins or ends with one matches only where the cell holds no character next to it
+// that continues the token, so that 198.51.100.23 is not found in 198.51.100.239 nor a hash inside
+// a longer one.
 bool isTokenCharacter(char32_t codePoint);
+// A token character, or a hyphen or underscore, which join words into one name: example.net is not
+// the host billing-example.net, nor evil.exe the file x_evil.exe. A dot, a slash or a space ends a
+// token, so cdn.example.net holds example.net.
+bool continuesToken(char32_t codePoint);
 
 // Where `indicator` first occurs in `text` as a whole token, both already lower-cased; -1 for nowhere.
 qsizetype findToken(QStringView text, QStringView indicator);
@@ -25,7 +30,7 @@ qsizetype findToken(QStringView text, QStringView indicator);
 // UTF-8 bytes. Case is folded as the row filter folds it (QString::toLower() of both); matching bytes
 // is exact because a code-point substring of valid UTF-8 is a byte substring and back. An indicator
 // whose first (last) code point is a token character matches only where the code point before (after)
-// it in the cell is none. The automaton holds each indicator only as far as it differs from the
+// it in the cell does not continue the token. The automaton holds each indicator only as far as it differs from the
 // others; the rest is compared when that much was found. Used from one thread.
 class IndicatorMatcher
 {
@@ -87,7 +92,7 @@ private:
         uint32_t tailBegin; // in m_tails
         uint32_t tailLength;
         uint32_t headLength;
-        bool tokenStart; // the code point before it must not be a token character
+        bool tokenStart; // the code point before it must not continue the token
         bool tokenEnd;
         bool certain() const { return tailLength == 0 && !tokenStart && !tokenEnd; }
     };

@@ -94,6 +94,13 @@ public:
 
     void rowRead() { ++m_running.rows; }
     bool stopped() const { return m_running.stopped; }
+    // A statement of few rows ends before SQLite's handler first runs: a batch of many such
+    // statements is watched at their starts and ends instead.
+    bool keepReading()
+    {
+        m_running.stopped = m_running.watcher && !m_running.watcher->keepReading(m_running.rows);
+        return !m_running.stopped;
+    }
 
 private:
     sqlite3 *m_db;
@@ -257,6 +264,8 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
     }
 
     WatchedStatement watched(db, m_watcher);
+    if (!watched.keepReading())
+        throw ReadFailure::stoppedByCancel();
     RowCells cells(raw);
     for (;;) {
         int rc;
@@ -282,6 +291,8 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
             break;
     }
     m_database->checkUnchanged();
+    // Every row is read: a Cancel seen now stops the batch's next statement, not this one.
+    watched.keepReading();
 }
 
 QList<Row> EvidenceCursor::fetchAll(const QString &sql, const QStringList &parameters)

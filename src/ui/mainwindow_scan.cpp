@@ -23,13 +23,14 @@ void MainWindow::database_scan()
                                                           nullptr, QFileDialog::DontUseNativeDialog);
         if (path.isEmpty())
             return;
-        const QByteArray bytes = readSideFile(path, indicatorListLimitBytes);
         std::optional<ScanResult> result;
         {
             const BusyCursor busy;
-            // Reading the list, building the matcher and the sweep share one progress and one Cancel.
+            // Reading the list, building the matcher and the sweep share one progress and one Cancel,
+            // and the file's read counts in the time before the progress dialog shows.
             const ReadBatch batch(readProgress());
-            const std::optional<IndicatorList> list = parseIndicatorList(bytes, readProgress());
+            const std::optional<IndicatorList> list =
+                parseIndicatorList(readSideFile(path, indicatorListLimitBytes), readProgress());
             if (!list)
                 return;
             if (!list->refusal.isEmpty())

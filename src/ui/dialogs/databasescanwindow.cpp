@@ -1,15 +1,12 @@
 #include "databasescanwindow.h"
 
-#include "celltext.h"
-
 #include "busycursor.h"
-#include "celltipdelegate.h"
 #include "casehost.h"
+#include "celltipdelegate.h"
 #include "columnfit.h"
-#include "flatrows.h"
 #include "headermenu.h"
-#include "rowitem.h"
-#include "tablefill.h"
+#include "rowcopy.h"
+#include "scanresultsmodel.h"
 
 #include <QAbstractTableModel>
 #include <QClipboard>
@@ -17,29 +14,29 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolTip>
 #include <QTreeWidget>
 
-#include <set>
-#include <tuple>
+#include <algorithm>
+#include <vector>
 
 namespace {
-
-constexpr int valueColumn = 4;
 
 // Every indicator of the list with its number of hits, without an item apiece: a feed holds a million.
 class IndicatorHitsModel : public QAbstractTableModel
 {
 public:
-    IndicatorHitsModel(const ScanResult &result, QObject *parent)
-        : QAbstractTableModel(parent), m_indicators(result.indicators), m_hits(hitsPerIndicator(result))
+    IndicatorHitsModel(std::shared_ptr<const ScanResult> result, QObject *parent)
+        : QAbstractTableModel(parent), m_result(std::move(result)), m_hits(hitsPerIndicator(*m_result))
     {}
 
     int rowCount(const QModelIndex &parent) const override
     {
-        return parent.isValid() ? 0 : int(m_indicators.size());
+        return parent.isValid() ? 0 : int(m_result->indicators.size());
     }
     int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 2; }
 
@@ -48,7 +45,8 @@ public:
         if (!index.isValid())
             return {};
         if (role == Qt::DisplayRole)
-            return index.column() == 0 ? QVariant(m_indicators.at(index.row())) : QVariant(qlonglong(m_hits[index.row()]));
+            return index.column() == 0 ? QVariant(m_result->indicators.at(index.row()))
+                                       : QVariant(qlonglong(m_hits[index.row()]));
         if (role == Qt::TextAlignmentRole && index.column() == 1)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
@@ -62,7 +60,7 @@ public:
     }
 
 private:
-    IndicatorTexts m_indicators; // a copy: the model may outlive the window's result while both are torn down
+    std::shared_ptr<const ScanResult> m_result;
     QList<qsizetype> m_hits;
 };
 
@@ -86,7 +84,7 @@ public:
 } // namespace
 
 DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
-    : QDialog(host.hostWindow()), m_host(host), m_result(std::move(result))
+    : QDialog(host.hostWindow()), m_host(host), m_result(std::make_shared<const ScanResult>(std::move(result)))
 {
     ui.setupUi(this);
     // The lists take the height; the summary keeps the lines it needs.
@@ -95,40 +93,23 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
     setModal(false);
     // The Tools menu entry's icon.
     setWindowIcon(QIcon(QStringLiteral(":/Icons/Icons/icons8-virus-48.png")));
-    ui.summaryLabel->setText(scanSummary(m_result));
+    ui.summaryLabel->setText(scanSummary(*m_result));
     // Why each skipped table could not be read.
     QStringList reasons;
-    for (const UnreadableTable &table : std::as_const(m_result.unreadable))
+    for (const UnreadableTable &table : std::as_const(m_result->unreadable))
         reasons << table.name + QStringLiteral(": ") + table.reason;
     ui.summaryLabel->setToolTip(reasons.join(u'\n'));
 
-    // The results are rows like a table view's: flat, tooltips for cut cells, Ctrl+Shift+C.
-    QTreeWidget *tree = ui.resultsTree;
-    prepareFlatRows(*tree, m_host, {}, new ValueTipDelegate(tree));
-    tree->setHeaderLabels(scanResultLabels());
+    QTreeView *hits = ui.resultsTree;
+    m_results = new ScanResultsModel(m_result, this);
+    hits->setModel(m_results);
+    hits->setItemDelegate(new ValueTipDelegate(hits));
+    installHeaderMenu(*hits, m_host);
+    auto *copyRows = new QShortcut(copyRowsShortcut(), hits, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(copyRows, &QShortcut::activated, this, &DatabaseScanWindow::copySelectedRows);
+    fitColumns();
 
-    QList<QStringList> rows;
-    rows.reserve(m_result.matches.size());
-    QList<int> shortened; // the rows whose value is shown only around its match
-    bool anyInView = false;
-    for (const ScanMatch &match : std::as_const(m_result.matches)) {
-        QStringList row = scanResultRow(m_result, match);
-        // One line a hit, as in the table views: line breaks of a command output show as spaces.
-        const QString shown = singleLine(excerptAroundMatch(row[valueColumn], row[0], excerptContext));
-        if (shown != row[valueColumn]) {
-            shortened << int(rows.size());
-            row[valueColumn] = shown;
-        }
-        rows << row;
-        anyInView = anyInView || m_host.tableViewOf(m_result.tableOf(match));
-    }
-    appendRows(*tree, rows);
-    for (const int row : std::as_const(shortened))
-        tree->topLevelItem(row)->setToolTip(valueColumn, m_result.matches[row].value());
-    fitColumns(*tree);
-
-    auto *hits = new IndicatorHitsModel(m_result, ui.indicatorsTree);
-    ui.indicatorsTree->setModel(hits);
+    ui.indicatorsTree->setModel(new IndicatorHitsModel(m_result, this));
     installHeaderMenu(*ui.indicatorsTree, m_host);
     ui.indicatorsTree->header()->setStretchLastSection(false);
     ui.indicatorsTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -137,9 +118,16 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
     ui.listsSplitter->setStretchFactor(1, 3);
     showHitsOf(std::nullopt);
 
+    // Mark all has something to mark when a table with hits has a view.
+    std::vector<bool> tableHasHits(std::size_t(m_result->tables.size()), false);
+    for (const ScanMatch &match : std::as_const(m_result->matches))
+        tableHasHits[std::size_t(match.table)] = true;
+    bool anyInView = false;
+    for (qsizetype table = 0; table < m_result->tables.size() && !anyInView; ++table)
+        anyInView = tableHasHits[std::size_t(table)] && m_host.tableViewOf(m_result->tables[table].name);
     ui.markAllButton->setEnabled(anyInView);
-    ui.copyButton->setEnabled(!m_result.matches.isEmpty());
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, &DatabaseScanWindow::openResult);
+    ui.copyButton->setEnabled(!m_result->matches.isEmpty());
+    connect(hits, &QTreeView::doubleClicked, this, &DatabaseScanWindow::openResult);
     connect(ui.indicatorsTree, &QTreeView::doubleClicked, this, &DatabaseScanWindow::openIndicator);
     connect(ui.showAllButton, &QPushButton::clicked, this, &DatabaseScanWindow::showAllHits);
     connect(ui.markAllButton, &QPushButton::clicked, this, &DatabaseScanWindow::markAll);
@@ -147,12 +135,31 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
     connect(ui.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+DatabaseScanWindow::~DatabaseScanWindow() = default;
+
+std::optional<int> DatabaseScanWindow::shownIndicator() const
+{
+    return m_results->shownIndicator();
+}
+
+void DatabaseScanWindow::fitColumns()
+{
+    // Qt's fit looks at the rows in sight and a thousand around them, whatever the number of hits.
+    // The value, last, takes what is left.
+    QTreeView *hits = ui.resultsTree;
+    const int limit = std::max(fitWidestColumn, hits->viewport()->width() / 3);
+    for (int column = 0; column < ScanResultsModel::ValueColumn; ++column) {
+        hits->resizeColumnToContents(column);
+        hits->header()->resizeSection(column, std::min(hits->header()->sectionSize(column), limit));
+    }
+}
+
 void DatabaseScanWindow::openIndicator(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
     // The indicator shown alone, double-clicked again, gives every hit back.
-    showHitsOf(m_shownIndicator == index.row() ? std::nullopt : std::optional<int>(index.row()));
+    showHitsOf(shownIndicator() == index.row() ? std::nullopt : std::optional<int>(index.row()));
 }
 
 void DatabaseScanWindow::showAllHits()
@@ -162,63 +169,51 @@ void DatabaseScanWindow::showAllHits()
 
 void DatabaseScanWindow::showHitsOf(std::optional<int> indicator)
 {
-    m_shownIndicator = indicator;
-    QTreeWidget *tree = ui.resultsTree;
-    qsizetype shown = 0;
-    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
-        const bool show = !indicator || m_result.matches[row].indicator == *indicator;
-        tree->topLevelItem(row)->setHidden(!show);
-        shown += show ? 1 : 0;
-    }
-    const QString count = QLocale().toString(shown);
-    ui.resultsLabel->setText(indicator ? tr("Hits of %1 (%2)").arg(m_result.indicators.at(*indicator), count)
+    m_results->showIndicator(indicator);
+    const QString count = QLocale().toString(m_results->rowCount());
+    ui.resultsLabel->setText(indicator ? tr("Hits of %1 (%2)").arg(m_result->indicators.at(*indicator), count)
                                        : tr("Hits (%1)").arg(count));
     ui.showAllButton->setEnabled(indicator.has_value());
 }
 
-const ScanMatch *DatabaseScanWindow::matchOf(const QTreeWidgetItem *item) const
-{
-    // Result rows are built in the order of the matches, one each.
-    const RowItem *row = asRowItem(item);
-    if (!row || row->storeRow() >= m_result.matches.size())
-        return nullptr;
-    return &m_result.matches[row->storeRow()];
-}
-
 std::optional<DatabaseScanWindow::ViewCell> DatabaseScanWindow::viewCellOf(const ScanMatch &match) const
 {
-    QTreeWidget *view = m_host.tableViewOf(m_result.tableOf(match));
+    QTreeWidget *view = m_host.tableViewOf(m_result->tableOf(match));
     if (!view)
         return std::nullopt;
     // The view reads the table with the same `select *`, so its rows come in the same order.
     return ViewCell{view, int(match.row - 1), match.column};
 }
 
-void DatabaseScanWindow::openResult(QTreeWidgetItem *item, int)
+void DatabaseScanWindow::openResult(const QModelIndex &index)
 {
-    const ScanMatch *match = matchOf(item);
-    if (!match)
+    if (!index.isValid() || index.model() != m_results)
         return;
+    const ScanMatch &match = m_results->matchAt(index.row());
     // The view comes up behind this window, which stays for the next hit.
-    if (const auto cell = viewCellOf(*match)) {
+    if (const auto cell = viewCellOf(match)) {
         m_host.showCell(cell->view, cell->row, cell->column);
         return;
     }
     // The notes take the whole value, not what the row shows of it.
-    QTreeWidgetItem whole(QStringList{match->value()});
+    QTreeWidgetItem whole(QStringList{match.value()});
     m_host.appendCellToNotes(&whole, 0);
 }
 
 void DatabaseScanWindow::markAll()
 {
     const BusyCursor busy;
-    // One mark point per cell, however many indicators it holds.
-    std::set<std::tuple<QTreeWidget *, int, int>> marked;
-    for (const ScanMatch &match : std::as_const(m_result.matches)) {
-        const auto cell = viewCellOf(match);
-        if (!cell || !marked.insert({cell->view, cell->row, cell->column}).second)
+    // One mark point per cell, however many indicators it holds: the hits of one cell come
+    // one after another.
+    const ScanMatch *previous = nullptr;
+    for (const ScanMatch &match : std::as_const(m_result->matches)) {
+        const bool sameCell = previous && previous->table == match.table && previous->row == match.row
+                              && previous->column == match.column;
+        previous = &match;
+        if (sameCell)
             continue;
-        m_host.addMarkPoint(cell->view, cell->row, cell->column);
+        if (const auto cell = viewCellOf(match))
+            m_host.addMarkPoint(cell->view, cell->row, cell->column);
     }
     // A second press would only add the same mark points again.
     ui.markAllButton->setEnabled(false);
@@ -226,5 +221,21 @@ void DatabaseScanWindow::markAll()
 
 void DatabaseScanWindow::copyResults()
 {
-    QGuiApplication::clipboard()->setText(scanResultsAsText(m_result));
+    QGuiApplication::clipboard()->setText(scanResultsAsText(*m_result));
+}
+
+void DatabaseScanWindow::copySelectedRows()
+{
+    // The selected rows in list order, or the current one where none is.
+    std::vector<int> rows;
+    for (const QItemSelectionRange &range : ui.resultsTree->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty() && ui.resultsTree->currentIndex().isValid())
+        rows.push_back(ui.resultsTree->currentIndex().row());
+    if (!rows.empty())
+        QGuiApplication::clipboard()->setText(m_results->rowsAsText(rows));
 }

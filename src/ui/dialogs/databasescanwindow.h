@@ -5,27 +5,26 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
 class CaseHost;
 class QModelIndex;
 class QTreeWidget;
-class QTreeWidgetItem;
+class ScanResultsModel;
 
 // The results of a Database Scan, a window of its own beside the main window: a summary line, the
 // list of every indicator with its number of hits, and one row per matching cell and indicator
 // with the value around the match. A double-click on a hit shown by a view of the case shows that
 // cell behind the window, which stays open; on a hit of a table without a view it copies the value
 // to the notes. A double-click on an indicator shows only its hits, until it is double-clicked
-// again or "Show all hits" is pressed.
+// again or "Show all hits" is pressed. The hits are rows of a model of their own, so a sweep of
+// millions of hits shows at once.
 class DatabaseScanWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Characters of the value shown either side of the match.
-    static constexpr qsizetype excerptContext = 40;
-
     // A cell of a table view, by the view's own row and column.
     struct ViewCell
     {
@@ -37,25 +36,29 @@ public:
     // Top-level and not modal, over the main window that lends its views, notes and mark points;
     // deleted once closed.
     DatabaseScanWindow(CaseHost &host, ScanResult result);
+    ~DatabaseScanWindow() override;
 
     // The indicator whose hits alone are shown; none while every hit is.
-    std::optional<int> shownIndicator() const { return m_shownIndicator; }
+    std::optional<int> shownIndicator() const;
+    // The rows of the results list.
+    ScanResultsModel &results() const { return *m_results; }
 
     Ui_databaseScanDialog ui;
 
 public slots:
-    void openResult(QTreeWidgetItem *item, int column);
+    void openResult(const QModelIndex &index);
     void openIndicator(const QModelIndex &index);
     void showAllHits();
     void markAll();
     void copyResults();
 
 private:
-    const ScanMatch *matchOf(const QTreeWidgetItem *item) const;
     std::optional<ViewCell> viewCellOf(const ScanMatch &match) const;
     void showHitsOf(std::optional<int> indicator);
+    void copySelectedRows();
+    void fitColumns();
 
     CaseHost &m_host;
-    ScanResult m_result;
-    std::optional<int> m_shownIndicator;
+    std::shared_ptr<const ScanResult> m_result;
+    ScanResultsModel *m_results;
 };
