@@ -121,6 +121,12 @@ void TimeReadingTest::countEdges_data()
     row("FILETIME: before 1990", "122756255999999999", false, F::FileTime);
     row("FILETIME: last before 2100", "157469183999999999", true, F::FileTime);
     row("FILETIME: 2100", "157469184000000000", false, F::FileTime);
+    // Multiplied by 1000 these wrap past 64 bits into the years of Unix seconds.
+    row("17 digits, a thousandfold wrapping", "18446744704861552", false, F::UnixSeconds);
+    row("18 digits, a thousandfold wrapping", "184467441368247517", false, F::UnixSeconds);
+    row("FILETIME, a thousandfold wrapping", "129127209147118862", true, F::FileTime);
+    row("18 nines", "999999999999999999", false, F::FileTime);
+    row("leading zeros", "0000000001710412937", false, F::UnixSeconds);
     row("beyond every count", "1574691840000000000", false, F::FileTime);
     row("beyond 64 bits", "99999999999999999999999", false, F::FileTime);
 }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -180,40 +181,76 @@ std::optional<WallClock> readUsForm(QByteArrayView text)
     return WallClock{naiveMsecs(*year, *month, *day, hours, *minute, *second, 0), std::nullopt, TimeFormat::UsForm};
 }
 
-bool inCountRange(qint64 msecs)
+// One epoch's count of ticks: the instant of a count, and the counts whose instant lies within
+// [earliestMsecs, latestMsecs), found at compile time. A count is compared with those bounds before
+// any arithmetic, so that no count of the evidence can overflow, whatever its size.
+struct CountEpoch
 {
-    return msecs >= earliestMsecs && msecs < latestMsecs;
+    TimeFormat format;
+    qint64 msecsPerTick; // 1000 for seconds, else 1
+    qint64 ticksPerMsec; // 1 for seconds and milliseconds
+    qint64 msecsFromUnixEpoch;
+
+    // The first count at or after `msecs` (counts are not negative).
+    constexpr qint64 countAt(qint64 msecs) const
+    {
+        const qint64 sinceStart = msecs - msecsFromUnixEpoch;
+        return msecsPerTick > 1 ? (sinceStart + msecsPerTick - 1) / msecsPerTick : sinceStart * ticksPerMsec;
+    }
+    constexpr qint64 firstCount() const { return countAt(earliestMsecs); }
+    constexpr qint64 endCount() const { return countAt(latestMsecs); }
+    constexpr bool holds(qint64 count) const { return count >= firstCount() && count < endCount(); }
+    // Only for a count it holds: then neither step can overflow.
+    constexpr qint64 msecsOf(qint64 count) const
+    {
+        return (msecsPerTick > 1 ? count * msecsPerTick : count / ticksPerMsec) + msecsFromUnixEpoch;
+    }
+};
+
+constexpr CountEpoch countEpochs[] = {
+    {TimeFormat::UnixSeconds, 1000, 1, 0},
+    {TimeFormat::UnixMilliseconds, 1, 1, 0},
+    {TimeFormat::UnixMicroseconds, 1, 1000, 0},
+    {TimeFormat::WebKit, 1, 1000, -msecsFrom1601To1970},
+    {TimeFormat::FileTime, 1, 10'000, -msecsFrom1601To1970},
+};
+
+// Each count is read as one epoch's at most, whatever order they are tried in, and an epoch's
+// bounds are exactly the edges of the accepted years.
+constexpr bool countEpochsAreApart()
+{
+    for (const CountEpoch &epoch : countEpochs) {
+        const qint64 first = epoch.firstCount();
+        const qint64 end = epoch.endCount();
+        if (epoch.msecsOf(first) < earliestMsecs || epoch.msecsOf(first - 1) >= earliestMsecs
+            || epoch.msecsOf(end - 1) >= latestMsecs || epoch.msecsOf(end) < latestMsecs)
+            return false;
+        for (const CountEpoch &other : countEpochs) {
+            if (&other != &epoch && epoch.firstCount() < other.endCount() && other.firstCount() < epoch.endCount())
+                return false;
+        }
+    }
+    return true;
 }
+static_assert(countEpochsAreApart(), "two epochs would share counts, or miss the edges of the accepted years");
+
+// Eighteen digits are beyond the last count of any epoch and still within qint64.
+constexpr qsizetype longestCount = 18;
+static_assert(countEpochs[std::size(countEpochs) - 1].endCount() <= 999'999'999'999'999'999);
 
 // A text of digits only, as a count of one of the epochs' ticks.
 TimeReading readCount(QByteArrayView digits)
 {
-    if (digits.size() > 18) // beyond any count of the accepted years, and beyond qint64 soon after
+    if (digits.size() > longestCount)
         return {};
     qint64 value = 0;
     for (const char c : digits)
         value = value * 10 + (c - '0');
     if (value == 0)
         return {TimeReading::NoTime};
-    struct Epoch
-    {
-        TimeFormat format;
-        qint64 ticksPerMsec; // negative: msecs per tick
-        qint64 msecsFromUnixEpoch;
-    };
-    static constexpr Epoch epochs[] = {
-        {TimeFormat::UnixSeconds, -1000, 0},
-        {TimeFormat::UnixMilliseconds, 1, 0},
-        {TimeFormat::UnixMicroseconds, 1000, 0},
-        {TimeFormat::WebKit, 1000, -msecsFrom1601To1970},
-        {TimeFormat::FileTime, 10'000, -msecsFrom1601To1970},
-    };
-    for (const Epoch &epoch : epochs) {
-        const qint64 msecs =
-            (epoch.ticksPerMsec < 0 ? value * -epoch.ticksPerMsec : floorDiv(value, epoch.ticksPerMsec))
-            + epoch.msecsFromUnixEpoch;
-        if (inCountRange(msecs))
-            return {TimeReading::Instant, epoch.format, msecs};
+    for (const CountEpoch &epoch : countEpochs) {
+        if (epoch.holds(value))
+            return {TimeReading::Instant, epoch.format, epoch.msecsOf(value)};
     }
     return {};
 }
