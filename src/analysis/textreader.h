@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -39,6 +40,9 @@ public:
             ++m_at;
         return m_at > start;
     }
+
+    // The most digits a number may have: any nine fit an int, so no text can overflow one.
+    static constexpr int maxDigits = 9;
 
     // Exactly `digits` decimal digits.
     std::optional<int> number(int digits);

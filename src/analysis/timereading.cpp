@@ -16,14 +16,21 @@ constexpr qint64 msecsPerHour = 3'600'000;
 constexpr qint64 msecsFrom1601To1970 = 11'644'473'600'000;
 constexpr qint64 earliestMsecs = 631'152'000'000; // 1990-01-01 UTC
 constexpr qint64 latestMsecs = 4'102'444'800'000; // 2100-01-01 UTC
+// The instants a text may name: those of the years four digits write, so that each one can be
+// written again as a date of UTC.
+constexpr qint64 earliestTextMsecs = -62'167'219'200'000; // 0000-01-01 UTC
+constexpr qint64 latestTextMsecs = 253'402'300'800'000;   // 10000-01-01 UTC
+// Local clocks are read by the offset in force at each quarter of an hour: zones change their
+// offsets on the quarter-hour.
+constexpr qint64 msecsPerOffsetSlot = msecsPerHour / 4;
 
-qint64 floorDiv(qint64 a, qint64 b)
+constexpr qint64 floorDiv(qint64 a, qint64 b)
 {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
+constexpr qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
 {
     y -= m <= 2 ? 1 : 0;
     const qint64 era = (y >= 0 ? y : y - 399) / 400;
@@ -55,7 +62,6 @@ bool validDate(int y, int m, int d)
     return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
 }
 
-
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -76,9 +82,9 @@ bool equalsIgnoringCase(QByteArrayView text, const char *word)
     return i == text.size();
 }
 
-
-
-qint64 naiveMsecs(int year, int month, int day, int hour, int minute, int second, int msecs)
+// The instant of a wall clock as if it were UTC. Every part was read from at most four digits and
+// checked against its range, so none of this can overflow.
+constexpr qint64 naiveMsecs(int year, int month, int day, int hour, int minute, int second, int msecs)
 {
     return daysFromCivil(year, unsigned(month), unsigned(day)) * msecsPerDay
            + ((qint64(hour) * 60 + minute) * 60 + second) * 1000 + msecs;
@@ -127,6 +133,12 @@ std::optional<WallClock> readIsoLike(QByteArrayView text)
                 return std::nullopt;
             msecs = *fraction;
         }
+    }
+    // A leap second is the last moment of its minute: milliseconds since 1970 have no room for it,
+    // and a reading in the next minute would move 23:59:60 to the next day.
+    if (second == 60) {
+        second = 59;
+        msecs = 999;
     }
     std::optional<int> offset;
     if (!reader.atEnd()) {
@@ -179,6 +191,32 @@ std::optional<WallClock> readUsForm(QByteArrayView text)
     if (!validDate(*year, *month, *day))
         return std::nullopt;
     return WallClock{naiveMsecs(*year, *month, *day, hours, *minute, *second, 0), std::nullopt, TimeFormat::UsForm};
+}
+
+// The zeros of the clocks Windows software keeps, which a collector writes as a date for a time
+// that was never set: year 0, .NET's DateTime.MinValue (year 1), FILETIME 0 (1601), OLE Automation
+// date 0 (1899-12-30, the DATE of COM and of VB) and Unix time 0. No event of a Windows machine
+// falls on them.
+constexpr qint64 clockZeroDays[] = {
+    daysFromCivil(0, 1, 1),      daysFromCivil(1, 1, 1),    daysFromCivil(1601, 1, 1),
+    daysFromCivil(1899, 12, 30), daysFromCivil(1970, 1, 1),
+};
+// A zero converted to the collecting machine's local time lies up to 12 hours before it (UTC-12)
+// and up to 14 hours after it (UTC+14).
+constexpr qint64 zoneShiftWest = 12 * msecsPerHour;
+constexpr qint64 zoneShiftEast = 14 * msecsPerHour;
+
+static_assert(daysFromCivil(0, 1, 1) * msecsPerDay == earliestTextMsecs);
+static_assert(daysFromCivil(10000, 1, 1) * msecsPerDay == latestTextMsecs);
+
+constexpr bool isClockZero(qint64 naive)
+{
+    for (const qint64 days : clockZeroDays) {
+        const qint64 zero = days * msecsPerDay;
+        if (naive >= zero - zoneShiftWest && naive <= zero + zoneShiftEast)
+            return true;
+    }
+    return false;
 }
 
 // One epoch's count of ticks: the instant of a count, and the counts whose instant lies within
@@ -295,18 +333,45 @@ qint64 TimeReader::latestCount()
     return latestMsecs;
 }
 
+qint64 TimeReader::earliestInstant()
+{
+    return earliestTextMsecs;
+}
+
+qint64 TimeReader::latestInstant()
+{
+    return latestTextMsecs;
+}
+
 qint64 TimeReader::fromLocal(qint64 naive) const
 {
     if (m_utc)
         return naive;
-    const qint64 hour = floorDiv(naive, msecsPerHour);
-    auto found = m_offsetByHour.constFind(hour);
-    if (found == m_offsetByHour.cend()) {
-        const QDateTime wall = QDateTime::fromMSecsSinceEpoch(hour * msecsPerHour + msecsPerHour / 2, QTimeZone::utc());
-        const QDateTime local(wall.date(), wall.time(), m_zone);
-        found = m_offsetByHour.insert(hour, local.isValid() ? local.offsetFromUtc() : 0);
-    }
+    const qint64 slot = floorDiv(naive, msecsPerOffsetSlot);
+    auto found = m_offsetBySlot.constFind(slot);
+    if (found == m_offsetBySlot.cend())
+        found = m_offsetBySlot.insert(slot, offsetOfWallClock(slot * msecsPerOffsetSlot));
     return naive - qint64(*found) * 1000;
+}
+
+int TimeReader::offsetOfWallClock(qint64 naive) const
+{
+    const auto offsetAt = [this](qint64 instant) {
+        return m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc()));
+    };
+    // A wall clock names at most two instants, one under the offset in force a day before it and
+    // one under the offset a day after.
+    const int before = offsetAt(naive - msecsPerDay);
+    const int after = offsetAt(naive - msecsPerDay + 2 * msecsPerDay);
+    // In the hour that repeats when the clocks go back, both hold: the first occurrence is taken,
+    // the one under the offset before the change.
+    if (offsetAt(naive - qint64(before) * 1000) == before)
+        return before;
+    if (offsetAt(naive - qint64(after) * 1000) == after)
+        return after;
+    // In the gap when the clocks go forward, neither holds: a clock that shows such a time was
+    // still set with the offset before the change.
+    return before;
 }
 
 TimeReading TimeReader::read(QByteArrayView text) const
@@ -331,7 +396,11 @@ TimeReading TimeReader::read(QByteArrayView text) const
         TextReader::isDigit(text[0]) && text.size() > 4 && text[4] == '-' ? readIsoLike(text) : readUsForm(text);
     if (!clock)
         return {};
+    if (isClockZero(clock->naive))
+        return {TimeReading::NoTime};
     const qint64 msecs = clock->offset ? clock->naive - qint64(*clock->offset) * 60'000 : fromLocal(clock->naive);
+    if (msecs < earliestTextMsecs || msecs >= latestTextMsecs)
+        return {};
     return {TimeReading::Instant, clock->format, msecs};
 }
 
