@@ -425,6 +425,25 @@ QTimeZone zoneNamed(const QString &name)
     return offset.isValid() ? offset : QTimeZone();
 }
 
+bool isCaseZoneColumn(const QString &columnName)
+{
+    QString name = columnName.toLower();
+    name.remove(u'_').remove(u' ');
+    return name == u"timezone";
+}
+
+CaseZone caseZone(const QString &nameInCaseTable)
+{
+    CaseZone result{nameInCaseTable.trimmed()};
+    if (result.name.isEmpty())
+        return result;
+    const QTimeZone named = zoneNamed(result.name);
+    result.known = named.isValid();
+    if (result.known)
+        result.zone = named;
+    return result;
+}
+
 int utcText(qint64 msecs, char *out)
 {
     const qint64 days = floorDiv(msecs, msecsPerDay);

@@ -73,6 +73,19 @@ private:
 // or a Windows zone name ("W. Europe Standard Time"). Not valid when the text names none.
 QTimeZone zoneNamed(const QString &name);
 
+// Whether a column of the Case table is the one that names the case's time zone: "time_zone",
+// "TimeZone", "Time Zone" and the like.
+bool isCaseZoneColumn(const QString &columnName);
+
+// Where the times of a case that carry no offset are read.
+struct CaseZone
+{
+    QString name;                      // as the Case table writes it; empty when it names none
+    QTimeZone zone = QTimeZone::utc(); // the zone named, UTC when there is none or it is not known here
+    bool known = true;                 // false when the Case table names a zone that is not known here
+};
+CaseZone caseZone(const QString &nameInCaseTable);
+
 // "2024-03-14 10:42:17" for an instant, in UTC.
 QString utcText(qint64 msecsSinceEpoch);
 // The same into a buffer of at least 19 bytes, for formatting millions of instants; returns the length.
