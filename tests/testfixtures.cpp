@@ -4,8 +4,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <sqlite3.h>
+
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace testsupport {
 
@@ -67,6 +78,26 @@ QString fixtureSql(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return QString::fromUtf8(file.readAll());
+}
+
+void boundChildMemory(QProcess &child, qint64 bytes)
+{
+#ifdef OSTREL_ADDRESS_SANITIZER
+    QProcessEnvironment environment = child.processEnvironment();
+    if (environment.isEmpty())
+        environment = QProcessEnvironment::systemEnvironment();
+    QStringList options;
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        options << environment.value(QStringLiteral("ASAN_OPTIONS"));
+    options << QStringLiteral("hard_rss_limit_mb=%1").arg(bytes >> 20);
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), options.join(u':'));
+    child.setProcessEnvironment(environment);
+#else
+    child.setChildProcessModifier([bytes] {
+        const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+#endif
 }
 
 } // namespace testsupport

@@ -13,14 +13,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/resource.h>
-
 using namespace testsupport;
 
 namespace {
 
 constexpr char childDatabase[] = "OSTREL_BOUNDED_READ_DATABASE";
-constexpr rlim_t childMemory = rlim_t(1536) * 1024 * 1024;
+constexpr qint64 childMemory = qint64(1536) * 1024 * 1024;
 
 // Views that SQLite expands into 8 × 2^depth selects while it prepares a statement on the last.
 QString nestedViews(const QString &top, int depth)
@@ -127,10 +125,7 @@ void StatementBoundsTest::costlyStatementIsRefused()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childDatabase), path);
     child.setProcessEnvironment(environment);
-    child.setChildProcessModifier([] {
-        const rlimit memory{childMemory, childMemory};
-        setrlimit(RLIMIT_AS, &memory);
-    });
+    boundChildMemory(child, childMemory);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForStarted());
     // Only against a hang: the bound under test is memory, and what the read reports.
