@@ -23,6 +23,9 @@ constexpr qint64 latestTextMsecs = 253'402'300'800'000;   // 10000-01-01 UTC
 // Local clocks are read by the offset in force at each quarter of an hour: zones change their
 // offsets on the quarter-hour.
 constexpr qint64 msecsPerOffsetSlot = msecsPerHour / 4;
+// Times strewn over ten thousand years would fill the cache of offsets without end: past this many
+// quarter-hours it starts again, which costs a lookup per value only for such evidence.
+constexpr qsizetype mostCachedOffsets = 1 << 16;
 
 constexpr qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -349,8 +352,11 @@ qint64 TimeReader::fromLocal(qint64 naive) const
         return naive;
     const qint64 slot = floorDiv(naive, msecsPerOffsetSlot);
     auto found = m_offsetBySlot.constFind(slot);
-    if (found == m_offsetBySlot.cend())
+    if (found == m_offsetBySlot.cend()) {
+        if (m_offsetBySlot.size() >= mostCachedOffsets)
+            m_offsetBySlot.clear();
         found = m_offsetBySlot.insert(slot, offsetOfWallClock(slot * msecsPerOffsetSlot));
+    }
     return naive - qint64(*found) * 1000;
 }
 
