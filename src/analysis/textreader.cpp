@@ -34,11 +34,12 @@ std::optional<int> TextReader::numberOf(int fewest, int most)
 std::optional<int> TextReader::fractionMsecs()
 {
     int msecs = 0;
-    int read = 0;
+    int read = 0; // counts to three at most, however many digits follow
     while (m_at < m_text.size() && isDigit(m_text[m_at])) {
-        if (read < 3)
+        if (read < 3) {
             msecs = msecs * 10 + (m_text[m_at] - '0');
-        ++read;
+            ++read;
+        }
         ++m_at;
     }
     if (read == 0)
