@@ -33,13 +33,6 @@ public:
         }
         return false;
     }
-    bool skipDigits()
-    {
-        const qsizetype start = m_at;
-        while (m_at < m_text.size() && isDigit(m_text[m_at]))
-            ++m_at;
-        return m_at > start;
-    }
 
     // The most digits a number may have: any nine fit an int, so no text can overflow one.
     static constexpr int maxDigits = 9;

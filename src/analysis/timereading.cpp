@@ -368,7 +368,7 @@ int TimeReader::offsetOfWallClock(qint64 naive) const
     // A wall clock names at most two instants, one under the offset in force a day before it and
     // one under the offset a day after.
     const int before = offsetAt(naive - msecsPerDay);
-    const int after = offsetAt(naive - msecsPerDay + 2 * msecsPerDay);
+    const int after = offsetAt(naive + msecsPerDay);
     // In the hour that repeats when the clocks go back, both hold: the first occurrence is taken,
     // the one under the offset before the change.
     if (offsetAt(naive - qint64(before) * 1000) == before)
