@@ -2,6 +2,8 @@
 # Installs the Debian packages the build and the tests need, only when one is missing.
 # Sourced by run.sh and test.sh; extra package names may be passed as arguments.
 ensure_deps() {
+    # g++ brings the runtimes of the sanitizers test.sh and tools/sanitize/run.sh build with
+    # (libubsan1 and libasan8, through libgcc-12-dev).
     local wanted=(cmake g++ make qt6-base-dev libsqlite3-dev "$@")
     local missing=()
     local pkg

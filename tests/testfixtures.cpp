@@ -4,8 +4,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <sqlite3.h>
+
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace testsupport {
 
@@ -67,6 +78,34 @@ QString fixtureSql(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return QString::fromUtf8(file.readAll());
+}
+
+void boundChildMemory(QProcess &child, qint64 bytes, int processorSeconds)
+{
+#ifdef OSTREL_ADDRESS_SANITIZER
+    QProcessEnvironment environment = child.processEnvironment();
+    if (environment.isEmpty())
+        environment = QProcessEnvironment::systemEnvironment();
+    QStringList options;
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        options << environment.value(QStringLiteral("ASAN_OPTIONS"));
+    options << QStringLiteral("hard_rss_limit_mb=%1").arg(bytes >> 20);
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), options.join(u':'));
+    child.setProcessEnvironment(environment);
+    const bool boundAddressSpace = false;
+#else
+    const bool boundAddressSpace = true;
+#endif
+    child.setChildProcessModifier([bytes, processorSeconds, boundAddressSpace] {
+        if (boundAddressSpace) {
+            const rlimit memory{rlim_t(bytes), rlim_t(bytes)};
+            setrlimit(RLIMIT_AS, &memory);
+        }
+        if (processorSeconds > 0) {
+            const rlimit processor{rlim_t(processorSeconds), rlim_t(processorSeconds)};
+            setrlimit(RLIMIT_CPU, &processor);
+        }
+    });
 }
 
 } // namespace testsupport

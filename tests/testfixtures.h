@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 namespace testsupport {
 
 // Runs SQL text on a database file (created when missing); false, with a warning, on any error.
@@ -17,5 +19,12 @@ QByteArray sha256Of(const QString &path);
 QStringList folderState(const QString &folder);
 // The text of a fixture file in tests/fixtures.
 QString fixtureSql(const QString &name);
+
+// Bounds the memory of a child process not yet started, so that a read that grows without bound
+// ends the child instead of the machine's memory: its address space; under AddressSanitizer,
+// which reserves terabytes of address space as the child starts, its resident memory, which the
+// sanitizer's own watch ends the child beyond. Call it after the child's environment is set.
+// `processorSeconds`, when given, bounds the child's processor time too.
+void boundChildMemory(QProcess &child, qint64 bytes, int processorSeconds = 0);
 
 } // namespace testsupport

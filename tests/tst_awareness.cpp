@@ -25,7 +25,8 @@ namespace {
 // Counts known by construction. Process flags: 3 False and 3 neither True nor False ('' , 'true',
 // NULL). Event times: offsets move a record to its UTC day, a record whose first time column is
 // no date-time takes its second, 1158 has no time column at all, one 4624 record lies months
-// before the others, 4697 and RunMRU are missing. TCP: 3 public remote addresses, 2 malformed.
+// before the others and one is written as a FILETIME, 4697 and RunMRU are missing. TCP: 3 public
+// remote addresses, 2 malformed.
 const QString knownCase = QStringLiteral(R"(
 create table "Case"(case_id text, host_name text, collected_at text);
 insert into "Case" values ('IR-1', 'WS-7', '2024-03-14 10:42:17'), ('IR-2', 'WS-8', 'later');
@@ -57,7 +58,7 @@ insert into Evt_RDP_Connection_1158 values ('198.51.100.77', 2), ('198.51.100.77
 create table Evt_UsrLogon_4624(time_created, event_id);
 insert into Evt_UsrLogon_4624 values ('2024-03-10 07:00:00', '4624'), ('2024-03-10 08:00:00', '4624'),
   ('2024-03-11 07:00:00', '4624'), ('2023-12-01 07:00:00', '4624'), ('2024-03-12 07:00:00', '4624'),
-  ('133548912345678901', '4624');
+  ('133547112000000000', '4624');
 create table Evt_NewProcess_4688(time_created, event_id);
 insert into Evt_NewProcess_4688 values ('2024-03-12 08:00:00', '4688'), ('2024-03-12 09:00:00', '4688');
 create table TCPTable(pid, local_address, local_port, remote_address, remote_port);
@@ -149,6 +150,8 @@ private slots:
     void linesOfTheCase_data();
     void linesOfTheCase();
     void pictureOfTheCase();
+    void daysInTheCaseZone_data();
+    void daysInTheCaseZone();
     void hoverTellsDayAndCounts();
     void doubleClickListsRows_data();
     void doubleClickListsRows();
@@ -288,13 +291,50 @@ void AwarenessTest::pictureOfTheCase()
         const EventDays &days = dialog.chart().days();
         // By group: logons, accounts, services and tasks, Defender and log clearing, RDP, processes started.
         QCOMPARE(dayLines(days), (QStringList{"2023-12-01 1 0 0 0 0 0", "2024-03-10 5 1 1 1 0 0",
-                                              "2024-03-11 1 2 2 0 0 0", "2024-03-12 3 1 0 2 2 2"}));
-        QCOMPARE(days.recordsWithoutTime(), 5);
+                                              "2024-03-11 1 2 2 0 0 0", "2024-03-12 4 1 0 2 2 2"}));
+        QCOMPARE(days.recordsWithoutTime(), 4);
         // The stray December record is one break in the axis, not a hundred empty days.
         QCOMPARE(dialog.chart().axis().size(), size_t(5));
         QVERIFY(dialog.chart().axis()[1].isStretch());
         QCOMPARE(dialog.ui.undatedLabel->text(),
-                 QStringLiteral("5 event records without a time (4798: 1, 1158: 3, 4624: 1). Not collected: 4697."));
+                 QStringLiteral("4 event records without a time (4798: 1, 1158: 3). Not collected: 4697. Times without "
+                                "an offset are taken as UTC: the Case table names no time zone."));
+    });
+}
+
+void AwarenessTest::daysInTheCaseZone_data()
+{
+    QTest::addColumn<QString>("caseSql");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("a zone east of UTC") << "create table \"Case\"(case_id, time_zone);"
+                                           "insert into \"Case\" values ('IR-1', 'Europe/Berlin');"
+                                        << "2024-03-14"
+                                        << "Times without an offset are taken in Europe/Berlin, the Case table's time "
+                                           "zone.";
+    QTest::newRow("a zone not known here")
+        << "create table \"Case\"(case_id, TimeZone); insert into \"Case\" values ('IR-1', 'Atlantis');"
+        << "2024-03-15"
+        << "Times without an offset are taken as UTC: the Case table's time zone \"Atlantis\" is not known here.";
+    QTest::newRow("no zone") << "create table \"Case\"(case_id); insert into \"Case\" values ('IR-1');"
+                             << "2024-03-15"
+                             << "Times without an offset are taken as UTC: the Case table names no time zone.";
+}
+
+// The chart's days are those of UTC, a time without an offset read in the case's zone.
+void AwarenessTest::daysInTheCaseZone()
+{
+    QFETCH(QString, caseSql);
+    QFETCH(QString, day);
+    QFETCH(QString, note);
+    open(caseSql
+         + QStringLiteral("create table Evt_UsrLogon_4624(time_created, event_id);"
+                          "insert into Evt_UsrLogon_4624 values ('2024-03-15 00:30:00', '4624');"));
+    inDialog([&](AwarenessWindow &dialog) {
+        QCOMPARE(dialog.ui.chartBox->title(), QStringLiteral("Event records per day (UTC)"));
+        QCOMPARE(dayLines(dialog.chart().days()), QStringList{day + QStringLiteral(" 1 0 0 0 0 0")});
+        QVERIFY2(dialog.ui.undatedLabel->text().endsWith(note), qPrintable(dialog.ui.undatedLabel->text()));
     });
 }
 
@@ -309,8 +349,8 @@ void AwarenessTest::hoverTellsDayAndCounts()
         const int slot = chart.slotAt(bar);
         QCOMPARE(slot, 4);
         // Top of the bar first; a group without records is left out.
-        const QString expected = QStringLiteral("2024-03-12 (Tue)\nProcesses started: 2\nLogons: 3\nRDP: 2\n"
-                                                "Accounts: 1\nDefender and log clearing: 2\nTotal: 10");
+        const QString expected = QStringLiteral("2024-03-12 (Tue)\nProcesses started: 2\nLogons: 4\nRDP: 2\n"
+                                                "Accounts: 1\nDefender and log clearing: 2\nTotal: 11");
         QCOMPARE(chart.slotDescription(slot), expected);
         QHelpEvent help(QEvent::ToolTip, bar, chart.mapToGlobal(bar));
         QApplication::sendEvent(&chart, &help);

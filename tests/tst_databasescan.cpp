@@ -190,7 +190,7 @@ private:
 constexpr char childArgument[] = "--scan-in-child";
 // The viewer's libraries and Qt's reservations take some hundreds of megabytes of address space
 // before any evidence is read; a million hits must fit in the rest.
-constexpr rlim_t childAddressSpace = rlim_t(1536) << 20;
+constexpr qint64 childMemory = qint64(1536) << 20;
 constexpr int childBoundMs = 120'000;
 // Rows of the case in the child, each holding two hits.
 constexpr int manyHitRows = 500'000;
@@ -988,15 +988,10 @@ void DatabaseScanTest::millionHitsInBoundedChild()
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments({QString::fromLatin1(childArgument), m_dir.path()});
-#ifdef Q_OS_UNIX
-    child.setChildProcessModifier([] {
-        const rlimit limit{childAddressSpace, childAddressSpace};
-        setrlimit(RLIMIT_AS, &limit);
-    });
-#endif
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
+    boundChildMemory(child, childMemory);
     child.start();
     if (!child.waitForFinished(childBoundMs)) {
         child.kill();

@@ -1,6 +1,6 @@
 // Every input the fuzzers keep in tests/fuzz (their seeds, and each input that once crashed the
 // viewer) replayed through the code the fuzzers feed: hostile evidence databases opened and shown
-// in every view, and hostile task lists.
+// in every view, hostile task lists, and time texts under several zones.
 #include "fuzzentries.h"
 #include "iconset.h"
 
@@ -31,7 +31,8 @@ void FuzzRegressionsTest::inputs_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("path");
-    for (const QString &target : {QStringLiteral("openfill"), QStringLiteral("taskscsv")}) {
+    for (const QString &target :
+         {QStringLiteral("openfill"), QStringLiteral("taskscsv"), QStringLiteral("timereading")}) {
         const QDir folder(QStringLiteral(OSTREL_SOURCE_DIR "/tests/fuzz/") + target);
         const QStringList names = folder.entryList(QDir::Files, QDir::Name);
         QVERIFY2(!names.isEmpty(), qPrintable(folder.path()));
@@ -48,10 +49,9 @@ void FuzzRegressionsTest::inputs()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray input = file.readAll();
     const auto *data = reinterpret_cast<const std::uint8_t *>(input.constData());
+    const auto entry = target == u"openfill" ? fuzzOpenAndFill : target == u"taskscsv" ? fuzzTaskList : fuzzTimeReading;
     // Passing means neither a crash nor a hang nor a sanitizer report.
-    QCOMPARE(target == u"openfill" ? fuzzOpenAndFill(data, size_t(input.size()))
-                                   : fuzzTaskList(data, size_t(input.size())),
-             0);
+    QCOMPARE(entry(data, size_t(input.size())), 0);
 }
 
 QTEST_MAIN(FuzzRegressionsTest)

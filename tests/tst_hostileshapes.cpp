@@ -13,8 +13,6 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -25,7 +23,7 @@ namespace {
 constexpr char childArgument[] = "--read-in-child";
 // The viewer's own libraries and Qt's reservations take some hundreds of megabytes of address
 // space before any evidence is read; the rest is what a 64 MB side file may cost.
-constexpr rlim_t childAddressSpace = rlim_t(1536) << 20;
+constexpr qint64 childMemory = qint64(1536) << 20;
 
 // What the child prints: the view's rows and columns and the note on its page.
 QString taskListOutcome(MainWindow &window)
@@ -84,13 +82,10 @@ QString readInBoundedChild(const QString &what, const QString &folder)
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments({QString::fromLatin1(childArgument), what, folder});
-    child.setChildProcessModifier([] {
-        const rlimit limit{childAddressSpace, childAddressSpace};
-        setrlimit(RLIMIT_AS, &limit);
-    });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
+    boundChildMemory(child, childMemory);
     child.start();
     if (!child.waitForFinished(240'000)) {
         child.kill();

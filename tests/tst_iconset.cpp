@@ -117,14 +117,24 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
+// A little-endian field of a file; one that lies past the end reads as all ones, which no check
+// expects, rather than as bytes beyond the file.
+template <typename T>
+T littleEndianField(const QByteArray &bytes, int at)
+{
+    if (at < 0 || at + qsizetype(sizeof(T)) > bytes.size())
+        return T(~T(0));
+    return qFromLittleEndian<T>(bytes.constData() + at);
+}
+
 quint16 u16(const QByteArray &bytes, int at)
 {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    return littleEndianField<quint16>(bytes, at);
 }
 
 quint32 u32(const QByteArray &bytes, int at)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return littleEndianField<quint32>(bytes, at);
 }
 
 void addPathRows(bool pngOnly)

@@ -15,7 +15,6 @@
 #include <QtTest>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <memory>
 
@@ -24,9 +23,9 @@ using namespace testsupport;
 namespace {
 
 constexpr char childDatabase[] = "OSTREL_BOUNDED_READ_DATABASE";
-constexpr rlim_t childMemory = rlim_t(1536) * 1024 * 1024;
+constexpr qint64 childMemory = qint64(1536) * 1024 * 1024;
 // Each read under test takes well under a second once bounded; unbounded, the slowest took minutes.
-constexpr rlim_t childSeconds = 20;
+constexpr int childSeconds = 20;
 
 // Views v1 to v<depth>, each reading the one below it twice as `reference` writes it (%1 its
 // level), and `top` reading the last: SQLite copies v0 2^depth times while it prepares a read of `top`.
@@ -240,12 +239,7 @@ void StatementBoundsTest::costlyStatementIsRefused()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childDatabase), path);
     child.setProcessEnvironment(environment);
-    child.setChildProcessModifier([] {
-        const rlimit memory{childMemory, childMemory};
-        setrlimit(RLIMIT_AS, &memory);
-        const rlimit processor{childSeconds, childSeconds};
-        setrlimit(RLIMIT_CPU, &processor);
-    });
+    boundChildMemory(child, childMemory, childSeconds);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForStarted());
     // Only against a hang: the bounds under test are memory and processor time, and what the read reports.

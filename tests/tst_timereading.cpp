@@ -75,6 +75,28 @@ void TimeReadingTest::instants_data()
     row("Unix milliseconds", "UTC", "1710412937123", F::UnixMilliseconds, "2024-03-14T10:42:17.123");
     row("Unix microseconds", "UTC", "1710412937123456", F::UnixMicroseconds, "2024-03-14T10:42:17.123");
     row("counts ignore the zone", "Europe/Berlin", "1710412937", F::UnixSeconds, "2024-03-14T10:42:17");
+    row("leap second", "UTC", "2024-03-14T23:59:60Z", F::Iso8601, "2024-03-14T23:59:59.999");
+    row("fraction of forty digits", "UTC", "2024-03-14 10:42:17.1234567890123456789012345678901234567890", F::DateTime,
+        "2024-03-14T10:42:17.123");
+    row("last of year 9999", "UTC", "9999-12-31 23:59:59", F::DateTime, "9999-12-31T23:59:59");
+    row("a day after FILETIME 0", "UTC", "1601-01-02 12:00:00", F::DateTime, "1601-01-02T12:00:00");
+    row("a day after Unix time 0", "UTC", "1970-01-02 00:00:00", F::DateTime, "1970-01-02T00:00:00");
+    // The clocks go forward at 01:00 UTC, from 02:00 at +01:00 to 03:00 at +02:00: a clock that
+    // shows a time in between was still set with the offset before the change.
+    row("last second before the gap", "Europe/Berlin", "2024-03-31 01:59:59", F::DateTime, "2024-03-31T00:59:59");
+    row("start of the gap", "Europe/Berlin", "2024-03-31 02:00:00", F::DateTime, "2024-03-31T01:00:00");
+    row("in the gap", "Europe/Berlin", "2024-03-31 02:30:00", F::DateTime, "2024-03-31T01:30:00");
+    row("the same instant after the gap", "Europe/Berlin", "2024-03-31 03:30:00", F::DateTime, "2024-03-31T01:30:00");
+    row("in the gap, US form", "Europe/Berlin", "3/31/2024 2:30:00 AM", F::UsForm, "2024-03-31T01:30:00");
+    row("in the gap west of UTC", "America/New_York", "2024-03-10 02:30:00", F::DateTime, "2024-03-10T07:30:00");
+    // The clocks go back at 01:00 UTC, from 03:00 at +02:00 to 02:00 at +01:00: the hour that
+    // repeats is read as its first occurrence.
+    row("before the repeated hour", "Europe/Berlin", "2024-10-27 01:59:59", F::DateTime, "2024-10-26T23:59:59");
+    row("repeated hour begins", "Europe/Berlin", "2024-10-27 02:00:00", F::DateTime, "2024-10-27T00:00:00");
+    row("repeated hour", "Europe/Berlin", "2024-10-27 02:30:00", F::DateTime, "2024-10-27T00:30:00");
+    row("after the repeated hour", "Europe/Berlin", "2024-10-27 03:00:00", F::DateTime, "2024-10-27T02:00:00");
+    row("a zone of half-hour changes", "Australia/Lord_Howe", "2024-10-06 02:15:00", F::DateTime,
+        "2024-10-05T15:45:00");
 }
 
 void TimeReadingTest::instants()
@@ -121,6 +143,12 @@ void TimeReadingTest::countEdges_data()
     row("FILETIME: before 1990", "122756255999999999", false, F::FileTime);
     row("FILETIME: last before 2100", "157469183999999999", true, F::FileTime);
     row("FILETIME: 2100", "157469184000000000", false, F::FileTime);
+    // Multiplied by 1000 these wrap past 64 bits into the years of Unix seconds.
+    row("17 digits, a thousandfold wrapping", "18446744704861552", false, F::UnixSeconds);
+    row("18 digits, a thousandfold wrapping", "184467441368247517", false, F::UnixSeconds);
+    row("FILETIME, a thousandfold wrapping", "129127209147118862", true, F::FileTime);
+    row("18 nines", "999999999999999999", false, F::FileTime);
+    row("leading zeros", "0000000001710412937", false, F::UnixSeconds);
     row("beyond every count", "1574691840000000000", false, F::FileTime);
     row("beyond 64 bits", "99999999999999999999999", false, F::FileTime);
 }
@@ -158,6 +186,16 @@ void TimeReadingTest::notTimes_data()
     noTime("NEVER", "NEVER");
     noTime("zero", "0");
     noTime("zeros", "0000");
+    noTime("FILETIME 0 as a date", "1601-01-01 00:00:00");
+    noTime("FILETIME 0 in UTC", "1601-01-01T00:00:00Z");
+    noTime("FILETIME 0 in Berlin's time", "1601-01-01 01:00:00");
+    noTime("FILETIME 0, US form", "1/1/1601 12:00:00 AM");
+    noTime("year 0", "0000-01-01 00:00:00");
+    noTime(".NET's least date", "0001-01-01 00:00:00");
+    noTime("OLE Automation date 0", "1899-12-30 00:00:00");
+    noTime("Unix time 0 as a date", "1970-01-01 00:00:00.000");
+    noTime("Unix time 0 in New York's time", "1969-12-31 19:00:00");
+    noTime("Unix time 0 in Kiribati's time", "1970-01-01T14:00:00+14:00");
     unreadable("a process id", "4");
     unreadable("a port", "443");
     unreadable("the highest port", "65535");
@@ -174,6 +212,8 @@ void TimeReadingTest::notTimes_data()
     unreadable("hour 0 with AM", "3/14/2024 0:00:00 AM");
     unreadable("trailing text", "2024-03-14 10:42:17 local");
     unreadable("offset beyond a day", "2024-03-14T10:42:17+25:00");
+    unreadable("before year 0 in UTC", "0000-01-01T15:00:00+23:00");
+    unreadable("after year 9999 in UTC", "9999-12-31T23:00:00-02:00");
     unreadable("a negative count", "-1710412937");
     unreadable("a count with a fraction", "1710412937.5");
     unreadable("words", "yesterday");

@@ -281,6 +281,11 @@ void readProcesses(OverviewReader &reader, CaseOverview &overview)
 
 void readEvents(OverviewReader &reader, CaseOverview &overview)
 {
+    // Each record on the UTC day of the Timeline's reading of its time, in the case's zone.
+    const auto zoneLine = std::find_if(overview.caseLines.cbegin(), overview.caseLines.cend(),
+                                       [](const CaseLine &line) { return isCaseZoneColumn(line.name); });
+    const CaseZone zone = caseZone(zoneLine == overview.caseLines.cend() ? QString() : zoneLine->value);
+    const TimeReader times(zone.zone);
     EventDayCounter counter;
     for (const EventSource &source : sources) {
         const QString table = QString::fromLatin1(source.table);
@@ -306,7 +311,8 @@ void readEvents(OverviewReader &reader, CaseOverview &overview)
                     return false;
                 }
                 ++records;
-                const std::optional<QDate> day = recordDay(timeColumnCount, [&cells](int i) { return cells.utf8(i); });
+                const std::optional<QDate> day =
+                    recordDay(times, timeColumnCount, [&cells](int i) { return cells.utf8(i); });
                 if (!day)
                     ++undated;
                 counter.add(source.group, day);
@@ -320,6 +326,7 @@ void readEvents(OverviewReader &reader, CaseOverview &overview)
             overview.findings.append(finding(tr(source.finding), view, read, records, table));
     }
     overview.eventDays = counter.result();
+    overview.eventDays.zone = zone;
 }
 
 void readConnections(OverviewReader &reader, CaseOverview &overview)

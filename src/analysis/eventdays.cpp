@@ -1,7 +1,5 @@
 #include "eventdays.h"
 
-#include "textreader.h"
-
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -26,42 +24,16 @@ QString eventGroupName(EventGroup group)
     return {};
 }
 
-std::optional<QDate> eventDay(QByteArrayView text)
+std::optional<QDate> eventDay(const TimeReader &reader, QByteArrayView text)
 {
-    TextReader reader(text);
-    const std::optional<int> year = reader.number(4);
-    if (!year || !reader.skip('-'))
+    const TimeReading reading = reader.read(text);
+    if (reading.kind != TimeReading::Instant)
         return std::nullopt;
-    const std::optional<int> month = reader.number(2);
-    if (!month || !reader.skip('-'))
-        return std::nullopt;
-    const std::optional<int> day = reader.number(2);
-    if (!day || !reader.skipOneOf("Tt "))
-        return std::nullopt;
-    const std::optional<int> hour = reader.number(2);
-    if (!hour || !reader.skip(':'))
-        return std::nullopt;
-    const std::optional<int> minute = reader.number(2);
-    if (!minute || *hour > 23 || *minute > 59)
-        return std::nullopt;
-    if (reader.skip(':')) {
-        const std::optional<int> second = reader.number(2);
-        if (!second || *second > 60) // 60: a leap second
-            return std::nullopt;
-        if (reader.skipOneOf(".,") && !reader.skipDigits())
-            return std::nullopt;
-    }
-    int shiftDays = 0;
-    if (!reader.atEnd()) {
-        const std::optional<int> offset = reader.utcOffsetMinutes();
-        if (!offset || !reader.atEnd())
-            return std::nullopt;
-        const int utcMinutes = *hour * 60 + *minute - *offset;
-        shiftDays = utcMinutes < 0 ? -1 : utcMinutes >= 24 * 60 ? 1 : 0;
-    }
-    if (!QDate::isValid(*year, *month, *day))
-        return std::nullopt;
-    return QDate(*year, *month, *day).addDays(shiftDays);
+    constexpr qint64 msecsPerDay = 86'400'000;
+    constexpr qint64 julianDayOf1970 = 2'440'588;
+    const qint64 msecs = reading.msecsSinceEpoch;
+    const qint64 days = msecs / msecsPerDay - (msecs % msecsPerDay < 0 ? 1 : 0);
+    return QDate::fromJulianDay(julianDayOf1970 + days);
 }
 
 QList<int> timeColumns(const QStringList &columnNames)
@@ -112,7 +84,9 @@ void EventDayCounter::addWithoutTime(EventGroup group, qint64 records)
 
 EventDays EventDayCounter::result() const
 {
-    EventDays result{m_days, m_withoutTime};
+    EventDays result;
+    result.days = m_days;
+    result.withoutTime = m_withoutTime;
     std::sort(result.days.begin(), result.days.end(),
               [](const DayCount &a, const DayCount &b) { return a.day < b.day; });
     return result;

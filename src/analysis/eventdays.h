@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timereading.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QHash>
@@ -20,24 +22,21 @@ inline constexpr int eventGroupCount = 6;
 // "Logons", "Accounts", ...: what the legend names.
 QString eventGroupName(EventGroup group);
 
-// The day of a date-time written as "yyyy-MM-dd HH:mm:ss" or in ISO 8601's extended form:
-// "yyyy-MM-ddTHH:mm", then optionally ":ss" and a fraction, then optionally "Z" or an offset
-// (±hh, ±hhmm, ±hh:mm). A time with an offset counts on its day in UTC, so that records written
-// with different offsets share one calendar; a time without one counts on the day it names. None
-// when the text is anything else: a date alone, a number, trailing text, a day that does not exist.
-std::optional<QDate> eventDay(QByteArrayView text);
+// The day of a record's time in UTC, as the Timeline reads the text (the same time reader, in the
+// case's zone): none when the text reads as no point in time.
+std::optional<QDate> eventDay(const TimeReader &reader, QByteArrayView text);
 
 // The columns that may hold a record's time: those whose name contains "time" or "date" in any
 // letter case, in table order.
 QList<int> timeColumns(const QStringList &columnNames);
 
-// The day of a record: that of the first of its time columns' texts that reads as a date-time.
+// The day of a record: that of the first of its time columns' texts that reads as a point in time.
 // `textOf(i)` gives the text of the i-th time column; later columns are not asked for once one reads.
 template <typename TextOf>
-std::optional<QDate> recordDay(int timeColumnCount, TextOf &&textOf)
+std::optional<QDate> recordDay(const TimeReader &reader, int timeColumnCount, TextOf &&textOf)
 {
     for (int i = 0; i < timeColumnCount; ++i) {
-        if (const std::optional<QDate> day = eventDay(textOf(i)))
+        if (const std::optional<QDate> day = eventDay(reader, textOf(i)))
             return day;
     }
     return std::nullopt;
@@ -53,8 +52,9 @@ struct DayCount
 
 struct EventDays
 {
-    std::vector<DayCount> days; // days that have records, earliest first
+    std::vector<DayCount> days; // days of UTC that have records, earliest first
     std::array<qint64, eventGroupCount> withoutTime{};
+    CaseZone zone; // where times without an offset were read
 
     qint64 recordsWithoutTime() const;
 };

@@ -2,6 +2,7 @@
 
 std::optional<int> TextReader::number(int digits)
 {
+    Q_ASSERT(digits <= maxDigits);
     if (m_at + digits > m_text.size())
         return std::nullopt;
     int value = 0;
@@ -17,6 +18,7 @@ std::optional<int> TextReader::number(int digits)
 
 std::optional<int> TextReader::numberOf(int fewest, int most)
 {
+    Q_ASSERT(most <= maxDigits);
     int value = 0;
     int read = 0;
     while (read < most && m_at < m_text.size() && isDigit(m_text[m_at])) {
@@ -32,11 +34,12 @@ std::optional<int> TextReader::numberOf(int fewest, int most)
 std::optional<int> TextReader::fractionMsecs()
 {
     int msecs = 0;
-    int read = 0;
+    int read = 0; // counts to three at most, however many digits follow
     while (m_at < m_text.size() && isDigit(m_text[m_at])) {
-        if (read < 3)
+        if (read < 3) {
             msecs = msecs * 10 + (m_text[m_at] - '0');
-        ++read;
+            ++read;
+        }
         ++m_at;
     }
     if (read == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -32,13 +33,9 @@ public:
         }
         return false;
     }
-    bool skipDigits()
-    {
-        const qsizetype start = m_at;
-        while (m_at < m_text.size() && isDigit(m_text[m_at]))
-            ++m_at;
-        return m_at > start;
-    }
+
+    // The most digits a number may have: any nine fit an int, so no text can overflow one.
+    static constexpr int maxDigits = 9;
 
     // Exactly `digits` decimal digits.
     std::optional<int> number(int digits);

@@ -159,13 +159,8 @@ private:
 QString caseZoneName(EvidenceCursor &cursor)
 {
     const QStringList columns = cursor.columnNames(QString::fromLatin1(caseTable));
-    int zoneColumn = -1;
-    for (int i = 0; i < columns.size() && zoneColumn < 0; ++i) {
-        QString name = columns[i].toLower();
-        name.remove(u'_').remove(u' ');
-        if (name == u"timezone")
-            zoneColumn = i;
-    }
+    const auto found = std::find_if(columns.cbegin(), columns.cend(), isCaseZoneColumn);
+    const qsizetype zoneColumn = found == columns.cend() ? -1 : found - columns.cbegin();
     if (zoneColumn < 0)
         return {};
     const std::optional<Row> first =
@@ -285,13 +280,9 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
             if (names.contains(QLatin1StringView(caseTable)))
                 timeline.zoneName = caseZoneName(cursor);
         }
-        timeline.zone = QTimeZone::utc();
-        if (!timeline.zoneName.isEmpty()) {
-            const QTimeZone named = zoneNamed(timeline.zoneName);
-            timeline.zoneKnown = named.isValid();
-            if (named.isValid())
-                timeline.zone = named;
-        }
+        const CaseZone zone = caseZone(timeline.zoneName);
+        timeline.zone = zone.zone;
+        timeline.zoneKnown = zone.known;
         const TimeReader reader(timeline.zone);
         Builder builder(timeline, reader);
 

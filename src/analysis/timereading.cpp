@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -15,14 +16,24 @@ constexpr qint64 msecsPerHour = 3'600'000;
 constexpr qint64 msecsFrom1601To1970 = 11'644'473'600'000;
 constexpr qint64 earliestMsecs = 631'152'000'000; // 1990-01-01 UTC
 constexpr qint64 latestMsecs = 4'102'444'800'000; // 2100-01-01 UTC
+// The instants a text may name: those of the years four digits write, so that each one can be
+// written again as a date of UTC.
+constexpr qint64 earliestTextMsecs = -62'167'219'200'000; // 0000-01-01 UTC
+constexpr qint64 latestTextMsecs = 253'402'300'800'000;   // 10000-01-01 UTC
+// Local clocks are read by the offset in force at each quarter of an hour: zones change their
+// offsets on the quarter-hour.
+constexpr qint64 msecsPerOffsetSlot = msecsPerHour / 4;
+// Times strewn over ten thousand years would fill the cache of offsets without end: past this many
+// quarter-hours it starts again, which costs a lookup per value only for such evidence.
+constexpr qsizetype mostCachedOffsets = 1 << 16;
 
-qint64 floorDiv(qint64 a, qint64 b)
+constexpr qint64 floorDiv(qint64 a, qint64 b)
 {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
+constexpr qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
 {
     y -= m <= 2 ? 1 : 0;
     const qint64 era = (y >= 0 ? y : y - 399) / 400;
@@ -54,7 +65,6 @@ bool validDate(int y, int m, int d)
     return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
 }
 
-
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -75,9 +85,9 @@ bool equalsIgnoringCase(QByteArrayView text, const char *word)
     return i == text.size();
 }
 
-
-
-qint64 naiveMsecs(int year, int month, int day, int hour, int minute, int second, int msecs)
+// The instant of a wall clock as if it were UTC. Every part was read from at most four digits and
+// checked against its range, so none of this can overflow.
+constexpr qint64 naiveMsecs(int year, int month, int day, int hour, int minute, int second, int msecs)
 {
     return daysFromCivil(year, unsigned(month), unsigned(day)) * msecsPerDay
            + ((qint64(hour) * 60 + minute) * 60 + second) * 1000 + msecs;
@@ -126,6 +136,12 @@ std::optional<WallClock> readIsoLike(QByteArrayView text)
                 return std::nullopt;
             msecs = *fraction;
         }
+    }
+    // A leap second is the last moment of its minute: milliseconds since 1970 have no room for it,
+    // and a reading in the next minute would move 23:59:60 to the next day.
+    if (second == 60) {
+        second = 59;
+        msecs = 999;
     }
     std::optional<int> offset;
     if (!reader.atEnd()) {
@@ -180,40 +196,102 @@ std::optional<WallClock> readUsForm(QByteArrayView text)
     return WallClock{naiveMsecs(*year, *month, *day, hours, *minute, *second, 0), std::nullopt, TimeFormat::UsForm};
 }
 
-bool inCountRange(qint64 msecs)
+// The zeros of the clocks Windows software keeps, which a collector writes as a date for a time
+// that was never set: year 0, .NET's DateTime.MinValue (year 1), FILETIME 0 (1601), OLE Automation
+// date 0 (1899-12-30, the DATE of COM and of VB) and Unix time 0. No event of a Windows machine
+// falls on them.
+constexpr qint64 clockZeroDays[] = {
+    daysFromCivil(0, 1, 1),      daysFromCivil(1, 1, 1),    daysFromCivil(1601, 1, 1),
+    daysFromCivil(1899, 12, 30), daysFromCivil(1970, 1, 1),
+};
+// A zero converted to the collecting machine's local time lies up to 12 hours before it (UTC-12)
+// and up to 14 hours after it (UTC+14).
+constexpr qint64 zoneShiftWest = 12 * msecsPerHour;
+constexpr qint64 zoneShiftEast = 14 * msecsPerHour;
+
+static_assert(daysFromCivil(0, 1, 1) * msecsPerDay == earliestTextMsecs);
+static_assert(daysFromCivil(10000, 1, 1) * msecsPerDay == latestTextMsecs);
+
+constexpr bool isClockZero(qint64 naive)
 {
-    return msecs >= earliestMsecs && msecs < latestMsecs;
+    for (const qint64 days : clockZeroDays) {
+        const qint64 zero = days * msecsPerDay;
+        if (naive >= zero - zoneShiftWest && naive <= zero + zoneShiftEast)
+            return true;
+    }
+    return false;
 }
+
+// One epoch's count of ticks: the instant of a count, and the counts whose instant lies within
+// [earliestMsecs, latestMsecs), found at compile time. A count is compared with those bounds before
+// any arithmetic, so that no count of the evidence can overflow, whatever its size.
+struct CountEpoch
+{
+    TimeFormat format;
+    qint64 msecsPerTick; // 1000 for seconds, else 1
+    qint64 ticksPerMsec; // 1 for seconds and milliseconds
+    qint64 msecsFromUnixEpoch;
+
+    // The first count at or after `msecs` (counts are not negative).
+    constexpr qint64 countAt(qint64 msecs) const
+    {
+        const qint64 sinceStart = msecs - msecsFromUnixEpoch;
+        return msecsPerTick > 1 ? (sinceStart + msecsPerTick - 1) / msecsPerTick : sinceStart * ticksPerMsec;
+    }
+    constexpr qint64 firstCount() const { return countAt(earliestMsecs); }
+    constexpr qint64 endCount() const { return countAt(latestMsecs); }
+    constexpr bool holds(qint64 count) const { return count >= firstCount() && count < endCount(); }
+    // Only for a count it holds: then neither step can overflow.
+    constexpr qint64 msecsOf(qint64 count) const
+    {
+        return (msecsPerTick > 1 ? count * msecsPerTick : count / ticksPerMsec) + msecsFromUnixEpoch;
+    }
+};
+
+constexpr CountEpoch countEpochs[] = {
+    {TimeFormat::UnixSeconds, 1000, 1, 0},
+    {TimeFormat::UnixMilliseconds, 1, 1, 0},
+    {TimeFormat::UnixMicroseconds, 1, 1000, 0},
+    {TimeFormat::WebKit, 1, 1000, -msecsFrom1601To1970},
+    {TimeFormat::FileTime, 1, 10'000, -msecsFrom1601To1970},
+};
+
+// Each count is read as one epoch's at most, whatever order they are tried in, and an epoch's
+// bounds are exactly the edges of the accepted years.
+constexpr bool countEpochsAreApart()
+{
+    for (const CountEpoch &epoch : countEpochs) {
+        const qint64 first = epoch.firstCount();
+        const qint64 end = epoch.endCount();
+        if (epoch.msecsOf(first) < earliestMsecs || epoch.msecsOf(first - 1) >= earliestMsecs
+            || epoch.msecsOf(end - 1) >= latestMsecs || epoch.msecsOf(end) < latestMsecs)
+            return false;
+        for (const CountEpoch &other : countEpochs) {
+            if (&other != &epoch && epoch.firstCount() < other.endCount() && other.firstCount() < epoch.endCount())
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(countEpochsAreApart(), "two epochs would share counts, or miss the edges of the accepted years");
+
+// Eighteen digits are beyond the last count of any epoch and still within qint64.
+constexpr qsizetype longestCount = 18;
+static_assert(countEpochs[std::size(countEpochs) - 1].endCount() <= 999'999'999'999'999'999);
 
 // A text of digits only, as a count of one of the epochs' ticks.
 TimeReading readCount(QByteArrayView digits)
 {
-    if (digits.size() > 18) // beyond any count of the accepted years, and beyond qint64 soon after
+    if (digits.size() > longestCount)
         return {};
     qint64 value = 0;
     for (const char c : digits)
         value = value * 10 + (c - '0');
     if (value == 0)
         return {TimeReading::NoTime};
-    struct Epoch
-    {
-        TimeFormat format;
-        qint64 ticksPerMsec; // negative: msecs per tick
-        qint64 msecsFromUnixEpoch;
-    };
-    static constexpr Epoch epochs[] = {
-        {TimeFormat::UnixSeconds, -1000, 0},
-        {TimeFormat::UnixMilliseconds, 1, 0},
-        {TimeFormat::UnixMicroseconds, 1000, 0},
-        {TimeFormat::WebKit, 1000, -msecsFrom1601To1970},
-        {TimeFormat::FileTime, 10'000, -msecsFrom1601To1970},
-    };
-    for (const Epoch &epoch : epochs) {
-        const qint64 msecs =
-            (epoch.ticksPerMsec < 0 ? value * -epoch.ticksPerMsec : floorDiv(value, epoch.ticksPerMsec))
-            + epoch.msecsFromUnixEpoch;
-        if (inCountRange(msecs))
-            return {TimeReading::Instant, epoch.format, msecs};
+    for (const CountEpoch &epoch : countEpochs) {
+        if (epoch.holds(value))
+            return {TimeReading::Instant, epoch.format, epoch.msecsOf(value)};
     }
     return {};
 }
@@ -258,18 +336,48 @@ qint64 TimeReader::latestCount()
     return latestMsecs;
 }
 
+qint64 TimeReader::earliestInstant()
+{
+    return earliestTextMsecs;
+}
+
+qint64 TimeReader::latestInstant()
+{
+    return latestTextMsecs;
+}
+
 qint64 TimeReader::fromLocal(qint64 naive) const
 {
     if (m_utc)
         return naive;
-    const qint64 hour = floorDiv(naive, msecsPerHour);
-    auto found = m_offsetByHour.constFind(hour);
-    if (found == m_offsetByHour.cend()) {
-        const QDateTime wall = QDateTime::fromMSecsSinceEpoch(hour * msecsPerHour + msecsPerHour / 2, QTimeZone::utc());
-        const QDateTime local(wall.date(), wall.time(), m_zone);
-        found = m_offsetByHour.insert(hour, local.isValid() ? local.offsetFromUtc() : 0);
+    const qint64 slot = floorDiv(naive, msecsPerOffsetSlot);
+    auto found = m_offsetBySlot.constFind(slot);
+    if (found == m_offsetBySlot.cend()) {
+        if (m_offsetBySlot.size() >= mostCachedOffsets)
+            m_offsetBySlot.clear();
+        found = m_offsetBySlot.insert(slot, offsetOfWallClock(slot * msecsPerOffsetSlot));
     }
     return naive - qint64(*found) * 1000;
+}
+
+int TimeReader::offsetOfWallClock(qint64 naive) const
+{
+    const auto offsetAt = [this](qint64 instant) {
+        return m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc()));
+    };
+    // A wall clock names at most two instants, one under the offset in force a day before it and
+    // one under the offset a day after.
+    const int before = offsetAt(naive - msecsPerDay);
+    const int after = offsetAt(naive + msecsPerDay);
+    // In the hour that repeats when the clocks go back, both hold: the first occurrence is taken,
+    // the one under the offset before the change.
+    if (offsetAt(naive - qint64(before) * 1000) == before)
+        return before;
+    if (offsetAt(naive - qint64(after) * 1000) == after)
+        return after;
+    // In the gap when the clocks go forward, neither holds: a clock that shows such a time was
+    // still set with the offset before the change.
+    return before;
 }
 
 TimeReading TimeReader::read(QByteArrayView text) const
@@ -294,7 +402,11 @@ TimeReading TimeReader::read(QByteArrayView text) const
         TextReader::isDigit(text[0]) && text.size() > 4 && text[4] == '-' ? readIsoLike(text) : readUsForm(text);
     if (!clock)
         return {};
+    if (isClockZero(clock->naive))
+        return {TimeReading::NoTime};
     const qint64 msecs = clock->offset ? clock->naive - qint64(*clock->offset) * 60'000 : fromLocal(clock->naive);
+    if (msecs < earliestTextMsecs || msecs >= latestTextMsecs)
+        return {};
     return {TimeReading::Instant, clock->format, msecs};
 }
 
@@ -317,6 +429,25 @@ QTimeZone zoneNamed(const QString &name)
         (id.startsWith("UTC") || id.startsWith("GMT")) && id.size() > 4 && (id[3] == '+' || id[3] == '-');
     const QTimeZone offset = offsetName ? QTimeZone(id) : QTimeZone();
     return offset.isValid() ? offset : QTimeZone();
+}
+
+bool isCaseZoneColumn(const QString &columnName)
+{
+    QString name = columnName.toLower();
+    name.remove(u'_').remove(u' ');
+    return name == u"timezone";
+}
+
+CaseZone caseZone(const QString &nameInCaseTable)
+{
+    CaseZone result{nameInCaseTable.trimmed()};
+    if (result.name.isEmpty())
+        return result;
+    const QTimeZone named = zoneNamed(result.name);
+    result.known = named.isValid();
+    if (result.known)
+        result.zone = named;
+    return result;
 }
 
 int utcText(qint64 msecs, char *out)

@@ -25,7 +25,7 @@ struct TimeReading
 {
     enum Kind : quint8 {
         Instant,    // a point in time
-        NoTime,     // what stands for "no time": empty, "N/A", "Never", 0
+        NoTime,     // what stands for "no time": empty, "N/A", "Never", 0, a clock's zero as a date
         Unreadable, // any other text
     };
     Kind kind = Unreadable;
@@ -36,7 +36,11 @@ struct TimeReading
 // Reads times. A time written without an offset is taken in the zone given; one with an offset or
 // "Z", and every count of ticks, is UTC already. Counts are told apart by magnitude and read only
 // where the instant falls between 1990-01-01 and 2100-01-01, so that a process id, a port or a
-// size is no time; a text of digits only is a count, never a year.
+// size is no time; a text of digits only is a count, never a year. A date-time within a zone's
+// offset of the zero of a clock Windows software keeps (0000-01-01, 0001-01-01, 1601-01-01,
+// 1899-12-30, 1970-01-01, all at midnight) is no time: it is what a collector writes for a time
+// never set. A leap second (23:59:60) is the last millisecond of its minute. A text whose instant
+// lies outside the years 0000 to 9999 in UTC is no time that can be shown.
 class TimeReader
 {
 public:
@@ -48,21 +52,39 @@ public:
     // Instants accepted for counts of ticks: [earliestCount, latestCount).
     static qint64 earliestCount();
     static qint64 latestCount();
+    // Instants of any reading, texts included: [earliestInstant, latestInstant), years 0000 to 9999.
+    static qint64 earliestInstant();
+    static qint64 latestInstant();
 
 private:
     // The instant of a wall-clock time in m_zone.
     qint64 fromLocal(qint64 naiveMsecs) const;
+    // The offset from UTC, in seconds, that a wall clock in m_zone is read with.
+    int offsetOfWallClock(qint64 naiveMsecs) const;
 
     QTimeZone m_zone;
     bool m_utc;
-    // Offsets from UTC by local hour: a zone's offset changes only at the hour in practice, and
-    // asking QTimeZone per value would cost more than the rest of the read.
-    mutable QHash<qint64, int> m_offsetByHour;
+    // Offsets from UTC by quarter-hour of local time, where zones change their offsets: asking
+    // QTimeZone per value would cost more than the rest of the read.
+    mutable QHash<qint64, int> m_offsetBySlot;
 };
 
 // The zone a case's Case.time_zone names: an IANA name ("Europe/Berlin"), "UTC" or "UTC+02:00",
 // or a Windows zone name ("W. Europe Standard Time"). Not valid when the text names none.
 QTimeZone zoneNamed(const QString &name);
+
+// Whether a column of the Case table is the one that names the case's time zone: "time_zone",
+// "TimeZone", "Time Zone" and the like.
+bool isCaseZoneColumn(const QString &columnName);
+
+// Where the times of a case that carry no offset are read.
+struct CaseZone
+{
+    QString name;                      // as the Case table writes it; empty when it names none
+    QTimeZone zone = QTimeZone::utc(); // the zone named, UTC when there is none or it is not known here
+    bool known = true;                 // false when the Case table names a zone that is not known here
+};
+CaseZone caseZone(const QString &nameInCaseTable);
 
 // "2024-03-14 10:42:17" for an instant, in UTC.
 QString utcText(qint64 msecsSinceEpoch);

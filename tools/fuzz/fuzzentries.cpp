@@ -9,6 +9,7 @@
 #include "processtreewindow.h"
 #include "tableentries.h"
 #include "taskscsv.h"
+#include "timereading.h"
 
 #include <sqlite3.h>
 
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
@@ -219,5 +221,78 @@ int fuzzTaskList(const std::uint8_t *data, std::size_t size)
     window.ui.filterLine->setText(QStringLiteral("a"));
     window.ui.filterLine->clear();
     drawnTexts(tree);
+    return 0;
+}
+
+namespace {
+
+bool sameReading(const TimeReading &a, const TimeReading &b)
+{
+    return a.kind == b.kind
+           && (a.kind != TimeReading::Instant || (a.format == b.format && a.msecsSinceEpoch == b.msecsSinceEpoch));
+}
+
+bool isCount(TimeFormat format)
+{
+    switch (format) {
+    case TimeFormat::FileTime:
+    case TimeFormat::WebKit:
+    case TimeFormat::UnixSeconds:
+    case TimeFormat::UnixMilliseconds:
+    case TimeFormat::UnixMicroseconds:
+        return true;
+    case TimeFormat::DateTime:
+    case TimeFormat::Iso8601:
+    case TimeFormat::UsForm:
+        break;
+    }
+    return false;
+}
+
+// Reads `text` with a reader kept from input to input, whose cache of offsets has seen many
+// times before, and with a fresh one: both must agree, and the instant must hold its bounds and
+// read back from its UTC text.
+void checkReading(const TimeReader &kept, QByteArrayView text)
+{
+    const TimeReading reading = kept.read(text);
+    if (!sameReading(reading, kept.read(text)) || !sameReading(reading, TimeReader(kept.zone()).read(text)))
+        __builtin_trap(); // a reading depends on what was read before
+    if (reading.kind != TimeReading::Instant)
+        return;
+    const qint64 msecs = reading.msecsSinceEpoch;
+    if (msecs < TimeReader::earliestInstant() || msecs >= TimeReader::latestInstant())
+        __builtin_trap();
+    if (isCount(reading.format) && (msecs < TimeReader::earliestCount() || msecs >= TimeReader::latestCount()))
+        __builtin_trap();
+    if (timeFormatName(reading.format).isEmpty())
+        __builtin_trap();
+    char written[19];
+    if (utcText(msecs, written) != int(sizeof written))
+        __builtin_trap();
+    // The UTC text names the instant's second, or a clock's zero, which reads as no time.
+    const TimeReading again = TimeReader().read(QByteArrayView(written, sizeof written));
+    const qint64 second = msecs - ((msecs % 1000) + 1000) % 1000;
+    if (again.kind == TimeReading::Unreadable
+        || (again.kind == TimeReading::Instant && again.msecsSinceEpoch != second))
+        __builtin_trap();
+    if (utcText(msecs) != QLatin1StringView(written, sizeof written))
+        __builtin_trap();
+}
+
+} // namespace
+
+int fuzzTimeReading(const std::uint8_t *data, std::size_t size)
+{
+    static const TimeReader utc;
+    static const TimeReader berlin(QTimeZone("Europe/Berlin"));
+    static const TimeReader newYork(QTimeZone("America/New_York"));
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype lineEnd = bytes.indexOf('\n');
+    const QByteArrayView text = lineEnd < 0 ? bytes : bytes.sliced(lineEnd + 1);
+    for (const TimeReader *reader : {&utc, &berlin, &newYork})
+        checkReading(*reader, text);
+    // The first line as the Case table's time_zone, which may name a zone or not.
+    if (lineEnd >= 0)
+        checkReading(TimeReader(caseZone(QString::fromUtf8(bytes.first(lineEnd))).zone), text);
     return 0;
 }

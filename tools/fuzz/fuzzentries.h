@@ -20,3 +20,10 @@ int fuzzOpenAndFill(const std::uint8_t *data, std::size_t size);
 // The input is a Tasks.csv file, decoded and read as the Task Scheduler view reads it, and as an
 // indicator list; once prepareFuzzing() has run it is also shown in the view beside a small case.
 int fuzzTaskList(const std::uint8_t *data, std::size_t size);
+
+// The input is a time text as a cell holds it, optionally after a first line that names a zone as
+// the Case table would: it is read under UTC, Europe/Berlin, America/New_York and the zone named,
+// and each instant read is written as UTC text and read again. A property that does not hold
+// traps: an instant outside the reader's bounds, a reading that differs between two readers of
+// one zone, or UTC text that does not read back as its instant.
+int fuzzTimeReading(const std::uint8_t *data, std::size_t size);

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs one fuzzer for a given time with AddressSanitizer and UndefinedBehaviorSanitizer:
-#   tools/fuzz/run.sh openfill|taskscsv <seconds> [more libFuzzer options]
+#   tools/fuzz/run.sh openfill|taskscsv|timereading <seconds> [more libFuzzer options]
 # Builds in build/fuzz with clang; new inputs go to build/fuzz/corpus/<target>, crashes to
 # build/fuzz/crashes/<target>. Where clang is missing it says so and does nothing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-target=${1:?openfill or taskscsv}
+target=${1:?openfill, taskscsv or timereading}
 seconds=${2:?seconds to run}
 shift 2
 if ! command -v clang++ >/dev/null; then
@@ -25,5 +25,8 @@ mkdir -p "$corpus" "$crashes"
 # Qt and fontconfig keep caches for the life of the process: leaks are not looked for.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# A target whose inputs are made of known pieces finds them in its dictionary.
+dictionary=()
+[ -f "tools/fuzz/$target.dict" ] && dictionary=(-dict="tools/fuzz/$target.dict")
 exec "$build/tools/fuzz/fuzz_$target" "$corpus" "tests/fuzz/$target" -max_total_time="$seconds" \
-    -artifact_prefix="$crashes/" -timeout=30 -rss_limit_mb=4096 "$@"
+    -artifact_prefix="$crashes/" -timeout=30 -rss_limit_mb=4096 "${dictionary[@]}" "$@"
