@@ -378,6 +378,7 @@ bool TimelineModel::keepMatchesInView()
             kept->push_back(event);
     }
     m_matches = std::move(kept);
+    ++m_matchesVersion;
     endResetModel();
     remember(m_needle.lowered(), m_matches);
     emit rowsReplaced();
@@ -396,6 +397,7 @@ void TimelineModel::setNewestFirst(bool newestFirst)
         auto turned = std::make_shared<std::vector<quint32>>(*m_matches);
         turn(*turned);
         m_matches = std::move(turned);
+        ++m_matchesVersion;
         m_instant = {};
         dropCache();
         endResetModel();
@@ -433,6 +435,7 @@ void TimelineModel::restartMatching(bool narrowing)
     const Job previousJob = std::move(m_job);
     m_job = Job{};
     m_matches = std::make_shared<std::vector<quint32>>();
+    ++m_matchesVersion;
     if (m_needle.isEmpty()) {
         m_recordMatch = {};
         endResetModel();

@@ -61,6 +61,9 @@ public:
     void setSliceEvents(qsizetype events) { m_sliceEvents = events; }
     // The events that match the filter text (none while it is empty), in the order of the rows.
     const std::vector<quint32> &matches() const { return *m_matches; }
+    // Changes whenever the matches start anew, rather than grow: what was counted of them before
+    // still holds while it stays the same.
+    quint64 matchesVersion() const { return m_matchesVersion; }
     // The row of the next (previous) match after (before) a row, or -1.
     int nextMatchRow(int row, bool forward) const;
     // Whether an event lies in the range and its source is shown.
@@ -157,6 +160,7 @@ private:
     };
     mutable Instant m_instant;
     std::shared_ptr<std::vector<quint32>> m_matches;
+    quint64 m_matchesVersion = 0;
     Job m_job;
     quint64 m_generation = 0;
     qsizetype m_sliceEvents = 0; // 0: bounded by time alone

@@ -33,30 +33,39 @@ MatchHighlightDelegate::Shown MatchHighlightDelegate::shownMatches(const QString
 void MatchHighlightDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
-    const QString needle = index.data(m_needleRole).toString();
-    if (needle.isEmpty()) {
-        CellTipDelegate::paint(painter, option, index);
-        return;
-    }
-    const Shown shown = shownMatches(index.data(Qt::DisplayRole).toString(), needle);
-    if (shown.marks.isEmpty()) {
-        CellTipDelegate::paint(painter, option, index);
-        return;
-    }
+    // One line of text on the item panel, drawn here rather than by the style: the style lays out
+    // every cell's text in full to elide it, which made a page of a list cost tens of milliseconds.
+    const Shown shown = shownMatches(index.data(Qt::DisplayRole).toString(), index.data(m_needleRole).toString());
     QStyleOptionViewItem cell = option;
-    initStyleOption(&cell, index);
-    cell.text = shown.text;
+    cell.index = index;
+    const QVariant alignment = index.data(Qt::TextAlignmentRole);
+    const Qt::Alignment aligned =
+        alignment.isValid() ? Qt::Alignment(alignment.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textArea =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
-    // The panel, selection and focus as usual, the text drawn below with its marks.
-    cell.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
 
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textArea = cell.rect.adjusted(margin, 0, -margin, 0);
+    if (textArea.width() <= 0 || shown.text.isEmpty())
+        return;
+    const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (cell.state & QStyle::State_Active) ? QPalette::Normal
+                                                                              : QPalette::Inactive;
+    const bool selected = cell.state & QStyle::State_Selected;
     const QFontMetrics metrics(cell.font);
-    const QString drawn = metrics.elidedText(shown.text, Qt::ElideRight, textArea.width());
+    // What cannot fit the cell is not handed to the text engine: no character is narrower than 2 pixels.
+    const QString drawn =
+        metrics.elidedText(shown.text.left(std::max(16, textArea.width() / 2)), Qt::ElideRight, textArea.width());
+    painter->save();
+    painter->setClipRect(textArea);
+    painter->setFont(cell.font);
+    painter->setPen(cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    if (shown.marks.isEmpty()) {
+        painter->drawText(textArea, int(aligned) | Qt::TextSingleLine, drawn);
+        painter->restore();
+        return;
+    }
     QTextLayout layout(drawn, cell.font);
     QList<QTextLayout::FormatRange> formats;
     for (const auto &[start, length] : shown.marks) {
@@ -74,12 +83,8 @@ void MatchHighlightDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     QTextLine line = layout.createLine();
     line.setLineWidth(1e6);
     layout.endLayout();
-    const bool selected = cell.state & QStyle::State_Selected;
-    painter->save();
-    painter->setClipRect(textArea);
-    painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const qreal y = textArea.top() + (textArea.height() - line.height()) / 2.0;
-    const qreal x = cell.displayAlignment & Qt::AlignRight ? textArea.right() - line.naturalTextWidth() : textArea.left();
-    layout.draw(painter, QPointF(x, y), formats);
+    const qreal x = aligned & Qt::AlignRight ? textArea.right() - line.naturalTextWidth() : textArea.left();
+    layout.draw(painter, QPointF(x, y));
     painter->restore();
 }

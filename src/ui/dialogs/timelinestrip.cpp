@@ -81,21 +81,35 @@ QSize TimelineStrip::minimumSizeHint() const
     return QSize(300, sizeHint().height());
 }
 
-QColor TimelineStrip::sourceColour(int source)
+QColor TimelineStrip::sourceColour(int source) const
 {
-    // Told apart also with the common colour-vision deficiencies; a source keeps its colour
-    // whatever else is shown.
-    static const std::array<QColor, 12> colours{
-        QColor(0x00, 0x72, 0xb2), QColor(0xe6, 0x9f, 0x00), QColor(0x00, 0x9e, 0x73), QColor(0xcc, 0x79, 0xa7),
-        QColor(0xd5, 0x5e, 0x00), QColor(0x56, 0xb4, 0xe9), QColor(0x99, 0x99, 0x99), QColor(0x88, 0x22, 0x55),
-        QColor(0x44, 0xaa, 0x99), QColor(0x99, 0x99, 0x33), QColor(0x33, 0x22, 0x88), QColor(0xaa, 0x44, 0x99),
+    // Dark colours first, then their light companions, so that neighbours in the stack differ.
+    static const std::array<QColor, 20> colours{
+        QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
+        QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b), QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f),
+        QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf), QColor(0xae, 0xc7, 0xe8), QColor(0xff, 0xbb, 0x78),
+        QColor(0x98, 0xdf, 0x8a), QColor(0xff, 0x98, 0x96), QColor(0xc5, 0xb0, 0xd5), QColor(0xc4, 0x9c, 0x94),
+        QColor(0xf7, 0xb6, 0xd2), QColor(0xc7, 0xc7, 0xc7), QColor(0xdb, 0xdb, 0x8d), QColor(0x9e, 0xda, 0xe5),
     };
-    return colours[size_t(source) % colours.size()];
+    const int index = source >= 0 && size_t(source) < m_colourIndex.size() ? m_colourIndex[size_t(source)] : source;
+    return colours[size_t(std::max(0, index)) % colours.size()];
 }
 
 void TimelineStrip::setModel(const TimelineModel *model)
 {
     m_model = model;
+    m_colourIndex.clear();
+    if (m_model) {
+        const QList<TimelineSource> &sources = m_model->timeline().sources;
+        std::vector<int> order(size_t(sources.size()));
+        for (size_t s = 0; s < order.size(); ++s)
+            order[s] = int(s);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return sources[a].events > sources[b].events; });
+        m_colourIndex.assign(order.size(), 0);
+        for (size_t rank = 0; rank < order.size(); ++rank)
+            m_colourIndex[size_t(order[rank])] = int(rank);
+    }
     recount();
 }
 
@@ -208,19 +222,29 @@ void TimelineStrip::recount()
     }
     for (const qint64 total : m_totals)
         m_busiest = std::max(m_busiest, total);
+    m_matchCounts.clear();
     remark();
 }
 
 void TimelineStrip::remark()
 {
-    m_matchCounts.assign(size_t(barCount()), 0);
+    // While matching goes on its matches only grow: each slice's new ones are counted, not all again.
+    const bool growing = m_model && m_model->matchesVersion() == m_matchesVersion
+                         && m_matchCounts.size() == size_t(barCount()) && m_model->matches().size() >= m_matchesCounted;
+    if (!growing) {
+        m_matchCounts.assign(size_t(barCount()), 0);
+        m_matchesCounted = 0;
+        m_matchesVersion = m_model ? m_model->matchesVersion() : 0;
+    }
     if (m_model && !m_model->filterText().isEmpty()) {
         const std::vector<TimelineEvent> &events = m_model->timeline().events;
-        for (const quint32 match : m_model->matches()) {
-            const int bar = barOf(events[match].msecs);
+        const std::vector<quint32> &matches = m_model->matches();
+        for (size_t i = m_matchesCounted; i < matches.size(); ++i) {
+            const int bar = barOf(events[matches[i]].msecs);
             if (bar >= 0)
                 ++m_matchCounts[size_t(bar)];
         }
+        m_matchesCounted = matches.size();
     }
     update();
 }

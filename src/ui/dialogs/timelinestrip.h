@@ -28,7 +28,9 @@ public:
     void remark();
     void setCurrentEvent(qsizetype eventIndex);
 
-    static QColor sourceColour(int source);
+    // The colour of a source's band: the busiest sources take the palette's most distinct colours,
+    // and a source keeps its colour whatever is shown or hidden.
+    QColor sourceColour(int source) const;
 
     // What is drawn, for the window and its tests: the instants shown [from, to), the bar edges
     // (one more than the bars) and the step's name ("1 hour", "1 month").
@@ -81,9 +83,12 @@ private:
     int m_months = 0;
     QString m_stepName;
     int m_sources = 0;
+    std::vector<int> m_colourIndex; // per source
     std::vector<qint64> m_counts; // bar * sources + source
     std::vector<qint64> m_totals;
     std::vector<qint64> m_matchCounts;
+    quint64 m_matchesVersion = 0; // of the matches counted, and how many of them
+    size_t m_matchesCounted = 0;
     qint64 m_busiest = 0;
     qsizetype m_currentEvent = -1;
     int m_dragFrom = -1;

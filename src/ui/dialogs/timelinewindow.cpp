@@ -224,7 +224,7 @@ void TimelineWindow::setTimeline(std::shared_ptr<const Timeline> timeline)
     header->resizeSection(TimelineModel::SourceColumn,
                           metrics.horizontalAdvance(QString::fromLatin1(taskSchedulerEntry)) + 24);
     header->resizeSection(TimelineModel::ColumnColumn, metrics.horizontalAdvance(QStringLiteral("Next Run Time")) + 24);
-    header->resizeSection(TimelineModel::SummaryColumn, 440);
+    header->resizeSection(TimelineModel::SummaryColumn, 400);
     header->resizeSection(TimelineModel::TableColumn,
                           metrics.horizontalAdvance(QStringLiteral("Evt_UsrLogon_4624")) + 24);
     header->setSortIndicator(TimelineModel::TimeColumn, newestFirst ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -238,8 +238,8 @@ void TimelineWindow::setTimeline(std::shared_ptr<const Timeline> timeline)
             [this] { strip->setCurrentEvent(currentEvent()); });
 
     zoneLabel->setText(timelineZoneText(*m_timeline));
-    fillSources();
     strip->setModel(m_model);
+    fillSources();
     showRangeInFields();
     updateStatus();
 }
@@ -273,7 +273,7 @@ void TimelineWindow::fillSources()
         item->setText(0, m_model->sourceName(source));
         item->setText(1, locale.toString(m_timeline->sources[source].events));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        item->setIcon(0, colourSwatch(TimelineStrip::sourceColour(source)));
+        item->setIcon(0, colourSwatch(strip->sourceColour(source)));
         item->setData(0, sourceRole, source);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
