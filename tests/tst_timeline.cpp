@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -856,6 +857,10 @@ void TimelineTest::hiddenCharactersShowAsMarks()
     QVERIFY(delegate);
     QCOMPARE(delegate->displayText(summary.data(), QLocale()), shown);
     QCOMPARE(summary.data(Qt::ToolTipRole).toString(), shown);
+    const QPoint at = window->eventsView->visualRect(summary).center();
+    QHelpEvent help(QEvent::ToolTip, at, window->eventsView->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(window->eventsView->viewport(), &help);
+    QCOMPARE(QToolTip::text(), shown);
     // The filter matches stored text, and the copy is stored text.
     window->filterEdit->setText(QStringLiteral("\u202Egpj"));
     window->model().finishMatching();

@@ -2,9 +2,12 @@
 
 #include "celltext.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 
 MatchHighlightDelegate::MatchHighlightDelegate(int needleRole, QObject *parent)
     : CellTipDelegate(parent), m_needleRole(needleRole)
@@ -87,4 +90,17 @@ void MatchHighlightDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     const qreal x = aligned & Qt::AlignRight ? textArea.right() - line.naturalTextWidth() : textArea.left();
     layout.draw(painter, QPointF(x, y));
     painter->restore();
+}
+
+bool MatchHighlightDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip && view && index.isValid()) {
+        const QString own = index.data(Qt::ToolTipRole).toString();
+        if (!own.isEmpty()) {
+            QToolTip::showText(event->globalPos(), own, view->viewport(), view->visualRect(index));
+            return true;
+        }
+    }
+    return CellTipDelegate::helpEvent(event, view, option, index);
 }

@@ -440,17 +440,53 @@ void TimelineStrip::paintAxis(QPainter &painter, const QRect &plot) const
 {
     const QFontMetrics metrics(font());
     const int y = plot.bottom() + rugHeight + 4;
+    const int bars = barCount();
+    const double barWidth = double(plot.width()) / std::max(1, bars);
+    const int widestLabel = metrics.horizontalAdvance(edgeLabel(m_edges.front(), true));
+    const int barsPerLabel = std::max(1, int(std::ceil((widestLabel + 12) / std::max(barWidth, 0.1))));
+    // Labels at round instants: a step of the bar steps that holds enough bars and a whole number of them.
+    qint64 labelStep = 0;
+    int labelMonths = 0;
+    if (m_fixedStep > 0) {
+        for (const Step &step : steps) {
+            if (step.msecs >= m_fixedStep * barsPerLabel && step.msecs % m_fixedStep == 0) {
+                labelStep = step.msecs;
+                break;
+            }
+        }
+    } else {
+        for (const int months : {1, 3, 6, 12, 24, 60, 120, 600, 1200, 6000}) {
+            if (months >= m_months * barsPerLabel && months % m_months == 0) {
+                labelMonths = months;
+                break;
+            }
+        }
+    }
     painter.setPen(palette().color(QPalette::Text));
     int lastRight = std::numeric_limits<int>::min();
-    int lastDay = -1;
-    for (size_t edge = 0; edge + 1 < m_edges.size(); ++edge) {
+    qint64 lastDay = std::numeric_limits<qint64>::min();
+    for (size_t edge = 0; edge < m_edges.size(); ++edge) {
         const qint64 at = m_edges[edge];
-        const int dayNumber = int(floorDiv(at, day));
-        const bool withDate = edge == 0 || (m_fixedStep < day && dayNumber != lastDay);
-        const QString label = edgeLabel(at, withDate || m_fixedStep >= day);
+        bool labelled = false;
+        if (labelStep > 0) {
+            const qint64 offset = labelStep == week ? mondayOffset : 0;
+            labelled = floorDiv(at - offset, labelStep) * labelStep + offset == at;
+        } else if (labelMonths > 0) {
+            const QDate date = utc(at).date();
+            labelled = (date.year() * 12 + date.month() - 1) % labelMonths == 0;
+        } else {
+            labelled = edge % size_t(barsPerLabel) == 0;
+        }
+        if (!labelled)
+            continue;
+        const qint64 dayNumber = floorDiv(at, day);
+        // Times of day name their date where it changes; labels a day or more apart are dates alone.
+        const bool datesOnly = labelStep >= day || labelMonths > 0 || m_fixedStep >= day;
+        const QString label = datesOnly && m_months == 0 ? utc(at).toString(QStringLiteral("yyyy-MM-dd"))
+                                                         : edgeLabel(at, dayNumber != lastDay);
         const int x = xOf(at);
         const int labelWidth = metrics.horizontalAdvance(label);
-        if (x <= lastRight + 8 || x + labelWidth > width())
+        if (x < plot.left() || x <= lastRight + 8 || x + labelWidth > width())
             continue;
         painter.drawLine(x, plot.bottom(), x, plot.bottom() + 3);
         painter.drawText(QRect(x, y, labelWidth, metrics.height()), Qt::AlignLeft | Qt::AlignTop, label);

@@ -227,6 +227,7 @@ void TimelineWindow::setTimeline(std::shared_ptr<const Timeline> timeline)
     header->resizeSection(TimelineModel::SummaryColumn, 400);
     header->resizeSection(TimelineModel::TableColumn,
                           metrics.horizontalAdvance(QStringLiteral("Evt_UsrLogon_4624")) + 24);
+    header->resizeSection(TimelineModel::RowColumn, metrics.horizontalAdvance(QStringLiteral("10,000,000")) + 16);
     header->setSortIndicator(TimelineModel::TimeColumn, newestFirst ? Qt::DescendingOrder : Qt::AscendingOrder);
 
     connect(m_model, &TimelineModel::matchingProgressed, this, [this] {
@@ -446,6 +447,22 @@ void TimelineWindow::find(bool forward)
     eventsView->scrollTo(index, QAbstractItemView::PositionAtCenter);
     m_note.clear();
     updateStatus();
+}
+
+void TimelineWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_summaryFitted)
+        return;
+    m_summaryFitted = true;
+    // At the first showing every column is in sight, the Summary taking what the others leave.
+    QHeaderView *header = eventsView->header();
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column)
+        others += column == TimelineModel::SummaryColumn ? 0 : header->sectionSize(column);
+    const int room = eventsView->viewport()->width() - others;
+    if (room > header->sectionSize(TimelineModel::SummaryColumn) / 2)
+        header->resizeSection(TimelineModel::SummaryColumn, room);
 }
 
 bool TimelineWindow::eventFilter(QObject *watched, QEvent *event)

@@ -82,6 +82,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void fillSources();
@@ -105,6 +106,7 @@ private:
     TimelineModel *m_model = nullptr;
     qsizetype m_wantedEvent = -1; // the event to make current again once matching finds it
     QString m_note;                // what the last step of the analyst did, after the counts
+    bool m_summaryFitted = false;  // the Summary column takes the width the others leave, once
 };
 
 // What the Source column shows for each source: the navigation entry of the view that holds its
