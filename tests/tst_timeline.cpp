@@ -162,6 +162,7 @@ private slots:
     void typingNarrowsAndWidens_data();
     void typingNarrowsAndWidens();
     void slicesLetTheNextKeyIn();
+    void listKeysAndRowsFound();
     void matchesWithoutNarrowing();
     void typedRange_data();
     void typedRange();
@@ -536,6 +537,68 @@ void TimelineTest::slicesLetTheNextKeyIn()
     // p100 to p199 but the svchost rows among them.
     QCOMPARE(model.rowCount(), 86);
     QVERIFY(!window->statusText().contains(QStringLiteral("so far")));
+}
+
+void TimelineTest::listKeysAndRowsFound()
+{
+    openCase(manyEventsSql, {});
+    TimelineWindow *window = openTimeline();
+    QVERIFY(window);
+    EventListView *list = window->eventsView;
+    const TimelineModel &model = window->model();
+    list->setFocus();
+    const auto press = [list](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(list, key, modifiers);
+        return list->currentIndex().row();
+    };
+    QCOMPARE(press(Qt::Key_End), 399);
+    QVERIFY(list->firstShownRow() <= 399 && 399 < list->firstShownRow() + list->shownRowCount());
+    QCOMPARE(press(Qt::Key_Home), 0);
+    QCOMPARE(list->firstShownRow(), 0);
+    QCOMPARE(press(Qt::Key_PageDown), list->shownRowCount());
+    QCOMPARE(press(Qt::Key_Up), list->shownRowCount() - 1);
+    press(Qt::Key_Home);
+    press(Qt::Key_Down, Qt::ShiftModifier);
+    press(Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 3);
+    // A row's place and the row at a place agree.
+    const QModelIndex cell = model.index(5, TimelineModel::SummaryColumn);
+    QCOMPARE(list->indexAt(list->visualRect(cell).center()), cell);
+
+    // Rows found by later slices come below: the current row and the scroll position stay.
+    auto &sliced = const_cast<TimelineModel &>(model);
+    const auto rowOf = [&model](const QString &summaryStart) {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.cellText(row, TimelineModel::SummaryColumn).startsWith(summaryStart))
+                return row;
+        }
+        return -1;
+    };
+    window->filterEdit->setText(QStringLiteral("p"));
+    sliced.finishMatching();
+    list->setCurrentIndex(model.index(rowOf(QStringLiteral("p001.exe")), 0));
+    sliced.setSliceEvents(40);
+    window->filterEdit->setText(QStringLiteral("p0"));
+    QVERIFY(model.isMatching());
+    QCOMPARE(list->currentIndex().row(), 0);
+    while (model.isMatching())
+        QCoreApplication::processEvents();
+    QCOMPARE(model.rowCount(), 99 - 14);
+    QCOMPARE(list->currentIndex().row(), 0);
+    QCOMPARE(list->firstShownRow(), 0);
+    // A current event that a later slice finds is made current again then.
+    window->filterEdit->setText(QStringLiteral("p"));
+    sliced.finishMatching();
+    const int p300 = rowOf(QStringLiteral("p300.exe"));
+    QVERIFY(p300 >= 0);
+    list->setCurrentIndex(model.index(p300, 0));
+    const qsizetype wanted = window->currentEvent();
+    window->filterEdit->setText(QStringLiteral("p3"));
+    QVERIFY(model.isMatching());
+    while (model.isMatching())
+        QCoreApplication::processEvents();
+    QCOMPARE(window->currentEvent(), wanted);
+    QCOMPARE(model.cellText(list->currentIndex().row(), TimelineModel::SummaryColumn).left(8), QStringLiteral("p300.exe"));
 }
 
 void TimelineTest::matchesWithoutNarrowing()

@@ -201,7 +201,13 @@ TimelineWindow::TimelineWindow(CaseHost &host, std::shared_ptr<const Timeline> t
     setTimeline(std::move(timeline));
 }
 
-TimelineWindow::~TimelineWindow() = default;
+TimelineWindow::~TimelineWindow()
+{
+    // The children go one by one: none may hear of the list or its model once its neighbours are gone.
+    disconnect(m_model, nullptr, this, nullptr);
+    if (eventsView->selectionModel())
+        disconnect(eventsView->selectionModel(), nullptr, this, nullptr);
+}
 
 void TimelineWindow::setTimeline(std::shared_ptr<const Timeline> timeline)
 {
@@ -212,7 +218,10 @@ void TimelineWindow::setTimeline(std::shared_ptr<const Timeline> timeline)
     m_model->setOnlyMatches(onlyMatchingBox->isChecked());
     m_model->setNewestFirst(newestFirst);
     m_model->setFilterText(filterEdit->text());
+    QItemSelectionModel *earlierSelection = eventsView->selectionModel();
     eventsView->setModel(m_model);
+    // The view leaves the selection model of a model it no longer shows to whoever made it.
+    delete earlierSelection;
     delete earlier;
     m_wantedEvent = -1;
     m_note.clear();
@@ -435,11 +444,14 @@ void TimelineWindow::find(bool forward)
         say(tr("Type a filter text to find its matches"));
         return;
     }
-    m_model->finishMatching();
+    // Among the matches found so far: finishing a search of ten million events here would hold the window.
     const QModelIndex current = eventsView->currentIndex();
     const int row = m_model->nextMatchRow(current.isValid() ? current.row() : -1, forward);
     if (row < 0) {
-        say(forward ? tr("No match after this row") : tr("No match before this row"));
+        if (m_model->isMatching())
+            say(tr("No match found there yet; the search goes on"));
+        else
+            say(forward ? tr("No match after this row") : tr("No match before this row"));
         return;
     }
     const QModelIndex index = m_model->index(row, current.isValid() ? current.column() : 0);
