@@ -1,25 +1,6 @@
 #include "timelineneedle.h"
 
-#include <cstring>
-
 namespace {
-
-bool isAscii(QByteArrayView bytes)
-{
-    const char *p = bytes.data();
-    const char *end = p + bytes.size();
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, sizeof word);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; p < end; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return false;
-    }
-    return true;
-}
 
 unsigned char foldAscii(unsigned char c)
 {
@@ -30,7 +11,7 @@ unsigned char foldAscii(unsigned char c)
 
 TimelineNeedle::TimelineNeedle(const QString &text) : m_lowered(text.toLower()), m_utf8(m_lowered.toUtf8())
 {
-    m_ascii = isAscii(m_utf8);
+    m_ascii = holdsOnlyAscii(m_utf8);
     m_couldBeTime = !m_utf8.isEmpty();
     m_couldBeNumber = !m_utf8.isEmpty();
     for (const char c : std::as_const(m_utf8)) {
@@ -74,7 +55,7 @@ bool TimelineNeedle::isIn(QByteArrayView utf8) const
         return true;
     // ASCII lower-cases into ASCII, letter by letter: such text is searched as it is, and a needle
     // beyond ASCII is never in it. Other text (where the Kelvin sign lowers to "k") is lowered first.
-    if (isAscii(utf8))
+    if (holdsOnlyAscii(utf8))
         return m_ascii && foundAscii(utf8);
     return m_lowerCaser.lower(utf8).indexOf(m_utf8) >= 0;
 }
