@@ -79,14 +79,14 @@ double msecsSince(const QElapsedTimer &timer)
 }
 
 // Types a text into the window's filter line as one key would, and waits for the whole answer:
-// every match found and the window painted.
+// every match found and what changed painted, as the event loop paints it.
 double typed(TimelineWindow &window, const QString &text)
 {
     QElapsedTimer timer;
     timer.start();
     window.filterEdit->setText(text);
     window.model().finishMatching();
-    window.repaint();
+    QApplication::processEvents();
     return msecsSince(timer);
 }
 

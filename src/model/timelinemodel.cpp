@@ -424,7 +424,6 @@ void TimelineModel::prepareNeedle()
         for (qsizetype c = 0; c < source.columns.size(); ++c)
             columns[size_t(c)] = m_needle.isIn(source.columns[c]);
     }
-    m_recordMatch.assign(m_timeline->records.size(), -1);
 }
 
 void TimelineModel::restartMatching(bool narrowing)
@@ -437,7 +436,6 @@ void TimelineModel::restartMatching(bool narrowing)
     m_matches = std::make_shared<std::vector<quint32>>();
     ++m_matchesVersion;
     if (m_needle.isEmpty()) {
-        m_recordMatch = {};
         endResetModel();
         emit rowsReplaced();
         emit matchingProgressed();
@@ -488,38 +486,34 @@ void TimelineModel::restartMatching(bool narrowing)
         scheduleSlice();
 }
 
-bool TimelineModel::recordMatches(quint32 record) const
+bool TimelineModel::recordMatches(const TimelineRecord &record) const
 {
-    qint8 &known = m_recordMatch[record];
-    if (known < 0) {
-        const TimelineRecord &entry = m_timeline->records[record];
-        bool matches = m_needle.isIn(m_timeline->texts.text(entry.summary));
-        if (!matches && m_needle.couldBeNumber()) {
-            char row[24];
-            const int length = std::snprintf(row, sizeof row, "%lld", static_cast<long long>(entry.row) + 1);
-            matches = m_needle.isIn(QByteArrayView(row, length));
-        }
-        known = matches ? 1 : 0;
-    }
-    return known == 1;
+    if (m_needle.isIn(m_timeline->texts.text(record.summary)))
+        return true;
+    if (!m_needle.couldBeNumber())
+        return false;
+    char row[24];
+    const int length = std::snprintf(row, sizeof row, "%lld", static_cast<long long>(record.row) + 1);
+    return m_needle.isIn(QByteArrayView(row, length));
 }
 
 bool TimelineModel::testEvent(qsizetype eventIndex) const
 {
+    // Each event is tested once: nearly every record has one time, so nothing is remembered per record.
     const TimelineEvent &event = m_timeline->events[size_t(eventIndex)];
-    const quint32 source = m_timeline->sourceIndexOf(eventIndex);
-    if (m_sourceMatches[source])
+    const TimelineRecord &record = m_timeline->records[event.record];
+    if (m_sourceMatches[record.source])
         return true;
-    const std::vector<char> &columns = m_columnMatches[source];
+    const std::vector<char> &columns = m_columnMatches[record.source];
     if (event.column < columns.size() ? bool(columns[event.column])
-                                      : m_needle.isIn(columnName(m_timeline->sources[source], event.column)))
+                                      : m_needle.isIn(columnName(m_timeline->sources[record.source], event.column)))
         return true;
     if (m_needle.couldBeTime()) {
         char time[19];
         if (m_needle.isIn(QByteArrayView(time, utcText(event.msecs, time))))
             return true;
     }
-    return recordMatches(event.record);
+    return recordMatches(record);
 }
 
 void TimelineModel::runSlice(bool duringReset)
@@ -561,7 +555,6 @@ void TimelineModel::runSlice(bool duringReset)
     }
     if (!m_job.active) {
         m_job.segments.clear();
-        m_recordMatch = {};
         m_matches->shrink_to_fit();
         remember(m_needle.lowered(), m_matches);
     }

@@ -132,7 +132,7 @@ private:
     void scheduleSlice();
     void prepareNeedle();
     bool testEvent(qsizetype eventIndex) const;
-    bool recordMatches(quint32 record) const;
+    bool recordMatches(const TimelineRecord &record) const;
     void dropCache();
     void remember(const QString &lowered, std::shared_ptr<std::vector<quint32>> matches);
 
@@ -166,8 +166,7 @@ private:
     qsizetype m_sliceEvents = 0; // 0: bounded by time alone
     std::vector<CachedResult> m_cache;
     // Per source whether its Source or Table cell matches, per source and column whether the
-    // Column cell does; per record whether its summary or row does (-1: not yet tested).
+    // Column cell does.
     std::vector<char> m_sourceMatches;
     std::vector<std::vector<char>> m_columnMatches;
-    mutable std::vector<qint8> m_recordMatch;
 };
