@@ -4,6 +4,7 @@
 #include "eventlistview.h"
 #include "evidencedatabase.h"
 #include "failure.h"
+#include "headermenu.h"
 #include "iconset.h"
 #include "instantedit.h"
 #include "matchhighlightdelegate.h"
@@ -609,6 +610,9 @@ void TimelineTest::matchesWithoutNarrowing()
     window->onlyMatchingBox->setChecked(false);
     window->filterEdit->setText(QStringLiteral("4624"));
     window->model().finishMatching();
+    // The header menu's copy of a column gives the rows shown, here all of them.
+    QCOMPARE(shownColumnText(*window->eventsView, TimelineModel::SourceColumn),
+             QStringLiteral("Chrome\nTask Scheduler\nProcess\n4624\nAmcache\nPrefetch\n4624"));
     // The text narrows nothing; its matches are known, marked in the cells and in the strip.
     QCOMPARE(rowsOf(window->model()), caseEvents);
     QCOMPARE(window->model().index(3, 1).data(TimelineModel::NeedleRole).toString(), QStringLiteral("4624"));
@@ -631,6 +635,7 @@ void TimelineTest::matchesWithoutNarrowing()
     // Narrowing again keeps the current event current.
     window->onlyMatchingBox->setChecked(true);
     QCOMPARE(rowsOf(window->model()), pick({3, 6}));
+    QCOMPARE(shownColumnText(*window->eventsView, TimelineModel::RowColumn), QStringLiteral("1\n2"));
     QCOMPARE(window->eventsView->currentIndex().row(), 0);
 }
 
@@ -704,6 +709,17 @@ void TimelineTest::eventsOfAnyYearStayReachable()
     QCOMPARE(window->model().cellText(1, TimelineModel::TimeColumn), QStringLiteral("1500-06-01 12:00:00"));
     typeInto(window->fromEdit, QStringLiteral("1400-01-01 00:00:00"));
     QCOMPARE(window->model().rowCount(), 1);
+    // The strip spans the centuries in bars of years, from a round year before the first event.
+    window->showWholeRange();
+    TimelineStrip *strip = window->strip;
+    QVERIFY2(strip->stepName().endsWith(QStringLiteral(" years")), qPrintable(strip->stepName()));
+    QVERIFY(std::is_sorted(strip->edges().cbegin(), strip->edges().cend()));
+    QVERIFY2(QStringList({"0000-01-01 00:00:00", "0050-01-01 00:00:00"}).contains(utcText(strip->edges().front())),
+             qPrintable(utcText(strip->edges().front())));
+    qint64 drawn = 0;
+    for (int bar = 0; bar < strip->barCount(); ++bar)
+        drawn += strip->barTotal(bar);
+    QCOMPARE(drawn, qint64(3));
 }
 
 void TimelineTest::aroundThisEvent_data()

@@ -56,9 +56,18 @@ QDateTime utc(qint64 msecs)
     return QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
 }
 
-qint64 monthStart(int year, int month)
+// Months counted from the first of year 0 (astronomical years: QDate has no year 0, its -1 is 0).
+int monthsOf(const QDate &date)
 {
-    return QDateTime(QDate(year, month, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    const int year = date.year() < 0 ? date.year() + 1 : date.year();
+    return year * 12 + date.month() - 1;
+}
+
+qint64 monthStart(int months)
+{
+    const int year = int(floorDiv(months, 12));
+    const QDate first(year <= 0 ? year - 1 : year, months - year * 12 + 1, 1);
+    return QDateTime(first, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
 }
 
 } // namespace
@@ -160,14 +169,13 @@ void TimelineStrip::chooseBars()
             m_edges.push_back(edge);
         }
     } else {
-        const QDate first = utc(m_from).date();
-        int months = first.year() * 12 + first.month() - 1;
+        int months = monthsOf(utc(m_from).date());
         months -= ((months % m_months) + m_months) % m_months;
-        qint64 edge = monthStart(months / 12, months % 12 + 1);
+        qint64 edge = monthStart(months);
         m_edges.push_back(edge);
         while (edge < m_to) {
             months += m_months;
-            edge = monthStart(months / 12, months % 12 + 1);
+            edge = monthStart(months);
             m_edges.push_back(edge);
         }
     }
@@ -472,8 +480,7 @@ void TimelineStrip::paintAxis(QPainter &painter, const QRect &plot) const
             const qint64 offset = labelStep == week ? mondayOffset : 0;
             labelled = floorDiv(at - offset, labelStep) * labelStep + offset == at;
         } else if (labelMonths > 0) {
-            const QDate date = utc(at).date();
-            labelled = (date.year() * 12 + date.month() - 1) % labelMonths == 0;
+            labelled = monthsOf(utc(at).date()) % labelMonths == 0;
         } else {
             labelled = edge % size_t(barsPerLabel) == 0;
         }
