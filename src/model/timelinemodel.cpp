@@ -12,8 +12,10 @@
 namespace {
 
 const QString taskListFileName = QStringLiteral("Tasks.csv");
-// A slice holds the window no longer than this: the next key shows at once.
+// A slice holds the window no longer than this: the next key shows at once. The slice run within
+// the key itself is shorter, so that the key's own character is drawn the sooner.
 constexpr qint64 sliceMsecs = 30;
+constexpr qint64 firstSliceMsecs = 10;
 // The time is asked for once per this many events tested.
 constexpr qsizetype eventsBetweenClockReads = 4096;
 
@@ -520,6 +522,7 @@ void TimelineModel::runSlice(bool duringReset)
 {
     QElapsedTimer clock;
     clock.start();
+    const qint64 bound = duringReset ? firstSliceMsecs : sliceMsecs;
     const qsizetype budget = m_sliceEvents > 0 ? m_sliceEvents : std::numeric_limits<qsizetype>::max();
     std::vector<quint32> found;
     qsizetype done = 0;
@@ -533,7 +536,7 @@ void TimelineModel::runSlice(bool duringReset)
             if (!m_job.tested || testEvent(event))
                 found.push_back(quint32(event));
             ++done;
-            if (done >= budget || (done % eventsBetweenClockReads == 0 && clock.elapsed() >= sliceMsecs)) {
+            if (done >= budget || (done % eventsBetweenClockReads == 0 && clock.elapsed() >= bound)) {
                 sliceOver = true;
                 break;
             }

@@ -283,7 +283,9 @@ void EventListView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
-    viewport()->update();
+    // Rows that come below the last one in sight change only the scroll bar.
+    if (start <= firstShownRow() + shownRowCount())
+        viewport()->update();
 }
 
 void EventListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)

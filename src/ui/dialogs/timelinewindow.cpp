@@ -587,8 +587,10 @@ void TimelineWindow::markEvent(int row)
     const QString description =
         tr("Timeline: %1 UTC, %2, %3")
             .arg(utcText(event.msecs), m_model->sourceName(event), visibleFormatMarks(m_timeline->summaryOf(event)));
-    if (const auto cell = viewCellOf(row))
-        m_host.addMarkPoint(cell->view, cell->row, cell->column, description);
+    guarded([this](const QString &message) { say(message); }, tr("Mark"), [&] {
+        if (const auto cell = viewCellOf(row))
+            m_host.addMarkPoint(cell->view, cell->row, cell->column, description);
+    });
 }
 
 void TimelineWindow::copyRows()
