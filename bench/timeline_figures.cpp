@@ -131,6 +131,18 @@ void benchTimeline(const QString &path)
         const double ms = msecsSince(timer);
         best = best < 0 ? ms : std::min(best, ms);
     }
+    // The part of the build that puts each event's source beside it, done once more on its own.
+    double sourcesPassMs = 0;
+    {
+        std::vector<quint32> sources(timeline->events.size());
+        QElapsedTimer timer;
+        timer.start();
+        for (size_t i = 0; i < sources.size(); ++i)
+            sources[i] = timeline->records[timeline->events[i].record].source;
+        sourcesPassMs = msecsSince(timer);
+        if (sources != timeline->eventSources)
+            std::fprintf(stderr, "the events' sources differ\n");
+    }
     const double memoryMb = double(timeline->memoryBytes()) / (1 << 20);
     const double textMb = double(floor.textBytes) / (1 << 20);
 
@@ -138,6 +150,7 @@ void benchTimeline(const QString &path)
     const QString fresh = word.chopped(1);
 
     double filterMs = 0;
+    double narrowMs = 0;
     int filterShows = 0;
     {
         TimelineModel model(timeline, {});
@@ -147,6 +160,10 @@ void benchTimeline(const QString &path)
         model.finishMatching();
         filterMs = msecsSince(filterTimer);
         filterShows = model.rowCount();
+        filterTimer.restart();
+        model.setFilterText(word);
+        model.finishMatching();
+        narrowMs = msecsSince(filterTimer);
     }
 
     // The real window over the real main window, at its start size; a window of its own for each
@@ -181,9 +198,10 @@ void benchTimeline(const QString &path)
 
     std::fprintf(stderr,
                  "timeline floor: %.1f ms for %lld rows of %lld tables, %.1f MB of text; %zu events of %zu records; "
-                 "\"%s\" shows %d (model alone %d), \"%s\" %d; a repaint of the window alone %.1f ms\n",
+                 "\"%s\" shows %d (model alone %d), \"%s\" %d (model alone %.1f ms); a repaint of the window alone %.1f ms; the build's pass "
+                 "over the events' sources %.1f ms\n",
                  floor.ms, floor.rows, qint64(tables.size()), textMb, timeline->events.size(), timeline->records.size(),
-                 qPrintable(fresh), freshShows, filterShows, qPrintable(word), keyShows, paintMs);
+                 qPrintable(fresh), freshShows, filterShows, qPrintable(word), keyShows, narrowMs, paintMs, sourcesPassMs);
     std::printf("bench timeline %lld build %.1f %.2f\n", floor.rows, best, best / floor.ms);
     std::printf("bench timeline %lld memory %.1f %.2f\n", floor.rows, memoryMb, memoryMb / textMb);
     std::printf("bench timeline %lld filter %.1f %.2f\n", floor.rows, filterMs, filterMs / floor.ms);

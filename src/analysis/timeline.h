@@ -28,6 +28,8 @@ public:
     // Keeps at most 65,535 bytes of the text; cut text ends where a UTF-8 sequence ends.
     Handle add(QByteArrayView utf8);
     QByteArrayView text(Handle handle) const;
+    // Where a text lies, without reading it: for fetching it into the cache ahead of its use.
+    const char *place(Handle handle) const { return m_blocks[size_t(handle >> 32)].get() + (handle & 0xFFFFFFFFu); }
     qint64 bytes() const;
     void clear();
 

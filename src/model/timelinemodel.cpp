@@ -19,6 +19,15 @@ constexpr qint64 firstSliceMsecs = 10;
 // The time is asked for once per this many events tested.
 constexpr qsizetype eventsBetweenClockReads = 4096;
 
+void fetchIntoCache(const void *place)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(place);
+#else
+    Q_UNUSED(place);
+#endif
+}
+
 QString tableName(const TimelineSource &source)
 {
     return source.taskList ? taskListFileName : source.table;
@@ -518,6 +527,25 @@ bool TimelineModel::testEvent(qsizetype eventIndex) const
     return recordMatches(record);
 }
 
+void TimelineModel::fetchAhead(const Segment &segment, qsizetype position) const
+{
+    // Candidates reach their records and summaries in no order the caches foresee: each is asked
+    // for a few candidates ahead, the event first, its summary last. The base oldest first with every
+    // source shown is a run of events, the others are lists.
+    const qsizetype end = segment.end;
+    const auto eventAt = [&](qsizetype at) {
+        return segment.list ? qsizetype((*segment.list)[size_t(at)]) : m_first + at;
+    };
+    const std::vector<TimelineEvent> &events = m_timeline->events;
+    const std::vector<TimelineRecord> &records = m_timeline->records;
+    if (position + 12 < end)
+        fetchIntoCache(&events[size_t(eventAt(position + 12))]);
+    if (position + 6 < end)
+        fetchIntoCache(&records[events[size_t(eventAt(position + 6))].record]);
+    if (position + 2 < end)
+        fetchIntoCache(m_timeline->texts.place(records[events[size_t(eventAt(position + 2))].record].summary));
+}
+
 void TimelineModel::runSlice(bool duringReset)
 {
     QElapsedTimer clock;
@@ -530,6 +558,8 @@ void TimelineModel::runSlice(bool duringReset)
     while (!sliceOver && m_job.segment < m_job.segments.size()) {
         const Segment &segment = m_job.segments[m_job.segment];
         while (m_job.position < segment.end) {
+            if (m_job.tested && (segment.list || (m_hiddenCount == 0 && !m_newestFirst)))
+                fetchAhead(segment, m_job.position);
             const qsizetype event =
                 segment.list ? qsizetype((*segment.list)[size_t(m_job.position)]) : baseEventAt(m_job.position);
             ++m_job.position;

@@ -132,6 +132,7 @@ private:
     void scheduleSlice();
     void prepareNeedle();
     bool testEvent(qsizetype eventIndex) const;
+    void fetchAhead(const Segment &segment, qsizetype position) const;
     bool recordMatches(const TimelineRecord &record) const;
     void dropCache();
     void remember(const QString &lowered, std::shared_ptr<std::vector<quint32>> matches);
