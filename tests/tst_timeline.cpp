@@ -565,6 +565,15 @@ void TimelineTest::listKeysAndRowsFound()
     // A row's place and the row at a place agree.
     const QModelIndex cell = model.index(5, TimelineModel::SummaryColumn);
     QCOMPARE(list->indexAt(list->visualRect(cell).center()), cell);
+    // Rows that do not hold the current event are read from the top.
+    press(Qt::Key_End);
+    QVERIFY(list->firstShownRow() > 0);
+    window->filterEdit->setText(QStringLiteral("svchost"));
+    QCOMPARE(model.rowCount(), 57);
+    QVERIFY(model.rowCount() > list->shownRowCount());
+    QCOMPARE(list->firstShownRow(), 0);
+    window->filterEdit->clear();
+    list->setCurrentIndex(QModelIndex());
 
     // Rows found by later slices come below: the current row and the scroll position stay.
     auto &sliced = const_cast<TimelineModel &>(model);

@@ -56,6 +56,8 @@ void EventListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!index.isValid())
         return;
+    // The scroll bar's range first follows the rows the model has now.
+    executeDelayedItemsLayout();
     const int row = index.row();
     const int first = firstShownRow();
     const int shown = shownRowCount();
@@ -108,6 +110,7 @@ void EventListView::selectAll()
 
 void EventListView::paintEvent(QPaintEvent *event)
 {
+    executeDelayedItemsLayout();
     QPainter painter(viewport());
     if (!model())
         return;
@@ -203,6 +206,7 @@ QModelIndex EventListView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     const int count = rows();
     if (!model() || count == 0)
         return {};
+    executeDelayedItemsLayout();
     const QModelIndex current = currentIndex();
     const int column = current.isValid() ? current.column() : header()->logicalIndex(0);
     int row = current.isValid() ? current.row() : -1;

@@ -357,7 +357,11 @@ void TimelineWindow::keepingCurrent(Change &&change)
             m_wantedEvent = -1;
         } else {
             m_wantedEvent = wanted;
+            eventsView->scrollToTop();
         }
+    } else {
+        // Other rows than before: they are read from the first.
+        eventsView->scrollToTop();
     }
     updateStatus();
 }
