@@ -930,12 +930,20 @@ void TimelineTest::hiddenCharactersShowAsMarks()
 {
     const QString name = QStringLiteral("svchost\u202Egpj.exe");
     openCase(QStringLiteral("create table Process(name text, pid text, cmd text, start_time text);"
-                            "insert into Process values ('%1', '1', 'x', '2024-03-14 10:00:00');")
+                            "insert into Process values ('%1', '1', 'x', '2024-03-14 10:00:00');"
+                            "create table \"%1\"(event_time text, last_time text);"
+                            "insert into \"%1\" values ('2024-03-14 09:00:00', 'N/A');")
                  .arg(name),
              {});
     TimelineWindow *window = openTimeline();
     QVERIFY(window);
-    const QModelIndex summary = window->model().index(0, TimelineModel::SummaryColumn);
+    // A table's name from the evidence is drawn with its marks in the sources and the status line.
+    QCOMPARE(window->sourcesList->topLevelItem(1)->text(0), visibleFormatMarks(name));
+    QVERIFY2(window->statusText().contains(visibleFormatMarks(name) + QStringLiteral(" 1")),
+             qPrintable(window->statusText()));
+    QVERIFY(!window->statusText().contains(name));
+    QCOMPARE(window->model().cellText(0, TimelineModel::TableColumn), name);
+    const QModelIndex summary = window->model().index(1, TimelineModel::SummaryColumn);
     // Stored text is what the cell holds, for copies and exports...
     QCOMPARE(summary.data().toString(), name + QStringLiteral(" | x"));
     // ...drawn and in its tooltip with the reversing character shown as a mark.
@@ -950,7 +958,7 @@ void TimelineTest::hiddenCharactersShowAsMarks()
     QCoreApplication::sendEvent(window->eventsView->viewport(), &help);
     QCOMPARE(QToolTip::text(), shown);
     // The filter matches stored text, and the copy is stored text.
-    window->filterEdit->setText(QStringLiteral("\u202Egpj"));
+    window->filterEdit->setText(QStringLiteral("\u202Egpj.exe |"));
     window->model().finishMatching();
     QCOMPARE(window->model().rowCount(), 1);
     window->eventsView->setCurrentIndex(window->model().index(0, TimelineModel::SummaryColumn));

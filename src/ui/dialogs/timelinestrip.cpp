@@ -1,5 +1,6 @@
 #include "timelinestrip.h"
 
+#include "celltext.h"
 #include "timelinemodel.h"
 
 #include <QDateTime>
@@ -322,7 +323,7 @@ QString TimelineStrip::barDescription(int bar) const
     lines << tr("Events: %1").arg(locale.toString(barTotal(bar)));
     if (!m_model->filterText().isEmpty())
         lines << tr("Matching \"%1\": %2").arg(m_model->filterText(), locale.toString(barMatches(bar)));
-    return lines.join(u'\n');
+    return visibleFormatMarks(lines.join(u'\n'));
 }
 
 bool TimelineStrip::event(QEvent *event)
@@ -394,7 +395,7 @@ void TimelineStrip::paintLegend(QPainter &painter) const
     const int limit = width() - margin - rightWidth - 2 * margin;
     for (size_t i = 0; i < drawn.size(); ++i) {
         const int source = drawn[i].second;
-        const QString name = m_model->sourceName(source);
+        const QString name = visibleFormatMarks(m_model->sourceName(source));
         const int entry = legendMark + 4 + metrics.horizontalAdvance(name);
         const QString more = tr("+%1 more").arg(drawn.size() - i);
         if (x + entry > limit - (i + 1 < drawn.size() ? metrics.horizontalAdvance(more) : 0)) {

@@ -247,7 +247,7 @@ void TimelineWindow::setTimeline(std::shared_ptr<const Timeline> timeline)
     connect(eventsView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { strip->setCurrentEvent(currentEvent()); });
 
-    zoneLabel->setText(timelineZoneText(*m_timeline));
+    zoneLabel->setText(visibleFormatMarks(timelineZoneText(*m_timeline)));
     strip->setModel(m_model);
     fillSources();
     showRangeInFields();
@@ -280,7 +280,7 @@ void TimelineWindow::fillSources()
                      [&](int a, int b) { return m_timeline->sources[a].events > m_timeline->sources[b].events; });
     for (const int source : order) {
         auto *item = new QTreeWidgetItem(sourcesList);
-        item->setText(0, m_model->sourceName(source));
+        item->setText(0, visibleFormatMarks(m_model->sourceName(source)));
         item->setText(1, locale.toString(m_timeline->sources[source].events));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setIcon(0, colourSwatch(strip->sourceColour(source)));
@@ -547,7 +547,8 @@ void TimelineWindow::updateStatus()
         text += tr("; read only in part: %1").arg(failures.join(QStringLiteral(", ")));
     if (!m_note.isEmpty())
         text += QStringLiteral("\n") + m_note;
-    statusLabel->setText(text);
+    // Table names and the filter text come from the evidence and the analyst: drawn with their marks.
+    statusLabel->setText(visibleFormatMarks(text));
 }
 
 std::optional<TimelineWindow::ViewCell> TimelineWindow::viewCellOf(int row) const
@@ -588,9 +589,8 @@ void TimelineWindow::markEvent(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const TimelineEvent &event = m_model->eventAt(row);
-    const QString description =
-        tr("Timeline: %1 UTC, %2, %3")
-            .arg(utcText(event.msecs), m_model->sourceName(event), visibleFormatMarks(m_timeline->summaryOf(event)));
+    const QString description = visibleFormatMarks(
+        tr("Timeline: %1 UTC, %2, %3").arg(utcText(event.msecs), m_model->sourceName(event), m_timeline->summaryOf(event)));
     guarded([this](const QString &message) { say(message); }, tr("Mark"), [&] {
         if (const auto cell = viewCellOf(row))
             m_host.addMarkPoint(cell->view, cell->row, cell->column, description);
