@@ -184,6 +184,8 @@ private slots:
     void sourcesShownAndHidden();
     void newestFirst();
     void stripCountsAndNarrows();
+    void stripBarsAtReadableSteps_data();
+    void stripBarsAtReadableSteps();
     void mark_data();
     void mark();
     void copy();
@@ -1124,6 +1126,51 @@ void TimelineTest::stripCountsAndNarrows()
     QVERIFY(window->model().rangeIsWhole());
     QCOMPARE(rowsOf(window->model()), caseEvents);
     QCOMPARE(window->fromEdit->text(), QStringLiteral("2024-03-14 09:00:00"));
+}
+
+void TimelineTest::stripBarsAtReadableSteps_data()
+{
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("to");
+    QTest::addColumn<QStringList>("steps"); // those that may be chosen at the window's start size
+
+    const auto at = [](int year, int month, int day, int hour = 0, int minute = 0) {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
+    };
+    QTest::newRow("ten minutes") << at(2024, 3, 14, 10, 0) << at(2024, 3, 14, 10, 10) << QStringList{"1 minute"};
+    QTest::newRow("a day") << at(2024, 3, 14) << at(2024, 3, 15) << QStringList{"15 minutes", "30 minutes"};
+    QTest::newRow("a month") << at(2024, 3, 1) << at(2024, 3, 31) << QStringList{"3 hours", "6 hours"};
+    QTest::newRow("a year") << at(2024, 1, 1) << at(2024, 12, 31) << QStringList{"1 week"};
+    QTest::newRow("ten years") << at(2014, 1, 1) << at(2024, 1, 1) << QStringList{"1 month", "3 months"};
+    QTest::newRow("centuries") << at(1500, 1, 1) << at(2024, 1, 1) << QStringList{"5 years", "10 years"};
+}
+
+void TimelineTest::stripBarsAtReadableSteps()
+{
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    QFETCH(QStringList, steps);
+    openCase(QStringLiteral("create table Amcache(path text, first_seen_date text);"
+                            "insert into Amcache values ('old', '1500-01-01 00:00:00');"
+                            "insert into Amcache values ('new', '2024-12-31 00:00:00');"),
+             {});
+    TimelineWindow *window = openTimeline();
+    QVERIFY(window);
+    window->setRange(from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch());
+    const TimelineStrip *strip = window->strip;
+    QVERIFY2(steps.contains(strip->stepName()), qPrintable(strip->stepName()));
+    // Bars no narrower than a few pixels, their edges at round instants, covering the range.
+    QVERIFY(strip->barCount() * 6 <= strip->plotRect().width());
+    const std::vector<qint64> &edges = strip->edges();
+    QVERIFY(edges.front() <= from.toMSecsSinceEpoch() && edges.back() > to.toMSecsSinceEpoch());
+    for (const qint64 edge : edges) {
+        const QDateTime instant = QDateTime::fromMSecsSinceEpoch(edge, QTimeZone::utc());
+        QCOMPARE(instant.time().second(), 0);
+        if (strip->stepName().contains(u"week"))
+            QCOMPARE(instant.date().dayOfWeek(), 1);
+        if (strip->stepName().contains(u"month") || strip->stepName().contains(u"year"))
+            QCOMPARE(instant.date().day(), 1);
+    }
 }
 
 void TimelineTest::mark_data()
