@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+// Whether bytes are ASCII alone (a text that lower-cases letter by letter, into ASCII).
+bool holdsOnlyAscii(QByteArrayView bytes);
+
 // Latin-1 lower-cased with QString::toLower()'s own mapping, taken once per character, so that a
 // filter over Latin-1 text gives exactly what lower-casing its QStrings would.
 struct Latin1Lowering

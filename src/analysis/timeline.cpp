@@ -4,6 +4,7 @@
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "readbatch.h"
+#include "sqlname.h"
 #include "tableentries.h"
 #include "taskscsv.h"
 
@@ -140,7 +141,7 @@ public:
                     break;
             }
             m_line.truncate(utf8Boundary(m_line, std::min(m_line.size(), longestSummary)));
-            m_timeline.records.push_back({m_row, quint16(m_source), m_timeline.texts.add(m_line)});
+            m_timeline.records.push_back({m_row, quint32(m_source), m_timeline.texts.add(m_line)});
         }
         ++source.records;
         ++m_row;
@@ -225,7 +226,7 @@ QString Timeline::textOf(const TimelineEvent &event) const
 qint64 Timeline::memoryBytes() const
 {
     return qint64(events.capacity() * sizeof(TimelineEvent)) + qint64(records.capacity() * sizeof(TimelineRecord))
-           + texts.bytes();
+           + qint64(eventSources.capacity() * sizeof(quint32)) + texts.bytes();
 }
 
 QList<int> eventTimeColumns(const QStringList &columnNames)
@@ -240,7 +241,8 @@ QList<int> summaryColumns(const QString &table, bool taskList, const QStringList
 {
     const SummaryRule *rule = taskList ? &taskListRule : nullptr;
     for (const SummaryRule &candidate : summaryRules) {
-        if (!taskList && table == QLatin1StringView(candidate.table.data(), qsizetype(candidate.table.size())))
+        if (!taskList
+            && sameSqlName(table, QString::fromLatin1(candidate.table.data(), qsizetype(candidate.table.size()))))
             rule = &candidate;
     }
     QList<int> columns;
@@ -277,7 +279,8 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
             const ReadSubject subject(progress, tr("the list of tables"));
             for (const Row &row : cursor.fetchAll(QString::fromLatin1(tablesSql)))
                 names << row.value(0);
-            if (names.contains(QLatin1StringView(caseTable)))
+            if (std::any_of(names.cbegin(), names.cend(),
+                            [](const QString &name) { return sameSqlName(name, QString::fromLatin1(caseTable)); }))
                 timeline.zoneName = caseZoneName(cursor);
         }
         const CaseZone zone = caseZone(timeline.zoneName);
@@ -293,6 +296,8 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
             try {
                 for (const Row &column : cursor.fetchAll(QString::fromLatin1(columnsSql), {name}))
                     source.columns << column.value(0);
+            } catch (const EvidenceChanged &) {
+                throw;
             } catch (const Failure &failure) {
                 if (batch.cancelled())
                     return stop();
@@ -310,6 +315,8 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
                         builder.addRecord(cells.size(), [&cells](int column) { return cells.utf8(column); });
                         return true;
                     });
+            } catch (const EvidenceChanged &) {
+                throw;
             } catch (const Failure &failure) {
                 if (batch.cancelled())
                     return stop();
@@ -350,5 +357,10 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
     });
     timeline.events.shrink_to_fit();
     timeline.records.shrink_to_fit();
+    timeline.eventSources.resize(timeline.events.size());
+    for (size_t i = 0; i < timeline.events.size(); ++i)
+        timeline.eventSources[i] = timeline.records[timeline.events[i].record].source;
+    for (const TimelineSource &source : std::as_const(timeline.sources))
+        timeline.eventsWithoutTime += source.noTime;
     return timeline;
 }

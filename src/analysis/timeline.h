@@ -28,6 +28,8 @@ public:
     // Keeps at most 65,535 bytes of the text; cut text ends where a UTF-8 sequence ends.
     Handle add(QByteArrayView utf8);
     QByteArrayView text(Handle handle) const;
+    // Where a text lies, without reading it: for fetching it into the cache ahead of its use.
+    const char *place(Handle handle) const { return m_blocks[size_t(handle >> 32)].get() + (handle & 0xFFFFFFFFu); }
     qint64 bytes() const;
     void clear();
 
@@ -53,8 +55,8 @@ struct TimelineSource
 
 struct TimelineRecord
 {
-    quint32 row; // 0-based, in the table's `select *` order (the task list's file order)
-    quint16 source;
+    quint32 row;    // 0-based, in the table's `select *` order (the task list's file order)
+    quint32 source; // a case may hold more tables than a 16-bit index names
     TextPool::Handle summary;
 };
 
@@ -72,14 +74,17 @@ struct Timeline
     QList<TimelineSource> sources; // in the schema's order, the task list last
     std::vector<TimelineRecord> records;
     std::vector<TimelineEvent> events; // by time, ties in the order of sources, rows and columns
+    std::vector<quint32> eventSources; // the source of each event, side by side, for narrowing by source
     TextPool texts;
     QTimeZone zone;        // where times without an offset were taken
     QString zoneName;      // the Case table's name for it; empty when it names none
     bool zoneKnown = true; // false when the Case table named a zone that is not known here
     bool stopped = false;  // Cancel was pressed: nothing is kept
+    qint64 eventsWithoutTime = 0; // time cells that say there is none, over all sources
 
     const TimelineRecord &recordOf(const TimelineEvent &event) const { return records[event.record]; }
     const TimelineSource &sourceOf(const TimelineEvent &event) const { return sources[recordOf(event).source]; }
+    quint32 sourceIndexOf(qsizetype eventIndex) const { return eventSources[size_t(eventIndex)]; }
     QString summaryOf(const TimelineEvent &event) const;
     QString textOf(const TimelineEvent &event) const;
     qint64 memoryBytes() const;
@@ -90,13 +95,15 @@ struct Timeline
 QList<int> eventTimeColumns(const QStringList &columnNames);
 
 // The cells that sum a record up: by name for the sources that have a rule (image name and command
-// line for a process, account and address for a logon, URL and title for a visit, …), else the
-// first three cells that are not time columns.
+// line for a process, account and address for a logon, URL and title for a visit, …; the table
+// named as SQLite names it, ignoring ASCII case), else the first three cells that are not time
+// columns.
 QList<int> summaryColumns(const QString &table, bool taskList, const QStringList &columnNames,
                           const QList<int> &timeColumns);
 
 // Reads every table and view of the case in one batch (tables without time columns only for their
 // columns), then the task list when there is one. The time zone is the Case table's time_zone
 // where it names one, UTC otherwise. A table whose read fails keeps the events read before and
-// says why; Cancel stops the whole read and leaves `stopped` with no events.
+// says why; Cancel stops the whole read and leaves `stopped` with no events. Evidence that changed
+// during the read throws EvidenceChanged: what was read may mix two states, so nothing is kept.
 Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const TaskList *tasks);

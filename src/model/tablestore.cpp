@@ -42,23 +42,6 @@ bool utf8ToLatin1(QByteArrayView utf8, QByteArray &latin1)
     return true;
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    const char *p = bytes.data();
-    const char *end = p + bytes.size();
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, sizeof word);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; p < end; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 struct TableStore::Block
@@ -201,7 +184,7 @@ void TableStore::appendCell(QByteArrayView utf8)
 {
     constexpr qsizetype longestLatin1Cell = std::numeric_limits<std::uint16_t>::max();
     if (!m_current.wide && utf8.size() <= longestLatin1Cell) {
-        if (isAscii(utf8)) {
+        if (holdsOnlyAscii(utf8)) {
             appendLatin1(utf8.data(), utf8.size());
             return;
         }

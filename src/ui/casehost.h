@@ -51,8 +51,9 @@ public:
     virtual QTreeWidget *taskListView() = 0;
     // Shows a table view with one of its cells current and in sight, as a mark-point jump does.
     virtual void showCell(QTreeWidget *view, int row, int column) = 0;
-    // Records a mark point on a cell of a table view.
-    virtual void addMarkPoint(QTreeWidget *view, int row, int column) = 0;
+    // Records a mark point on a cell of a table view; a description, when given, says in its
+    // tooltip what the mark stands for (a Timeline event: its time, source and summary).
+    virtual void addMarkPoint(QTreeWidget *view, int row, int column, const QString &description = QString()) = 0;
     // Does what a row menu entry of a table view does with a cell's text.
     virtual void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) = 0;
     // Reports a failure as every failure of an operation is: the status bar and the failure sink.

@@ -3,6 +3,7 @@
 #include "flatrows.h"
 #include "readprogress.h"
 #include "rowfilter.h"
+#include "sqlname.h"
 #include "tableviews.h"
 
 #include <QAction>
@@ -196,8 +197,9 @@ QList<QTreeWidget *> MainWindow::tableViewTrees() const
 
 QTreeWidget *MainWindow::tableViewOf(const QString &table) const
 {
+    // SQLite names ignore ASCII case: a table `process` is the one the Process view reads.
     for (const TableView &view : tableViews()) {
-        if (view.table() == table)
+        if (sameSqlName(view.table(), table))
             return ui.*view.tree;
     }
     return nullptr;

@@ -26,6 +26,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class ReadProgress;
 struct TableView;
+struct Timeline;
 
 // A bookmarked cell: the table view, the page that holds it and the cell's position.
 struct MarkPoint
@@ -82,8 +83,9 @@ public:
     bool fillTableViewOnce(QTreeWidget *view);
     // Shows a table view with one of its cells current and in sight, as a mark-point jump does.
     void showCell(QTreeWidget *view, int row, int column) override;
-    // Records a mark point on a cell of a table view, named after the view (which is filled first).
-    void addMarkPoint(QTreeWidget *view, int row, int column) override;
+    // Records a mark point on a cell of a table view, named after the view (which is filled first);
+    // a description goes into its tooltip.
+    void addMarkPoint(QTreeWidget *view, int row, int column, const QString &description = QString()) override;
 
 public slots:
     // Opens the evidence database at path, as an accepted choice in the open dialog does; a file
@@ -247,4 +249,7 @@ private:
     QString m_programTitle;
     QString m_viewOnScreen;
     QPointer<QWidget> m_scanResults; // the open Database Scan results, closed when another case opens
+    QPointer<QWidget> m_timelineWindow; // the Timeline of the case open now, kept until another case opens
+    // Reads the case into a timeline; null when Cancel stopped the read.
+    std::shared_ptr<const Timeline> buildCaseTimeline();
 };

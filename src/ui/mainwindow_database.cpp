@@ -73,6 +73,8 @@ void MainWindow::forgetViewedEvidence()
     // Its hits name rows of the views about to be emptied.
     if (m_scanResults)
         m_scanResults->close();
+    // Its events are those of the case closed now; the next Tools > Timeline reads the new one.
+    delete m_timelineWindow.data();
     for (QTreeWidget *tree : tableViewTrees()) {
         tree->clear();
         tree->setColumnCount(0);

@@ -60,7 +60,7 @@ void MainWindow::setMarkPoint()
     addMarkPoint(currentTreeWidget, index.row(), index.column());
 }
 
-void MainWindow::addMarkPoint(QTreeWidget *view, int row, int column)
+void MainWindow::addMarkPoint(QTreeWidget *view, int row, int column, const QString &description)
 {
     if (view != ui.schedulerTree)
         fillTableViewOnce(view);
@@ -78,7 +78,8 @@ void MainWindow::addMarkPoint(QTreeWidget *view, int row, int column)
     mark->setToolTip(0, tr("%1, row %2, column %3\n%4")
                             .arg(viewName(entry).isEmpty() ? name : viewName(entry))
                             .arg(row + 1)
-                            .arg(columnName.isEmpty() ? QString::number(column + 1) : columnName, item->text(column)));
+                            .arg(columnName.isEmpty() ? QString::number(column + 1) : columnName, item->text(column))
+                        + (description.isEmpty() ? QString() : QStringLiteral("\n") + description));
     // The page of a table view is the one that holds its tree.
     mark_point_list.append({view, view->parentWidget(), row, column, item});
 }
@@ -104,6 +105,13 @@ void MainWindow::showCell(QTreeWidget *view, int row, int column)
     const QModelIndex cell = view->model()->index(row, column);
     if (!cell.isValid())
         return;
+    // The row was asked for by name: a filter that hides it gives way, rather than leave an unseen
+    // row current for the next mark or copy. The status bar says which text went.
+    if (view->isRowHidden(row, QModelIndex()) && !ui.filterLine->text().isEmpty()) {
+        const QString text = ui.filterLine->text();
+        ui.filterLine->clear();
+        statusBar()->showMessage(tr("The filter \"%1\" hid this row and was cleared").arg(text));
+    }
     view->setCurrentIndex(cell);
     view->scrollTo(cell);
 }

@@ -1,4 +1,5 @@
-// The Tools menu's "Timeline": every timestamped record of the case in one list, in time order.
+// The Tools menu's "Timeline": every timestamped record of the case in one list, in time order, in
+// a window kept beside the main window until another case is opened.
 #include "mainwindow.h"
 
 #include "busycursor.h"
@@ -17,41 +18,62 @@ namespace {
 const QString tasksFileName = QStringLiteral("Tasks.csv");
 } // namespace
 
+std::shared_ptr<const Timeline> MainWindow::buildCaseTimeline()
+{
+    EvidenceCursor &evidence = cursor();
+    std::optional<TaskList> tasks;
+    QString taskListFailure;
+    const QString tasksPath = sideFilePath(tasksFileName);
+    if (QFileInfo::exists(tasksPath)) {
+        try {
+            tasks = taskListFromCsv(decodeTaskListText(readSideFile(tasksPath, taskListLimitBytes)));
+        } catch (const Failure &failure) {
+            taskListFailure = failure.message();
+        }
+    }
+    auto built = std::make_shared<Timeline>();
+    {
+        const BusyCursor busy;
+        *built = buildTimeline(evidence, readProgress(), tasks ? &*tasks : nullptr);
+    }
+    if (built->stopped) {
+        statusBar()->showMessage(tr("Timeline: the read was stopped; nothing is shown"));
+        return nullptr;
+    }
+    if (!taskListFailure.isEmpty()) {
+        TimelineSource source;
+        source.taskList = true;
+        source.failure = taskListFailure;
+        built->sources.append(source);
+    }
+    return built;
+}
+
 void MainWindow::timeline()
 {
     const QString what = tr("Timeline");
     guarded(m_reporter, what, [this, &what] {
-        EvidenceCursor &evidence = cursor();
-        std::optional<TaskList> tasks;
-        QString taskListFailure;
-        const QString tasksPath = sideFilePath(tasksFileName);
-        if (QFileInfo::exists(tasksPath)) {
-            try {
-                tasks = taskListFromCsv(decodeTaskListText(readSideFile(tasksPath, taskListLimitBytes)));
-            } catch (const Failure &failure) {
-                taskListFailure = failure.message();
-            }
-        }
-        auto built = std::make_shared<Timeline>();
-        {
-            const BusyCursor busy;
-            *built = buildTimeline(evidence, readProgress(), tasks ? &*tasks : nullptr);
-        }
-        if (built->stopped) {
-            statusBar()->showMessage(tr("%1: the read was stopped; nothing is shown").arg(what));
+        cursor();
+        // One Timeline a case, kept with its filter, range and selection: asking again brings it up.
+        if (m_timelineWindow) {
+            m_timelineWindow->show();
+            m_timelineWindow->raise();
+            m_timelineWindow->activateWindow();
             return;
         }
-        if (!taskListFailure.isEmpty()) {
-            TimelineSource source;
-            source.taskList = true;
-            source.failure = taskListFailure;
-            built->sources.append(source);
-        }
-        TimelineWindow dialog(*this, std::move(built));
-        dialog.exec();
-        // Shown once the window is gone, so that the view comes up over the main window.
-        if (const auto &cell = dialog.chosenCell())
-            showCell(cell->view, cell->row, cell->column);
+        const std::shared_ptr<const Timeline> built = buildCaseTimeline();
+        if (!built)
+            return;
+        auto *window = new TimelineWindow(*this, built);
+        m_timelineWindow = window;
+        connect(window, &TimelineWindow::rebuildRequested, this, [this, window, what] {
+            guarded(m_reporter, what, [this, window] {
+                if (const std::shared_ptr<const Timeline> rebuilt = buildCaseTimeline())
+                    window->setTimeline(rebuilt);
+            });
+        });
+        window->show();
+        window->raise();
     });
 }
 
