@@ -1,7 +1,6 @@
 // The Process Tree dialog: the tree it shows of the case, its row menu, its double-click to the
 // notes and its filter that keeps the processes above and below a match. Which row nests under
 // which is tested in tst_processforest.
-#include "decorations.h"
 #include "iconset.h"
 #include "mainwindow.h"
 #include "processforest.h"
@@ -26,28 +25,29 @@ struct ProcessRow
     const char *pid;
     const char *ppid;
     const char *flag;
+    const char *icon; // the status picture the row shows, by its file name in the icon set
 };
 
 // Idle names itself as parent; System, smss and csrss make a chain; two orphans; a pair naming
 // each other; pid 1000 twice with a child; a child listed before its parent; a dropper with the
 // shell it started and that shell's own child.
 const ProcessRow caseProcesses[] = {
-    {"Idle", "0", "0", "True"},
-    {"System", "4", "0", "True"},
-    {"smss.exe", "300", "4", "True"},
-    {"csrss.exe", "400", "300", "False"},
-    {"orphan-a.exe", "700", "9999", ""},
-    {"orphan-b.exe", "800", "8888", "True"},
-    {"loop-a.exe", "900", "901", "True"},
-    {"loop-b.exe", "901", "900", "True"},
-    {"dup-first.exe", "1000", "4", "True"},
-    {"dup-second.exe", "1000", "4", "odd"},
-    {"dup-child.exe", "1100", "1000", "True"},
-    {"early-child.exe", "1200", "1300", "True"},
-    {"late-parent.exe", "1300", "4", "True"},
-    {"winupd32.exe", "1400", "1300", "True"},
-    {"powershell.exe", "1500", "1400", "True"},
-    {"conhost.exe", "1600", "1500", "True"},
+    {"Idle", "0", "0", "True", "icons8-circle-green24.png"},
+    {"System", "4", "0", "True", "icons8-circle-green24.png"},
+    {"smss.exe", "300", "4", "True", "icons8-circle-green24.png"},
+    {"csrss.exe", "400", "300", "False", "icons8-circle-red-24.png"},
+    {"orphan-a.exe", "700", "9999", "", "icons8-circle-gray24.png"},
+    {"orphan-b.exe", "800", "8888", "True", "icons8-circle-green24.png"},
+    {"loop-a.exe", "900", "901", "True", "icons8-circle-green24.png"},
+    {"loop-b.exe", "901", "900", "True", "icons8-circle-green24.png"},
+    {"dup-first.exe", "1000", "4", "True", "icons8-circle-green24.png"},
+    {"dup-second.exe", "1000", "4", "odd", "icons8-circle-gray24.png"},
+    {"dup-child.exe", "1100", "1000", "True", "icons8-circle-green24.png"},
+    {"early-child.exe", "1200", "1300", "True", "icons8-circle-green24.png"},
+    {"late-parent.exe", "1300", "4", "True", "icons8-circle-green24.png"},
+    {"winupd32.exe", "1400", "1300", "True", "icons8-circle-green24.png"},
+    {"powershell.exe", "1500", "1400", "True", "icons8-circle-green24.png"},
+    {"conhost.exe", "1600", "1500", "True", "icons8-circle-green24.png"},
 };
 
 // Each level of nesting is one leading space.
@@ -270,7 +270,7 @@ void ProcessTreeTest::treeOfTheCase()
             const QTreeWidgetItem *item = dialog.itemOfRow(row);
             QCOMPARE(item->text(0), QLatin1StringView(caseProcesses[row].name));
             QCOMPARE(item->text(13), QStringLiteral("hash-") + item->text(0));
-            QVERIFY2(showsIcon(item->icon(0), statusIconPath(QLatin1StringView(caseProcesses[row].flag))),
+            QVERIFY2(showsIcon(item->icon(0), QStringLiteral(":/Icons/Icons/") + QLatin1StringView(caseProcesses[row].icon)),
                      caseProcesses[row].name);
             QVERIFY2(item->childCount() == 0 || item->isExpanded(), caseProcesses[row].name);
         }

@@ -118,39 +118,40 @@ void TimeReadingTest::countEdges_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("read");
     QTest::addColumn<int>("format");
+    QTest::addColumn<qint64>("msecs"); // the instant read, written out: 0 where nothing is read
 
     using F = TimeFormat;
-    const auto row = [](const char *name, const char *text, bool read, F format) {
-        QTest::newRow(name) << QByteArray(text) << read << int(format);
+    const auto row = [](const char *name, const char *text, bool read, F format, qint64 msecs) {
+        QTest::newRow(name) << QByteArray(text) << read << int(format) << msecs;
     };
-    row("seconds: first of 1990", "631152000", true, F::UnixSeconds);
-    row("seconds: before 1990", "631151999", false, F::UnixSeconds);
-    row("seconds: last before 2100", "4102444799", true, F::UnixSeconds);
-    row("seconds: 2100", "4102444800", false, F::UnixSeconds);
-    row("milliseconds: first of 1990", "631152000000", true, F::UnixMilliseconds);
-    row("milliseconds: before 1990", "631151999999", false, F::UnixMilliseconds);
-    row("milliseconds: last before 2100", "4102444799999", true, F::UnixMilliseconds);
-    row("milliseconds: 2100", "4102444800000", false, F::UnixMilliseconds);
-    row("microseconds: first of 1990", "631152000000000", true, F::UnixMicroseconds);
-    row("microseconds: before 1990", "631151999999999", false, F::UnixMicroseconds);
-    row("microseconds: last before 2100", "4102444799999999", true, F::UnixMicroseconds);
-    row("microseconds: 2100", "4102444800000000", false, F::UnixMicroseconds);
-    row("WebKit: first of 1990", "12275625600000000", true, F::WebKit);
-    row("WebKit: before 1990", "12275625599999999", false, F::WebKit);
-    row("WebKit: last before 2100", "15746918399999999", true, F::WebKit);
-    row("WebKit: 2100", "15746918400000000", false, F::WebKit);
-    row("FILETIME: first of 1990", "122756256000000000", true, F::FileTime);
-    row("FILETIME: before 1990", "122756255999999999", false, F::FileTime);
-    row("FILETIME: last before 2100", "157469183999999999", true, F::FileTime);
-    row("FILETIME: 2100", "157469184000000000", false, F::FileTime);
+    row("seconds: first of 1990", "631152000", true, F::UnixSeconds, 631152000000LL);
+    row("seconds: before 1990", "631151999", false, F::UnixSeconds, 0LL);
+    row("seconds: last before 2100", "4102444799", true, F::UnixSeconds, 4102444799000LL);
+    row("seconds: 2100", "4102444800", false, F::UnixSeconds, 0LL);
+    row("milliseconds: first of 1990", "631152000000", true, F::UnixMilliseconds, 631152000000LL);
+    row("milliseconds: before 1990", "631151999999", false, F::UnixMilliseconds, 0LL);
+    row("milliseconds: last before 2100", "4102444799999", true, F::UnixMilliseconds, 4102444799999LL);
+    row("milliseconds: 2100", "4102444800000", false, F::UnixMilliseconds, 0LL);
+    row("microseconds: first of 1990", "631152000000000", true, F::UnixMicroseconds, 631152000000LL);
+    row("microseconds: before 1990", "631151999999999", false, F::UnixMicroseconds, 0LL);
+    row("microseconds: last before 2100", "4102444799999999", true, F::UnixMicroseconds, 4102444799999LL);
+    row("microseconds: 2100", "4102444800000000", false, F::UnixMicroseconds, 0LL);
+    row("WebKit: first of 1990", "12275625600000000", true, F::WebKit, 631152000000LL);
+    row("WebKit: before 1990", "12275625599999999", false, F::WebKit, 0LL);
+    row("WebKit: last before 2100", "15746918399999999", true, F::WebKit, 4102444799999LL);
+    row("WebKit: 2100", "15746918400000000", false, F::WebKit, 0LL);
+    row("FILETIME: first of 1990", "122756256000000000", true, F::FileTime, 631152000000LL);
+    row("FILETIME: before 1990", "122756255999999999", false, F::FileTime, 0LL);
+    row("FILETIME: last before 2100", "157469183999999999", true, F::FileTime, 4102444799999LL);
+    row("FILETIME: 2100", "157469184000000000", false, F::FileTime, 0LL);
     // Multiplied by 1000 these wrap past 64 bits into the years of Unix seconds.
-    row("17 digits, a thousandfold wrapping", "18446744704861552", false, F::UnixSeconds);
-    row("18 digits, a thousandfold wrapping", "184467441368247517", false, F::UnixSeconds);
-    row("FILETIME, a thousandfold wrapping", "129127209147118862", true, F::FileTime);
-    row("18 nines", "999999999999999999", false, F::FileTime);
-    row("leading zeros", "0000000001710412937", false, F::UnixSeconds);
-    row("beyond every count", "1574691840000000000", false, F::FileTime);
-    row("beyond 64 bits", "99999999999999999999999", false, F::FileTime);
+    row("17 digits, a thousandfold wrapping", "18446744704861552", false, F::UnixSeconds, 0LL);
+    row("18 digits, a thousandfold wrapping", "184467441368247517", false, F::UnixSeconds, 0LL);
+    row("FILETIME, a thousandfold wrapping", "129127209147118862", true, F::FileTime, 1268247314711LL);
+    row("18 nines", "999999999999999999", false, F::FileTime, 0LL);
+    row("leading zeros", "0000000001710412937", false, F::UnixSeconds, 0LL);
+    row("beyond every count", "1574691840000000000", false, F::FileTime, 0LL);
+    row("beyond 64 bits", "99999999999999999999999", false, F::FileTime, 0LL);
 }
 
 void TimeReadingTest::countEdges()
@@ -158,12 +159,12 @@ void TimeReadingTest::countEdges()
     QFETCH(QByteArray, text);
     QFETCH(bool, read);
     QFETCH(int, format);
+    QFETCH(qint64, msecs);
     const TimeReading reading = TimeReader().read(text);
     QCOMPARE(reading.kind, read ? TimeReading::Instant : TimeReading::Unreadable);
     if (read) {
         QCOMPARE(int(reading.format), format);
-        QVERIFY(reading.msecsSinceEpoch >= TimeReader::earliestCount());
-        QVERIFY(reading.msecsSinceEpoch < TimeReader::latestCount());
+        QCOMPARE(reading.msecsSinceEpoch, msecs);
     }
 }
 
