@@ -1,13 +1,13 @@
 #pragma once
 
+#include "celltextlimit.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-// How a stored value reads wherever a cell text is shown or used. Texts beyond the limit would
-// make Qt's text layout crawl or crash, so they show their first characters and their full length.
-inline constexpr qsizetype cellTextLimit = 4096; // characters of a text, bytes of a BLOB
+// How a stored value reads wherever a cell text is shown or used, cut at cellTextLimit.
 
 // A BLOB as lower-case hex of its first bytes; a longer value ends in "… (N bytes)".
 QByteArray blobDisplayUtf8(QByteArrayView bytes);

@@ -186,20 +186,7 @@ private:
     // Every tree that shows rows of the evidence: the table views and the task list.
     QList<QTreeWidget *> tableViewTrees() const;
     // Runs a view's read: a failure is reported and also said on the view's page.
-    template <typename Body>
-    void readForPage(QWidget *page, const QString &what, Body &&body)
-    {
-        QString failure;
-        guarded(
-            [&](const QString &message) {
-                failure = message;
-                reportFailure(message);
-            },
-            what, std::forward<Body>(body));
-        // Until a later visit reads the source, the page says why it holds no rows or not all of them.
-        if (!failure.isEmpty())
-            showPageFailure(page, failure);
-    }
+    void readForPage(QWidget *page, const QString &what, const std::function<void()> &body);
     void forgetViewedEvidence();
     // Closes the Tools windows that show rows of the case open until now.
     void closeCaseWindows();

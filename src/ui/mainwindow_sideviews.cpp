@@ -5,6 +5,7 @@
 #include "busycursor.h"
 #include "celltext.h"
 #include "columnfit.h"
+#include "failure.h"
 #include "readprogress.h"
 #include "sidefile.h"
 #include "tablefill.h"
