@@ -27,9 +27,6 @@ qsizetype characterCount(QStringView text);
 // The text on one line: tabs, line and paragraph breaks each become one space, CR LF too.
 QString singleLine(QString text);
 
-// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool isValidUtf8(QByteArrayView bytes);
-
 // Whether the text holds a character that draws nothing yet changes what is read: a bidirectional
 // control (U+202A-202E, U+2066-2069, U+200E, U+200F, U+061C), a zero-width character, a soft
 // hyphen, a byte-order mark, any other character of Unicode's format category, or any character
