@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "iconset.h"
 #include "mainwindow.h"
+#include "readwatcher.h"
 #include "tablefill.h"
 #include "testsupport.h"
 

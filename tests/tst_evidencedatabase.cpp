@@ -2,6 +2,7 @@
 // changes the evidence folder.
 #include "evidencedatabase.h"
 #include "failure.h"
+#include "readwatcher.h"
 #include "tablerows.h"
 #include "testfixtures.h"
 

@@ -1,6 +1,8 @@
 // The Timeline: every timestamped record of a case in time order, from the formats the collector
 // and Windows write, narrowed by text and time, and the pivots back to the views.
 
+#include "casehost.h"
+#include "celltext.h"
 #include "eventlistview.h"
 #include "evidencedatabase.h"
 #include "failure.h"
@@ -901,9 +903,10 @@ void TimelineTest::tableNamesIgnoreCase()
     doubleClickRow(*window, 0, TimelineModel::TimeColumn);
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.processTree);
     QCOMPARE(m_window->ui.processTree->currentIndex().column(), 3);
-    QCOMPARE(m_window->tableViewOf(QStringLiteral("PROCESS")), m_window->ui.processTree);
+    CaseHost &host = *m_window;
+    QCOMPARE(host.tableViewOf(QStringLiteral("PROCESS")), m_window->ui.processTree);
     // Only ASCII letters fold: a long s is no s.
-    QCOMPARE(m_window->tableViewOf(QStringLiteral("Proce\u017F\u017F")), nullptr);
+    QCOMPARE(host.tableViewOf(QStringLiteral("Proce\u017F\u017F")), nullptr);
 }
 
 void TimelineTest::manySourcesKeepTheirNames()

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "celltextlimit.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-// How a stored value reads wherever a cell text is shown or used. Texts beyond the limit would
-// make Qt's text layout crawl or crash, so they show their first characters and their full length.
-inline constexpr qsizetype cellTextLimit = 4096; // characters of a text, bytes of a BLOB
+// How a stored value reads wherever a cell text is shown or used, cut at cellTextLimit.
 
 // A BLOB as lower-case hex of its first bytes; a longer value ends in "… (N bytes)".
 QByteArray blobDisplayUtf8(QByteArrayView bytes);
@@ -26,9 +26,6 @@ qsizetype characterCount(QStringView text);
 
 // The text on one line: tabs, line and paragraph breaks each become one space, CR LF too.
 QString singleLine(QString text);
-
-// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool isValidUtf8(QByteArrayView bytes);
 
 // Whether the text holds a character that draws nothing yet changes what is read: a bidirectional
 // control (U+202A-202E, U+2066-2069, U+200E, U+200F, U+061C), a zero-width character, a soft

@@ -1,9 +1,11 @@
 #include "evidencedatabase.h"
 
 #include "celltext.h"
+#include "evidencestate.h"
 #include "evidencevfs.h"
 #include "failure.h"
 #include "openrefusal.h"
+#include "readwatcher.h"
 #include "statementbounds.h"
 
 #include <QDir>
@@ -121,7 +123,7 @@ EvidenceDatabase::EvidenceDatabase(const QString &path)
     m_path = file.canonicalFilePath();
     if (const QString link = sideFileLinkRefusal(m_path); !link.isEmpty())
         throw Failure(link);
-    m_openedState = EvidenceState::of(m_path);
+    m_openedState = std::make_unique<const EvidenceState>(EvidenceState::of(m_path));
     // One thread uses the connection, so SQLite's own mutex would only cost time on every value.
     // An absolute path is never taken for a "file:" URI.
     const QByteArray target = QDir::toNativeSeparators(file.absoluteFilePath()).toUtf8();
@@ -187,7 +189,7 @@ void EvidenceDatabase::close() noexcept
 
 void EvidenceDatabase::checkUnchanged() const
 {
-    const QString change = EvidenceState::of(m_path).changeSince(m_openedState);
+    const QString change = EvidenceState::of(m_path).changeSince(*m_openedState);
     if (!change.isEmpty())
         throw EvidenceChanged(
             QStringLiteral("%1 since the case was opened; open the case again to read its new state").arg(change));

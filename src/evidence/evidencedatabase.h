@@ -1,7 +1,6 @@
 #pragma once
 
-#include "celltext.h"
-#include "evidencestate.h"
+#include "celltextlimit.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -15,24 +14,11 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class EvidenceState;
+class ReadWatcher;
 class StatementBounds;
 
 using Row = QStringList;
-
-// Told about every statement while it runs, so that a long read can show its progress and be
-// stopped. Called on the thread that runs the statement, mostly from inside SQLite.
-class ReadWatcher
-{
-public:
-    virtual ~ReadWatcher() = default;
-    virtual void statementStarted() = 0;
-    // Asked from SQLite's progress handler, and also before the first row and after the last, so
-    // that a batch of statements too short for the handler is still watched. Returns false to stop
-    // the statement; it then fails with "the read was stopped" (after the last row it has nothing
-    // left to stop).
-    virtual bool keepReading(qint64 rowsRead) = 0;
-    virtual void statementFinished() = 0;
-};
 
 // The connection to one evidence database, opened so that viewing can never change the evidence:
 // the file is read where it lies, through a read-only VFS that creates nothing beside it and keeps
@@ -65,7 +51,9 @@ private:
     bool m_insideSqlite = false;
     std::unique_ptr<StatementBounds> m_bounds;
     QString m_path; // the file SQLite reads, links resolved: its -wal and -journal lie beside it
-    EvidenceState m_openedState;
+    // The files as opened; held by pointer so that this header, read by most of the program,
+    // does not depend on how a state is kept.
+    std::unique_ptr<const EvidenceState> m_openedState;
 };
 
 // The current row of a running statement, every value as the text a cell shows: NULL as empty text,

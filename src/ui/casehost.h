@@ -1,17 +1,18 @@
 #pragma once
 
-#include "savefile.h"
-
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+// The dialogs and the window include this header; only those that save need savefile.h.
 class EvidenceCursor;
+class EvidenceFolder;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class ReadBatchControl;
+class SaveFile;
 struct RowMenuEntry;
 
 // What a save dialog asks: its title, the name it offers and the file types it lets the analyst

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "failure.h"
 #include "flatrows.h"
 #include "readprogress.h"
 #include "rowfilter.h"

@@ -1,7 +1,12 @@
 #pragma once
-// MainWindow keeps every public name it has (the slots, the state fields, `ui`): outside test
-// suites call and read them, so none is renamed or removed. New public surface stays out of this
-// header: dialogs reach the window through CaseHost, and helpers live in files of their own.
+// The public names of MainWindow are a contract: test suites outside this project call and read
+// them, so none is renamed, removed or changed in form. They are the form `ui`, the state fields,
+// the slots of the window's actions, views and menus, and the calls those suites build on:
+// openEvidence, cursor, reportFailure, setFailureSink, readProgress, pageFailureText and
+// setUrlOpener. Two blocks below are public for our own code alone and say so: the Tools slots,
+// which the form's actions need, and navigationEntry. Anything else stays out of the public part:
+// dialogs reach the window through CaseHost, and helpers live in the private part or in files of
+// their own.
 
 #include "casehost.h"
 #include "evidencedatabase.h"
@@ -72,20 +77,10 @@ public:
     // replace it to see what would be opened and to make the hand-over fail.
     using UrlOpener = std::function<bool(const QUrl &)>;
     void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
-    // The navigation entry that opens a table view (the Task Scheduler view included).
-    QTreeWidgetItem *navigationEntryForTree(const QTreeWidget *tree) const;
-    // The navigation entry with this text, or nullptr.
+
+    // Public for our own suites and the fuzzer alone, not part of the contract: the navigation
+    // entry with this text, or nullptr.
     QTreeWidgetItem *navigationEntry(const QString &text) const { return m_navigationEntries.value(text); }
-    // The table view that shows this table of the evidence database, or nullptr.
-    QTreeWidget *tableViewOf(const QString &table) const override;
-    // Fills a table view from the database if it is still empty, without showing it; false when
-    // its read failed (the failure is reported).
-    bool fillTableViewOnce(QTreeWidget *view);
-    // Shows a table view with one of its cells current and in sight, as a mark-point jump does.
-    void showCell(QTreeWidget *view, int row, int column) override;
-    // Records a mark point on a cell of a table view, named after the view (which is filled first);
-    // a description goes into its tooltip.
-    void addMarkPoint(QTreeWidget *view, int row, int column, const QString &description = QString()) override;
 
 public slots:
     // Opens the evidence database at path, as an accepted choice in the open dialog does; a file
@@ -158,7 +153,7 @@ public slots:
     void contextMenuProcessModules(const QString &pid = QStringLiteral("0"), int table = 0);
     void contextMenuFileAttributes(const QString &attr);
 
-    // The Tools menu.
+    // The Tools menu: actions of the form, public slots for that alone and not part of the contract.
     void database_scan();
     void process_tree();
     void situational_awareness();
@@ -175,8 +170,20 @@ private:
     ReadBatchControl &readBatches() override;
     QWidget *hostWindow() override { return this; }
     void appendCellToNotes(QTreeWidgetItem *item, int column) override { copy_to_notes(item, column); }
+    QTreeWidget *tableViewOf(const QString &table) const override;
     void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) override;
     QTreeWidget *taskListView() override;
+    // Shows a table view with one of its cells current and in sight, as a mark-point jump does.
+    void showCell(QTreeWidget *view, int row, int column) override;
+    // Records a mark point on a cell of a table view, named after the view (which is filled first);
+    // a description goes into its tooltip.
+    void addMarkPoint(QTreeWidget *view, int row, int column, const QString &description = QString()) override;
+
+    // The navigation entry that opens a table view (the Task Scheduler view included).
+    QTreeWidgetItem *navigationEntryForTree(const QTreeWidget *tree) const;
+    // Fills a table view from the database if it is still empty, without showing it; false when
+    // its read failed (the failure is reported).
+    bool fillTableViewOnce(QTreeWidget *view);
 
     void connectSignals();
     void buildStatusBar();
@@ -188,20 +195,7 @@ private:
     // Every tree that shows rows of the evidence: the table views and the task list.
     QList<QTreeWidget *> tableViewTrees() const;
     // Runs a view's read: a failure is reported and also said on the view's page.
-    template <typename Body>
-    void readForPage(QWidget *page, const QString &what, Body &&body)
-    {
-        QString failure;
-        guarded(
-            [&](const QString &message) {
-                failure = message;
-                reportFailure(message);
-            },
-            what, std::forward<Body>(body));
-        // Until a later visit reads the source, the page says why it holds no rows or not all of them.
-        if (!failure.isEmpty())
-            showPageFailure(page, failure);
-    }
+    void readForPage(QWidget *page, const QString &what, const std::function<void()> &body);
     void forgetViewedEvidence();
     // Closes the Tools windows that show rows of the case open until now.
     void closeCaseWindows();

@@ -2,6 +2,9 @@
 // are never lost by one click.
 #include "mainwindow.h"
 
+#include "failure.h"
+#include "savefile.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "busycursor.h"
+#include "failure.h"
 #include "fileattrwindow.h"
 #include "processpropertieswindow.h"
 #include "readprogress.h"

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "busycursor.h"
+#include "failure.h"
 #include "readprogress.h"
 
 #include <QFileDialog>

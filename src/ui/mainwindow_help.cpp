@@ -1,6 +1,7 @@
 // The Help menu: who made the program, and a mail to its support address.
 #include "mainwindow.h"
 
+#include "failure.h"
 #include "settings.h"
 
 #include <QMessageBox>

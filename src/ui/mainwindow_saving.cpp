@@ -2,6 +2,8 @@
 // through the SaveFile this hands out.
 #include "mainwindow.h"
 
+#include "savefile.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>

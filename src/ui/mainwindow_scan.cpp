@@ -4,6 +4,7 @@
 #include "busycursor.h"
 #include "databasescan.h"
 #include "databasescanwindow.h"
+#include "failure.h"
 #include "readprogress.h"
 #include "sidefile.h"
 

@@ -4,7 +4,9 @@
 
 #include "busycursor.h"
 #include "celltext.h"
+#include "columnname.h"
 #include "columnfit.h"
+#include "failure.h"
 #include "readprogress.h"
 #include "sidefile.h"
 #include "tablefill.h"
@@ -32,7 +34,7 @@ QStringList columnLabels(int count)
 {
     QStringList labels;
     for (int i = 0; i < count; ++i)
-        labels << QStringLiteral("column%1").arg(i);
+        labels << positionalColumnName(i);
     return labels;
 }
 

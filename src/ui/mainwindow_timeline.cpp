@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "busycursor.h"
+#include "failure.h"
 #include "readprogress.h"
 #include "sidefile.h"
 #include "taskscsv.h"

@@ -28,6 +28,20 @@ void MainWindow::fillTableView(const TableView &view, QTreeWidget &tree)
         fitColumns(tree);
 }
 
+void MainWindow::readForPage(QWidget *page, const QString &what, const std::function<void()> &body)
+{
+    QString failure;
+    guarded(
+        [&](const QString &message) {
+            failure = message;
+            reportFailure(message);
+        },
+        what, body);
+    // Until a later visit reads the source, the page says why it holds no rows or not all of them.
+    if (!failure.isEmpty())
+        showPageFailure(page, failure);
+}
+
 bool MainWindow::fillTableViewOnce(QTreeWidget *tree)
 {
     const TableView *view = tableViewShowing(ui, tree);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "evidencedatabase.h"
 #include "readbatch.h"
+#include "readwatcher.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

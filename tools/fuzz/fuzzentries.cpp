@@ -7,6 +7,7 @@
 #include "indicatorlist.h"
 #include "mainwindow.h"
 #include "processtreewindow.h"
+#include "readwatcher.h"
 #include "tableentries.h"
 #include "taskscsv.h"
 #include "timereading.h"

@@ -1,0 +1,9 @@
+// Built as if it were a file of the model layer: a window header must not compile there.
+#include "rowitem.h"
+
+#include <QMainWindow>
+
+int probe()
+{
+    return int(sizeof(RowItem)) + int(sizeof(QMainWindow));
+}
