@@ -1,6 +1,7 @@
 #include "timelinemodel.h"
 
 #include "celltext.h"
+#include "columnname.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ QString tableName(const TimelineSource &source)
 
 QString columnName(const TimelineSource &source, int column)
 {
-    return column < source.columns.size() ? source.columns[column] : QStringLiteral("column%1").arg(column);
+    return column < source.columns.size() ? source.columns[column] : positionalColumnName(column);
 }
 
 } // namespace
