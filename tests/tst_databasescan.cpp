@@ -234,8 +234,8 @@ private slots:
     void nothingOpens();
     void unreadableTableIsSkipped_data();
     void unreadableTableIsSkipped();
-    void cancelStopsLongSweep();
-    void cancelAmongManySmallTables();
+    void cancelShowsNothing_data();
+    void cancelShowsNothing();
     void evidenceChangedDuringSweep_data();
     void evidenceChangedDuringSweep();
     void millionHitsInBoundedChild();
@@ -247,8 +247,8 @@ private:
     // Runs the scan with this list, then hands the results window to `inWindow` and closes it.
     void scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inWindow);
     // Runs the scan with this list and presses Cancel once the progress dialog shows, after the
-    // short reads before the sweep: the results window then, if any.
-    DatabaseScanWindow *scanUntilCancel(const QString &listPath, QString *progressLabel);
+    // short reads before the sweep; false when it did not show.
+    bool scanUntilCancel(const QString &listPath, QString *progressLabel);
 
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -312,7 +312,7 @@ void DatabaseScanTest::scan(const QString &listPath, const std::function<void(Da
     QVERIFY(!window);
 }
 
-DatabaseScanWindow *DatabaseScanTest::scanUntilCancel(const QString &listPath, QString *progressLabel)
+bool DatabaseScanTest::scanUntilCancel(const QString &listPath, QString *progressLabel)
 {
     ModalAnswerer answers({chooseFile(listPath), [progressLabel](QWidget *window) {
                                auto *progress = qobject_cast<QProgressDialog *>(window);
@@ -322,9 +322,7 @@ DatabaseScanWindow *DatabaseScanTest::scanUntilCancel(const QString &listPath, Q
                            }});
     m_window->readProgress().setQuietMs(dialogAfterShortReadsMs);
     m_window->ui.actionScan_hash->trigger();
-    if (!answers.allAnswered())
-        return nullptr;
-    return resultsWindow();
+    return answers.allAnswered();
 }
 
 void DatabaseScanTest::resultsOfTheCase()
@@ -446,7 +444,7 @@ void DatabaseScanTest::cellText()
     QFETCH(QString, matched);
     openCase(QStringLiteral("create table T(v); insert into T values (%1);").arg(value));
 
-    const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{indicator}, 0, {}});
+    const ScanResult result = sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{indicator}, 0, {}});
     QStringList values;
     for (const ScanMatch &match : result.matches)
         values << match.value();
@@ -662,44 +660,44 @@ void DatabaseScanTest::unreadableTableIsSkipped()
     QVERIFY(m_reported.isEmpty());
 }
 
-void DatabaseScanTest::cancelStopsLongSweep()
+void DatabaseScanTest::cancelShowsNothing_data()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows
-             + QStringLiteral("create view Endless as with recursive n(i) as (select 1 union all"
-                              " select i + 1 from n) select i from n;"
-                              "create table After(v); insert into After values ('mallory');"));
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("progressLabel"); // a pattern of the progress dialog's text when Cancel came
 
-    QString progressLabel;
-    DatabaseScanWindow *dialog = scanUntilCancel(writeList("mallory\n77777\n"), &progressLabel);
-    QVERIFY2(dialog, "expected the Database Scan window");
-    const QString summary = dialog->ui.summaryLabel->text();
-    const QList<QStringList> rows = hitRows(*dialog);
-    dialog->close();
+    // Hits come before the endless view and in the view itself: a sweep that kept them would show them.
+    QTest::newRow("in a long read") << fixtureSql(QStringLiteral("small_case.sql")) + caseRows
+                                           + QStringLiteral("create view Endless as with recursive n(i) as (select 1"
+                                                            " union all select i + 1 from n)"
+                                                            " select 'mallory ' || i as v from n;"
+                                                            "create table After(v); insert into After values ('mallory');")
+                                    << "^Reading Endless…";
+    // Each read of a one-row table ends before SQLite's progress handler first runs: the progress
+    // dialog and its Cancel must come from the looks between statements. The tables share one
+    // stored row: creating each would rescan the whole schema, half a minute in all.
+    QTest::newRow("among many short reads")
+        << QStringLiteral("create table t0(v); insert into t0 values ('mallory');"
+                          "pragma writable_schema = on;"
+                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 19999)"
+                          " insert into sqlite_master select 'table', 't' || i, 't' || i,"
+                          " (select rootpage from sqlite_master where name = 't0'), 'create table t' || i || '(v)'"
+                          " from n;")
+        << "^Reading t\\d+…";
+}
 
-    QVERIFY2(progressLabel.startsWith(QStringLiteral("Reading Endless…")), qPrintable(progressLabel));
-    // What came before Cancel stays, the endless view's rows read so far included; After is never read.
-    QStringList tables;
-    int endlessRows = 0;
-    for (const QStringList &row : std::as_const(rows)) {
-        if (!tables.contains(row[1]))
-            tables << row[1];
-        if (row[1] == u"Endless") {
-            QCOMPARE(row[2], row[4]); // the view's row i holds i
-            QVERIFY(row[4].contains(QStringLiteral("77777")));
-            ++endlessRows;
-        }
-    }
-    QCOMPARE(tables, (QStringList{"Evt_UsrLogon_4624", "Chrome", "Amcache", "Endless"}));
-    QVERIFY(endlessRows > 0);
-    QCOMPARE(rows.first(), caseResults[2]);
+void DatabaseScanTest::cancelShowsNothing()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, progressLabel);
+    openCase(sql);
 
-    QRegularExpression stopped(
-        QStringLiteral("; \\d{1,3}(?:,\\d{3})+ cells in [\\d.]+ m?s; stopped while reading Endless: "
-                       "(\\d+) of (\\d+) tables swept$"));
-    const QRegularExpressionMatch match = stopped.match(summary);
-    QVERIFY2(match.hasMatch(), qPrintable(summary));
-    // Every table before the view was swept; the view and the table after it were not swept through.
-    QCOMPARE(match.captured(1).toInt(), match.captured(2).toInt() - 2);
+    QString label;
+    QVERIFY(scanUntilCancel(writeList("mallory\n"), &label));
+    QVERIFY2(QRegularExpression(progressLabel).match(label).hasMatch(), qPrintable(label));
+    // No window with the hits found before Cancel, which would pass for the hits of the case.
+    QVERIFY(!resultsWindow());
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("Database Scan: the read was stopped; nothing is shown"));
     QVERIFY(m_reported.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -858,7 +856,7 @@ void DatabaseScanTest::tableNameNotUtf8()
     QVERIFY(m_window->openEvidence(path));
     m_reported.clear();
 
-    const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{"mallory"}, 0, {}});
+    const ScanResult result = sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{"mallory"}, 0, {}});
     QCOMPARE(result.unreadable.size(), 0);
     QCOMPARE(result.tables.size(), 2);
     QCOMPARE(result.tables[0].nameBytes, QByteArray("Logs\xFF\xFE"));
@@ -887,49 +885,20 @@ void DatabaseScanTest::longStepShowsProgress()
     {
         const ReadBatch batch(progress);
         const ReadSubject subject(progress, QStringLiteral("Preparing 3 indicators for the sweep"));
-        qint64 looks = 0;
-        while (batch.keepWorking(looks % 1000, 1000))
-            ++looks;
+        bool stopped = false;
+        try {
+            for (qint64 looks = 0;; ++looks)
+                batch.keepWorking(looks % 1000, 1000);
+        } catch (const ReadFailure &failure) {
+            stopped = failure.stopped();
+        }
+        QVERIFY(stopped);
         QVERIFY(batch.cancelled());
     }
     QVERIFY(answers.allAnswered());
     QVERIFY2(label.startsWith(QStringLiteral("Preparing 3 indicators for the sweep…\n")), qPrintable(label));
     QVERIFY2(label.endsWith(QStringLiteral(" % done")), qPrintable(label));
     QVERIFY(!QApplication::activeModalWidget());
-}
-
-void DatabaseScanTest::cancelAmongManySmallTables()
-{
-    // Each read of a one-row table ends before SQLite's progress handler first runs: the progress
-    // dialog and its Cancel must come from the looks between statements.
-    // The tables share one stored row: creating each would rescan the whole schema, half a minute in all.
-    constexpr int tables = 20'000;
-    openCase(QStringLiteral("create table t0(v); insert into t0 values ('mallory');"
-                            "pragma writable_schema = on;"
-                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
-                            " insert into sqlite_master select 'table', 't' || i, 't' || i,"
-                            " (select rootpage from sqlite_master where name = 't0'), 'create table t' || i || '(v)'"
-                            " from n;")
-                 .arg(tables - 1));
-
-    QString progressLabel;
-    DatabaseScanWindow *dialog = scanUntilCancel(writeList("mallory\n"), &progressLabel);
-    QVERIFY2(dialog, "expected the Database Scan window");
-    const QString summary = dialog->ui.summaryLabel->text();
-    const qsizetype hits = dialog->results().rowCount();
-    dialog->close();
-
-    QVERIFY2(QRegularExpression(QStringLiteral("^Reading t\\d+…")).match(progressLabel).hasMatch(),
-             qPrintable(progressLabel));
-    const QRegularExpressionMatch stopped =
-        QRegularExpression(QStringLiteral("; stopped while reading t\\d+: ([\\d,]+) of 20,000 tables swept$"))
-            .match(summary);
-    QVERIFY2(stopped.hasMatch(), qPrintable(summary));
-    // One hit a table swept, and the sweep ended well before the last table.
-    const int swept = QLocale().toInt(stopped.captured(1));
-    QCOMPARE(hits, swept);
-    QVERIFY2(swept < tables - 1, qPrintable(summary));
-    QVERIFY(m_reported.isEmpty());
 }
 
 void DatabaseScanTest::evidenceChangedDuringSweep_data()

@@ -386,10 +386,10 @@ void ExportTest::stoppedStepLeavesNothing_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("export") << "Export shown rows as CSV…"
                             << "Exporting the shown rows…"
-                            << "Export shown rows as CSV: stopped; nothing was written";
+                            << "Export shown rows as CSV: the read was stopped; nothing was written";
     QTest::newRow("copy") << "Copy column"
                           << "Copying the column…"
-                          << "Copy column: stopped; nothing was copied";
+                          << "Copy column: the read was stopped; nothing was copied";
 }
 
 void ExportTest::stoppedStepLeavesNothing()

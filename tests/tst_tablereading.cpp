@@ -248,9 +248,13 @@ void TableReadingTest::endlessReadCanBeStopped()
     QVERIFY(answers.allAnswered());
 
     QVERIFY2(label.startsWith(QStringLiteral("Reading Prefetch…")), qPrintable(label));
-    const int rows = m_window->ui.prefetchTree->topLevelItemCount();
-    QCOMPARE(rows > 0, yieldsRows);
-    QCOMPARE(m_reported, QStringList{QStringLiteral("Prefetch: the read was stopped, after %1 rows").arg(rows)});
+    // The view keeps the rows read before Cancel, and says so on its page and in the status bar;
+    // a Cancel is no failure.
+    QCOMPARE(m_window->ui.prefetchTree->topLevelItemCount() > 0, yieldsRows);
+    const QString said = QStringLiteral("Prefetch: the read was stopped; the rows read until then are shown");
+    QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), said);
+    QCOMPARE(m_window->statusBar()->currentMessage(), said);
+    QVERIFY(m_reported.isEmpty());
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.prefetchTree);
     QVERIFY(!QApplication::activeModalWidget());
     // The window goes on working.
@@ -310,10 +314,10 @@ void TableReadingTest::viewOpenedDuringAReadIsRefused()
     QVERIFY(answers.allAnswered());
 
     QCOMPARE(processRowsWhileReading, 0);
-    const int rows = m_window->ui.prefetchTree->topLevelItemCount();
     QCOMPARE(m_reported,
-             (QStringList{QStringLiteral("Process: a read of the evidence cannot start while another one is running"),
-                          QStringLiteral("Prefetch: the read was stopped, after %1 rows").arg(rows)}));
+             QStringList{QStringLiteral("Process: a read of the evidence cannot start while another one is running")});
+    QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage),
+             QStringLiteral("Prefetch: the read was stopped; the rows read until then are shown"));
     // Once the read has ended, the view that was refused reads as usual.
     m_window->load_process_page();
     QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 2);

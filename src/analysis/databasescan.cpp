@@ -103,18 +103,15 @@ void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &va
 
 } // namespace
 
-std::optional<ScanResult> sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list)
+ScanResult sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list)
 {
     const ReadBatch batch(progress);
-    std::optional<IndicatorMatcher> matcher;
-    {
+    IndicatorMatcher matcher = [&] {
         const ReadSubject subject(progress, tr("Preparing %1 for the sweep")
                                                 .arg(counted(list.indicators.size(), "1 indicator", "%1 indicators")));
-        matcher = IndicatorMatcher::build(list.indicators,
-                                          [&batch](qint64 done, qint64 total) { return batch.keepWorking(done, total); });
-    }
-    if (!matcher)
-        return std::nullopt;
+        return IndicatorMatcher::build(list.indicators,
+                                       [&batch](qint64 done, qint64 total) { batch.keepWorking(done, total); });
+    }();
 
     QElapsedTimer clock;
     clock.start();
@@ -130,25 +127,24 @@ std::optional<ScanResult> sweepDatabase(EvidenceCursor &cursor, ReadBatchControl
         for (const Row &row : cursor.fetchAll(QString::fromLatin1(sweptTablesSql)))
             names.append({row.value(0), QByteArray::fromHex(row.value(1).toLatin1())});
     }
-    result.tablesInCase = int(names.size());
     for (const auto &[schemaRow, nameBytes] : std::as_const(names)) {
         const QString name = QString::fromUtf8(nameBytes);
         result.tables.append({name, nameBytes, {}});
         const ReadSubject subject(progress, name);
         try {
-            sweepTable(cursor, *matcher, values, result, int(result.tables.size() - 1), schemaRow);
+            sweepTable(cursor, matcher, values, result, int(result.tables.size() - 1), schemaRow);
         } catch (const EvidenceChanged &) {
             // The hits would mix two states of the evidence: the sweep shows none.
             throw;
         } catch (const Failure &failure) {
-            if (batch.cancelled()) {
-                result.stopped = true;
-                result.stoppedIn = name;
-                break;
-            }
+            // Cancel ends the whole sweep, which then shows nothing.
+            if (failure.stopped())
+                throw;
             result.unreadable.append({name, failure.message()});
         }
     }
+    // Cancel during the last rows of the last table stops no statement after them.
+    batch.stopIfCancelled();
     result.elapsedMs = clock.elapsed();
     return result;
 }
@@ -192,13 +188,6 @@ QString scanSummary(const ScanResult &result)
                      .arg(counted(result.unreadable.size(), QT_TRANSLATE_NOOP("DatabaseScan", "1 table"),
                                   QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")),
                           tables.join(QStringLiteral(", ")));
-    }
-    if (result.stopped) {
-        // The table being read when Cancel came counts as not swept.
-        parts << tr("stopped while reading %1: %2 of %3 swept")
-                     .arg(result.stoppedIn, QLocale().toString(result.tables.size() - 1),
-                          counted(result.tablesInCase, QT_TRANSLATE_NOOP("DatabaseScan", "1 table"),
-                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")));
     }
     return parts.join(QStringLiteral("; "));
 }

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 class EvidenceCursor;
 class ReadBatchControl;
 
@@ -34,7 +32,7 @@ struct ScannedTable
 struct UnreadableTable
 {
     QString name;
-    QString reason; // SQLite's, or where the read stopped
+    QString reason; // SQLite's
 };
 
 // What a sweep of the whole case found, and what it could not read.
@@ -47,9 +45,6 @@ struct ScanResult
     QList<UnreadableTable> unreadable; // each table whose read failed, in the schema's order
     qint64 cells = 0;
     qint64 elapsedMs = 0; // of the sweep alone, the matcher's build before it not counted
-    bool stopped = false; // Cancel was pressed: the tables from `stoppedIn` on were not read to the end
-    QString stoppedIn;
-    int tablesInCase = 0; // tables and views in the schema
 
     const QString &tableOf(const ScanMatch &match) const { return tables[match.table].name; }
     const QString &columnOf(const ScanMatch &match) const { return tables[match.table].columns[match.column]; }
@@ -57,15 +52,15 @@ struct ScanResult
 
 // Tests every cell of every table and view of the evidence (SQLite's own bookkeeping tables aside),
 // as the text the views show, against every indicator at once: a match is an indicator that,
-// lower-cased, occurs in the cell text lower-cased as a whole token (see IndicatorMatcher). The
-// matcher's build and the whole sweep are one batch of reads: Cancel during the build gives none,
-// Cancel in the sweep stops it and keeps what was found. A table whose read fails is left out and
-// named in `unreadable`; the sweep goes on with the next. Evidence that changed since the case was
-// opened ends the sweep with EvidenceChanged naming the file: hits of two states would mix.
-std::optional<ScanResult> sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list);
+// lower-cased, occurs in the cell text lower-cased as a whole token (see IndicatorMatcher). A
+// table whose read fails is left out and named in `unreadable`; the sweep goes on with the next.
+// The matcher's build and the whole sweep are one batch of reads, which Cancel ends with the
+// stopped ReadFailure. Evidence that changed since the case was opened ends the sweep with EvidenceChanged
+// naming the file: hits of two states would mix.
+ScanResult sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list);
 
 // "7 matches of 3 indicators in 2 tables; 12 indicators, 1 skipped; 4,210,000 cells in 1.8 s",
-// numbers in the locale's digit grouping, followed by what was skipped or stopped.
+// numbers in the locale's digit grouping, followed by the tables skipped as unreadable.
 QString scanSummary(const ScanResult &result);
 
 // The results as tab-separated lines, a header line first; a tab or line break inside a value is

@@ -79,7 +79,6 @@ struct Timeline
     QTimeZone zone;        // where times without an offset were taken
     QString zoneName;      // the Case table's name for it; empty when it names none
     bool zoneKnown = true; // false when the Case table named a zone that is not known here
-    bool stopped = false;  // Cancel was pressed: nothing is kept
     qint64 eventsWithoutTime = 0; // time cells that say there is none, over all sources
 
     const TimelineRecord &recordOf(const TimelineEvent &event) const { return records[event.record]; }
@@ -104,6 +103,6 @@ QList<int> summaryColumns(const QString &table, bool taskList, const QStringList
 // Reads every table and view of the case in one batch (tables without time columns only for their
 // columns), then the task list when there is one. The time zone is the Case table's time_zone
 // where it names one, UTC otherwise. A table whose read fails keeps the events read before and
-// says why; Cancel stops the whole read and leaves `stopped` with no events. Evidence that changed
-// during the read throws EvidenceChanged: what was read may mix two states, so nothing is kept.
+// says why. Cancel ends the whole read with the stopped ReadFailure. Evidence that changed during the read
+// throws EvidenceChanged: what was read may mix two states, so nothing is kept.
 Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const TaskList *tasks);

@@ -34,7 +34,9 @@ QString rowIdToResumeBy(EvidenceCursor &cursor, const QString &table, const QStr
         }
     } catch (const EvidenceChanged &) {
         throw;
-    } catch (const Failure &) {
+    } catch (const Failure &failure) {
+        if (failure.stopped())
+            throw;
     }
     return {};
 }
@@ -55,7 +57,9 @@ std::optional<qint64> brokenRowId(EvidenceCursor &cursor, const QString &name, c
             return broken->value(0).toLongLong();
     } catch (const EvidenceChanged &) {
         throw;
-    } catch (const Failure &) { // the row ids themselves unreadable, a view, a table without row ids
+    } catch (const Failure &failure) { // the row ids themselves unreadable, a view, a table without row ids
+        if (failure.stopped())
+            throw;
     }
     return std::nullopt;
 }
@@ -97,6 +101,8 @@ PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const Evi
             cursor.forEachRow(sql, parameters, counting);
             return passed;
         } catch (const ReadFailure &error) {
+            if (error.stopped())
+                throw;
             const QString ended = QStringLiteral("%1, after %2 rows").arg(error.message()).arg(handed);
             const auto fail = [&passed, &ended]() -> ReadFailure {
                 if (passed.count == 0)

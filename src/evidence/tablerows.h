@@ -26,5 +26,5 @@ struct PassedRows
 // bounded number of such rows; a view or a table without row ids ends at its first such row.
 // A failure that ends the read is thrown as ReadFailure saying after how many rows it came,
 // behind the description of the rows passed over before it; the rows handed on before stay handed.
-// EvidenceChanged passes as it is.
+// EvidenceChanged and the stopped ReadFailure of a Cancel pass as they are.
 PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const EvidenceCursor::RowHandler &handler);

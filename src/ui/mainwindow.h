@@ -187,17 +187,22 @@ private:
     void fillTableView(const TableView &view, QTreeWidget &tree);
     // Every tree that shows rows of the evidence: the table views and the task list.
     QList<QTreeWidget *> tableViewTrees() const;
-    // Runs a view's read: a failure is reported and also said on the view's page.
+    // Runs a view's read: a failure is reported and also said on the view's page, and so is a
+    // Cancel, after which the view keeps the rows it read until then.
     template <typename Body>
     void readForPage(QWidget *page, const QString &what, Body &&body)
     {
         QString failure;
-        guarded(
-            [&](const QString &message) {
-                failure = message;
-                reportFailure(message);
-            },
-            what, std::forward<Body>(body));
+        guarded(SlotReporter{[&](const QString &message) {
+                                 failure = message;
+                                 reportFailure(message);
+                             },
+                             [&](const QString &message) {
+                                 failure = message;
+                                 showStatus(message);
+                             },
+                             tr("the rows read until then are shown")},
+                what, std::forward<Body>(body));
         // Until a later visit reads the source, the page says why it holds no rows or not all of them.
         if (!failure.isEmpty())
             showPageFailure(page, failure);
@@ -232,7 +237,8 @@ private:
     QString sideFilePath(const QString &fileName) const;
 
     FailureReporter m_failureSink;
-    FailureReporter m_reporter;
+    // Failures go to the status bar and the failure sink, a Cancel to the status bar.
+    SlotReporter m_reporter;
     UrlOpener m_urlOpener;
     std::unique_ptr<ReadProgress> m_readProgress;
     QLabel *m_evidenceField = nullptr;
@@ -250,6 +256,6 @@ private:
     QString m_viewOnScreen;
     QPointer<QWidget> m_scanResults; // the open Database Scan results, closed when another case opens
     QPointer<QWidget> m_timelineWindow; // the Timeline of the case open now, kept until another case opens
-    // Reads the case into a timeline; null when Cancel stopped the read.
+    // Reads the case into a timeline; Cancel throws the stopped ReadFailure.
     std::shared_ptr<const Timeline> buildCaseTimeline();
 };
