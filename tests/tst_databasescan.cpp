@@ -234,6 +234,7 @@ private slots:
     void nothingOpens();
     void unreadableTableIsSkipped_data();
     void unreadableTableIsSkipped();
+    void hitsAfterABrokenRowKeepTheirPlace();
     void cancelShowsNothing_data();
     void cancelShowsNothing();
     void evidenceChangedDuringSweep_data();
@@ -625,7 +626,7 @@ void DatabaseScanTest::unreadableTableIsSkipped_data()
     QTest::newRow("read failing part-way")
         << "with recursive n(i) as (select 1 union all select i + 1 from n where i < 5)"
            " select printf('mallory %d', i) as name, json(case when i = 4 then 'x' else '1' end) as v from n"
-        << QStringList{"1", "2", "3"} << "Broken: malformed JSON";
+        << QStringList{"1", "2", "3"} << "Broken: malformed JSON, after 3 rows";
 }
 
 void DatabaseScanTest::unreadableTableIsSkipped()
@@ -658,6 +659,42 @@ void DatabaseScanTest::unreadableTableIsSkipped()
     QVERIFY2(summary.endsWith(QStringLiteral("; 1 table skipped as unreadable: Broken")), qPrintable(summary));
     QCOMPARE(why, reason);
     QVERIFY(m_reported.isEmpty());
+}
+
+void DatabaseScanTest::hitsAfterABrokenRowKeepTheirPlace()
+{
+    // Five rows whose second value overflows small pages; the second row loses its overflow chain.
+    const QString path = m_dir.filePath(QStringLiteral("broken%1.db").arg(++m_files));
+    QVERIFY(execSql(path, QStringLiteral("pragma page_size = 1024;") + fixtureSql(QStringLiteral("small_case.sql"))
+                              + QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
+                                               "insert into Prefetch select 'mallory.' || column1 || '.pf',"
+                                               " printf('%.*c', 3000, 'x') from (values ('a'), ('b'), ('c'),"
+                                               " ('d'), ('e'));")));
+    QVERIFY(breakOverflowChains(path, QStringLiteral("Prefetch"), {2}));
+    QVERIFY(m_window->openEvidence(path));
+    m_reported.clear();
+
+    QString summary;
+    QList<QStringList> rows;
+    scan(writeList("mallory\n"), [&](DatabaseScanWindow &dialog) {
+        summary = dialog.ui.summaryLabel->text();
+        rows = hitRows(dialog);
+        emit dialog.ui.resultsTree->doubleClicked(hitIndex(dialog, int(rows.size() - 1), 1));
+    });
+
+    // The rows after the broken one are swept, each under the row its view shows it in.
+    QStringList found;
+    for (const QStringList &row : std::as_const(rows))
+        found << row[4] + u' ' + row[2];
+    QCOMPARE(found, (QStringList{"mallory.a.pf 1", "mallory.c.pf 2", "mallory.d.pf 3", "mallory.e.pf 4"}));
+    const QString said = QStringLiteral("Prefetch: 1 row could not be read (after row 1): database disk image is malformed");
+    QVERIFY2(summary.endsWith(QStringLiteral("; ") + said), qPrintable(summary));
+    // The jump from the last hit lands on its own row of the view, past the broken one.
+    QCOMPARE(m_window->currentTreeWidget, m_window->ui.prefetchTree);
+    QCOMPARE(m_window->ui.prefetchTree->currentIndex().row(), 3);
+    QCOMPARE(m_window->ui.prefetchTree->currentItem()->text(0), QStringLiteral("mallory.e.pf"));
+    // The view says the same of the broken row.
+    QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), said);
 }
 
 void DatabaseScanTest::cancelShowsNothing_data()

@@ -15,8 +15,6 @@
 #include <QToolTip>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 using namespace testsupport;
 
 namespace {
@@ -408,30 +406,7 @@ void TableReadingTest::rowsAfterABrokenRowAreRead()
                                                " column1, printf('%.*c', 3000, column1) from (values ('a', 0),"
                                                " ('b', 1), ('c', 2), ('d', 3), ('e', 4), ('f', 5));")
                                     .arg(firstRowId)));
-    QList<qint64> firstOverflowPages;
-    {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_stmt *statement = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db,
-                                    "select pageno from dbstat where name = 'Prefetch' and pagetype = 'overflow'"
-                                    " and path like '%+000000' order by path",
-                                    -1, &statement, nullptr),
-                 SQLITE_OK);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            firstOverflowPages << sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-    }
-    QCOMPARE(firstOverflowPages.size(), 6);
-    // A next-page number past the end of the file breaks the chain.
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    for (const int row : broken) {
-        QVERIFY(file.seek((firstOverflowPages[row - 1] - 1) * 1024));
-        QCOMPARE(file.write(QByteArray(4, '\xff')), 4);
-    }
-    file.close();
+    QVERIFY(breakOverflowChains(path, QStringLiteral("Prefetch"), broken));
 
     QVERIFY(m_window->openEvidence(path));
     m_window->load_prefetch();

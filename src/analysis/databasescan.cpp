@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "indicatormatcher.h"
 #include "readbatch.h"
+#include "tablerows.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,9 +69,11 @@ private:
     QSet<QByteArray> m_values;
 };
 
-// Sweeps one table; a failure part-way keeps the matches of the rows read before it.
-void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &values, ScanResult &result,
-                int tableIndex, const QString &schemaRow)
+// Sweeps one table, reading on past a row SQLite cannot read as the table's view does, so that
+// a hit's row is the view's row; returns the rows passed over. A failure part-way keeps the
+// matches of the rows read before it.
+PassedRows sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &values, ScanResult &result,
+                      int tableIndex, const QString &schemaRow)
 {
     ScannedTable &table = result.tables[tableIndex];
     for (const Row &column : cursor.fetchAll(QString::fromLatin1(sweptColumnsSql), {schemaRow}))
@@ -78,8 +81,7 @@ void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &va
 
     std::vector<int> found;
     qint64 row = 0;
-    const QByteArray selectAll = "select * from " + quotedIdentifierBytes(table.nameBytes);
-    cursor.forEachRowOfSqlBytes(selectAll, {}, [&](RowCells &cells) {
+    const EvidenceCursor::RowHandler sweepRow = [&](RowCells &cells) {
         ++row;
         const int columns = cells.size();
         // A column the schema did not name still shows, under its position.
@@ -98,7 +100,13 @@ void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &va
         }
         result.cells += columns;
         return true;
-    });
+    };
+    // A name that is not UTF-8 can only be given to SQLite as its bytes; no view shows such a table.
+    if (table.name.toUtf8() != table.nameBytes) {
+        cursor.forEachRowOfSqlBytes("select * from " + quotedIdentifierBytes(table.nameBytes), {}, sweepRow);
+        return {};
+    }
+    return readTableRows(cursor, table.name, sweepRow);
 }
 
 } // namespace
@@ -132,7 +140,10 @@ ScanResult sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, con
         result.tables.append({name, nameBytes, {}});
         const ReadSubject subject(progress, name);
         try {
-            sweepTable(cursor, matcher, values, result, int(result.tables.size() - 1), schemaRow);
+            const PassedRows passed =
+                sweepTable(cursor, matcher, values, result, int(result.tables.size() - 1), schemaRow);
+            if (passed.count > 0)
+                result.passedRows.append({name, passed});
         } catch (const EvidenceChanged &) {
             // The hits would mix two states of the evidence: the sweep shows none.
             throw;
@@ -189,6 +200,9 @@ QString scanSummary(const ScanResult &result)
                                   QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")),
                           tables.join(QStringLiteral(", ")));
     }
+    // As the table's view says it, the rows after them swept.
+    for (const TablePassedRows &table : result.passedRows)
+        parts << table.name + QStringLiteral(": ") + table.passed.description();
     return parts.join(QStringLiteral("; "));
 }
 

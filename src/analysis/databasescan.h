@@ -1,6 +1,7 @@
 #pragma once
 
 #include "indicatorlist.h"
+#include "tablerows.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,7 +16,7 @@ struct ScanMatch
 {
     int indicator;        // index into ScanResult::indicators
     int table;            // index into ScanResult::tables
-    qint64 row;           // 1-based, in the table's `select *` order
+    qint64 row;           // 1-based, as its table view counts rows: those SQLite could not read left out
     int column;           // index into the table's columns
     QByteArray valueUtf8; // the cell text as the views show it
 
@@ -32,7 +33,14 @@ struct ScannedTable
 struct UnreadableTable
 {
     QString name;
-    QString reason; // SQLite's
+    QString reason; // SQLite's, after how many rows it came
+};
+
+// A table swept to its end past rows SQLite could not read.
+struct TablePassedRows
+{
+    QString name;
+    PassedRows passed;
 };
 
 // What a sweep of the whole case found, and what it could not read.
@@ -43,6 +51,7 @@ struct ScanResult
     QList<ScannedTable> tables;        // every table and view read or tried, in the schema's order
     QList<ScanMatch> matches;          // by table, then row, then column, then indicator
     QList<UnreadableTable> unreadable; // each table whose read failed, in the schema's order
+    QList<TablePassedRows> passedRows; // each table read past rows it could not read, in the schema's order
     qint64 cells = 0;
     qint64 elapsedMs = 0; // of the sweep alone, the matcher's build before it not counted
 
@@ -52,15 +61,18 @@ struct ScanResult
 
 // Tests every cell of every table and view of the evidence (SQLite's own bookkeeping tables aside),
 // as the text the views show, against every indicator at once: a match is an indicator that,
-// lower-cased, occurs in the cell text lower-cased as a whole token (see IndicatorMatcher). A
-// table whose read fails is left out and named in `unreadable`; the sweep goes on with the next.
-// The matcher's build and the whole sweep are one batch of reads, which Cancel ends with the
-// stopped ReadFailure. Evidence that changed since the case was opened ends the sweep with EvidenceChanged
+// lower-cased, occurs in the cell text lower-cased as a whole token (see IndicatorMatcher). Each
+// table is read as its view reads it (readTableRows): a row SQLite cannot read is passed over and
+// named in `passedRows`, and the rows after it keep the view's row numbers. A table whose read
+// fails is left out and named in `unreadable`; the sweep goes on with the next. The matcher's
+// build and the whole sweep are one batch of reads, which Cancel ends with the stopped
+// ReadFailure. Evidence that changed since the case was opened ends the sweep with EvidenceChanged
 // naming the file: hits of two states would mix.
 ScanResult sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list);
 
 // "7 matches of 3 indicators in 2 tables; 12 indicators, 1 skipped; 4,210,000 cells in 1.8 s",
-// numbers in the locale's digit grouping, followed by the tables skipped as unreadable.
+// numbers in the locale's digit grouping, followed by the tables skipped as unreadable and, for
+// each table read past rows it could not read, what its view says of them.
 QString scanSummary(const ScanResult &result);
 
 // The results as tab-separated lines, a header line first; a tab or line break inside a value is

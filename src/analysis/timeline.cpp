@@ -6,6 +6,7 @@
 #include "readbatch.h"
 #include "sqlname.h"
 #include "tableentries.h"
+#include "tablerows.h"
 #include "taskscsv.h"
 
 #include <QCoreApplication>
@@ -303,12 +304,12 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
                 continue;
             builder.beginSource(int(timeline.sources.size() - 1),
                                 summaryColumns(name, false, source.columns, source.timeColumns));
+            // Read as the table's view reads it, past rows SQLite cannot read: a record's row is the view's.
             try {
-                cursor.forEachRow(
-                    QStringLiteral("select * from ") + quotedIdentifier(name), {}, [&builder](RowCells &cells) {
-                        builder.addRecord(cells.size(), [&cells](int column) { return cells.utf8(column); });
-                        return true;
-                    });
+                timeline.sources.last().passed = readTableRows(cursor, name, [&builder](RowCells &cells) {
+                    builder.addRecord(cells.size(), [&cells](int column) { return cells.utf8(column); });
+                    return true;
+                });
             } catch (const EvidenceChanged &) {
                 throw;
             } catch (const Failure &failure) {

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -71,15 +72,22 @@ QString PassedRows::description() const
     if (count == 0)
         return {};
     QStringList named;
-    for (const qint64 position : positions)
+    for (const qint64 position : positions.first(std::min<qsizetype>(positions.size(), namedPositions)))
         named << QString::number(position);
-    if (count > positions.size())
+    if (count > named.size())
         named << QStringLiteral("…");
     return QStringLiteral("%1 %2 could not be read (after %3 %4): %5")
         .arg(count)
         .arg(count == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
         .arg(named.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows"), named.join(QStringLiteral(", ")),
              reason);
+}
+
+qint64 PassedRows::storedPosition(qint64 handedRow) const
+{
+    // A row passed over after `handedRow` rows lies before the row handed on then.
+    const auto before = std::upper_bound(positions.cbegin(), positions.cend(), handedRow);
+    return handedRow + (before - positions.cbegin());
 }
 
 PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const EvidenceCursor::RowHandler &handler)
@@ -120,8 +128,7 @@ PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const Evi
                 throw fail();
             ++passed.count;
             passed.reason = error.message();
-            if (passed.positions.size() < PassedRows::namedPositions)
-                passed.positions.append(handed);
+            passed.positions.append(handed);
             after = *broken;
             sql = QString::fromLatin1(rowsAfterSql).arg(name, *rowId);
             parameters = {QString::number(*after)};

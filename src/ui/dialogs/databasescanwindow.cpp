@@ -181,7 +181,8 @@ std::optional<DatabaseScanWindow::ViewCell> DatabaseScanWindow::viewCellOf(const
     QTreeWidget *view = m_host.tableViewOf(m_result->tableOf(match));
     if (!view)
         return std::nullopt;
-    // The view reads the table with the same `select *`, so its rows come in the same order.
+    // The view reads the table as the sweep did, past the same rows SQLite cannot read, so its
+    // rows are the sweep's.
     return ViewCell{view, int(match.row - 1), match.column};
 }
 
