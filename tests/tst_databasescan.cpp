@@ -229,7 +229,10 @@ private slots:
     void doubleClick_data();
     void doubleClick();
     void markAll();
+    void markAllMarksABoundedNumber();
     void copy();
+    void copyOfManyHitsCanBeStopped_data();
+    void copyOfManyHitsCanBeStopped();
     void nothingOpens_data();
     void nothingOpens();
     void unreadableTableIsSkipped_data();
@@ -542,6 +545,89 @@ void DatabaseScanTest::copy()
     lines << QStringLiteral("mallory\tAmcache\t1\tpath\tc:\\users\\mallory\\tools nc.exe seen")
           << QStringLiteral("mallory\tAmcache\t1\tupper_path\tC:\\USERS\\MALLORY\\TOOLS NC.EXE SEEN");
     QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(u'\n') + u'\n');
+}
+
+void DatabaseScanTest::markAllMarksABoundedNumber()
+{
+    // More cells with hits than marks are made, in a table a view shows and in one no view shows.
+    constexpr int cells = int(DatabaseScanWindow::markedCellsAtMost) + 500;
+    openCase(fixtureSql(QStringLiteral("small_case.sql"))
+             + QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
+                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                              " insert into Prefetch select 'mallory.' || i || '.pf', 'mallory.exe' from n;"
+                              "create table Amcache(path text); insert into Amcache values ('mallory.exe');")
+                 .arg(cells / 2));
+    scan(writeList("mallory\n"), [](DatabaseScanWindow &dialog) { dialog.markAll(); });
+
+    // The first cells in the order of the hits, each once.
+    const QList<MarkPoint> &marks = m_window->mark_point_list;
+    QCOMPARE(marks.size(), DatabaseScanWindow::markedCellsAtMost);
+    QCOMPARE(m_window->ui.markTree->topLevelItem(0)->text(0), QStringLiteral("Prefetch(0,0)"));
+    QCOMPARE(m_window->ui.markTree->topLevelItem(1)->text(0), QStringLiteral("Prefetch(0,1)"));
+    const MarkPoint &last = marks.last();
+    QCOMPARE(last.item->text(last.column), last.column == 0 ? QStringLiteral("mallory.500.pf") : QStringLiteral("mallory.exe"));
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("Mark all: marked the first 1,000 of 1,500 cells with hits; more marks would make a list "
+                            "too long to work through"));
+}
+
+void DatabaseScanTest::copyOfManyHitsCanBeStopped_data()
+{
+    QTest::addColumn<bool>("selectedRows"); // Ctrl+Shift+C on every hit selected, else the Copy button
+
+    QTest::newRow("the Copy button") << false;
+    QTest::newRow("the selected rows") << true;
+}
+
+void DatabaseScanTest::copyOfManyHitsCanBeStopped()
+{
+    QFETCH(bool, selectedRows);
+    // Enough hits that copying them all outlasts the progress dialog's wait.
+    constexpr int hits = 100'000;
+    openCase(QStringLiteral("create table Hits(who text);"
+                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                            " insert into Hits select 'mallory ' || i from n;")
+                 .arg(hits));
+    const auto copy = [selectedRows](DatabaseScanWindow &dialog) {
+        if (!selectedRows) {
+            QTest::mouseClick(dialog.ui.copyButton, Qt::LeftButton);
+            return;
+        }
+        QTreeView *list = dialog.ui.resultsTree;
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        list->setFocus();
+        list->selectAll();
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    QString label;
+    QString copied;
+    scan(writeList("mallory\n"), [&](DatabaseScanWindow &dialog) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));
+        m_window->readProgress().setQuietMs(quickDialogMs);
+        ModalAnswerer answers({[&label](QWidget *window) {
+            auto *progress = qobject_cast<QProgressDialog *>(window);
+            QVERIFY2(progress, "expected the progress dialog");
+            label = progress->labelText();
+            progress->cancel();
+        }});
+        copy(dialog);
+        QVERIFY(answers.allAnswered());
+        copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(m_window->statusBar()->currentMessage(),
+                 QStringLiteral("Copy: the read was stopped; nothing was copied"));
+        QVERIFY(!QApplication::activeModalWidget());
+        // Not stopped, the copy holds every hit in the list's order.
+        copy(dialog);
+    });
+
+    QVERIFY2(label.startsWith(selectedRows ? QStringLiteral("Copying the rows…\n") : QStringLiteral("Copying the results…\n")),
+             qPrintable(label));
+    QCOMPARE(copied, QStringLiteral("copied before"));
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), hits + 2);
+    QCOMPARE(lines[hits], QStringLiteral("mallory\tHits\t%1\twho\tmallory %1").arg(hits));
+    QVERIFY(m_reported.isEmpty());
 }
 
 void DatabaseScanTest::nothingOpens_data()
@@ -1069,7 +1155,8 @@ int scanInChild(int argc, char **argv)
     };
     const auto lastRow = [&] {
         const ScanResultsModel &model = results->results();
-        return model.rowsAsText({model.rowCount() - 1}).section(u'\n', 1, 1);
+        UnwatchedReadBatch batches;
+        return model.rowsAsText({{model.rowCount() - 1, model.rowCount() - 1}}, batches).section(u'\n', 1, 1);
     };
     shown();
     results->openIndicator(results->ui.indicatorsTree->model()->index(0, 0));

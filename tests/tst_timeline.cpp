@@ -189,6 +189,7 @@ private slots:
     void mark_data();
     void mark();
     void copy();
+    void copyOfManyEventsCanBeStopped();
     void sourceRowMenu();
     void rowsAfterABrokenRowKeepTheirPlace();
     void nothingOpens();
@@ -1238,6 +1239,48 @@ void TimelineTest::copy()
     window->eventsView->setCurrentIndex(window->model().index(3, TimelineModel::SummaryColumn));
     QTest::keyClick(window->eventsView, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), caseEvents[3][3]);
+}
+
+void TimelineTest::copyOfManyEventsCanBeStopped()
+{
+    // Enough events that copying them all outlasts the progress dialog's wait.
+    constexpr int events = 100'000;
+    openCase(QStringLiteral("create table Process(name text, pid text, cmd text, start_time text);"
+                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                            " insert into Process select printf('p%06d.exe', i), i, 'run', datetime(1710400000 + i,"
+                            " 'unixepoch') from n;")
+                 .arg(events),
+             {});
+    TimelineWindow *window = openTimeline();
+    QVERIFY(window);
+    window->eventsView->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));
+    m_window->readProgress().setQuietMs(quickDialogMs);
+
+    QString label;
+    ModalAnswerer answers({[&label](QWidget *dialog) {
+        auto *progress = qobject_cast<QProgressDialog *>(dialog);
+        QVERIFY2(progress, "expected the progress dialog");
+        label = progress->labelText();
+        progress->cancel();
+    }});
+    window->copyRows();
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(label.startsWith(QStringLiteral("Copying the rows…\n")), qPrintable(label));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied before"));
+    QVERIFY2(window->statusText().endsWith(QStringLiteral("\nCopy: the read was stopped; nothing was copied")),
+             qPrintable(window->statusText()));
+    QVERIFY(m_reported.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // Not stopped, the copy holds every row in the list's order.
+    window->copyRows();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), events + 2);
+    QCOMPARE(lines[1], QStringLiteral("2024-03-14 07:06:41\tProcess\tstart_time\tp000001.exe | run\tProcess\t1"));
+    QCOMPARE(lines[events], QStringLiteral("2024-03-15 10:53:20\tProcess\tstart_time\tp%1.exe | run\tProcess\t%1")
+                                .arg(events));
+    QCOMPARE(lines.last(), QString());
 }
 
 void TimelineTest::sourceRowMenu()

@@ -1,11 +1,11 @@
 #include "databasescan.h"
 
-#include "celltext.h"
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "indicatormatcher.h"
 #include "readbatch.h"
 #include "tablerows.h"
+#include "tabseparatedtext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -269,16 +269,15 @@ QString excerptAroundMatch(const QString &value, const QString &indicator, qsize
     return (from > 0 ? ellipsis : QString()) + value.mid(from, to - from) + (to < value.size() ? ellipsis : QString());
 }
 
-QString scanResultsAsText(const ScanResult &result)
+QString scanResultsAsText(const ScanResult &result, ReadBatchControl &batches)
 {
-    // One text grown line by line: a list of the lines first would hold millions of hits twice.
-    QString text = scanResultLabels().join(u'\t') + u'\n';
-    for (const ScanMatch &match : result.matches) {
-        QStringList cells = scanResultRow(result, match);
-        for (QString &cell : cells)
-            cell = singleLine(cell);
-        text += cells.join(u'\t');
-        text += u'\n';
+    const ReadBatch batch(batches);
+    const ReadSubject subject(batches, tr("Copying the results"));
+    const qint64 hits = result.matches.size();
+    TabSeparatedText text(scanResultLabels(), hits);
+    for (qint64 i = 0; i < hits; ++i) {
+        batch.keepWorking(i, hits);
+        text.addRow(scanResultRow(result, result.matches[i]));
     }
-    return text;
+    return text.take();
 }

@@ -76,8 +76,9 @@ ScanResult sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, con
 QString scanSummary(const ScanResult &result);
 
 // The results as tab-separated lines, a header line first; a tab or line break inside a value is
-// written as a space.
-QString scanResultsAsText(const ScanResult &result);
+// written as a space. A step of a batch under the progress dialog: Cancel throws the stopped
+// ReadFailure.
+QString scanResultsAsText(const ScanResult &result, ReadBatchControl &batches);
 
 // The labels of the results' columns, and the row of one result under them.
 QStringList scanResultLabels();

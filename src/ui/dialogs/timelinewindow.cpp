@@ -1,5 +1,6 @@
 #include "timelinewindow.h"
 
+#include "busycursor.h"
 #include "casehost.h"
 #include "celltext.h"
 #include "evidencedatabase.h"
@@ -37,7 +38,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
 
 namespace {
 
@@ -606,16 +606,16 @@ void TimelineWindow::markEvent(int row)
 
 void TimelineWindow::copyRows()
 {
-    std::set<int> rows;
-    for (const QItemSelectionRange &range : eventsView->selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.insert(row);
-    }
-    if (rows.empty() && eventsView->currentIndex().isValid())
-        rows.insert(eventsView->currentIndex().row());
+    const RowRuns rows = selectedRowRuns(eventsView->selectionModel()->selection(), eventsView->currentIndex());
     if (rows.empty())
         return;
-    QGuiApplication::clipboard()->setText(m_model->rowsAsText(std::vector<int>(rows.cbegin(), rows.cend())));
+    // Millions of events take seconds: the copy runs under the progress dialog, and Cancel leaves
+    // the clipboard as it was.
+    const auto tell = [this](const QString &message) { say(message); };
+    guarded(SlotReporter{tell, tell, tr("nothing was copied")}, tr("Copy"), [&] {
+        const BusyCursor busy;
+        QGuiApplication::clipboard()->setText(m_model->rowsAsText(rows, m_host.readBatches()));
+    });
 }
 
 void TimelineWindow::showRowMenu(const QPoint &at)
