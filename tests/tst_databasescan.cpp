@@ -318,12 +318,7 @@ void DatabaseScanTest::scan(const QString &listPath, const std::function<void(Da
 
 bool DatabaseScanTest::scanUntilCancel(const QString &listPath, QString *progressLabel)
 {
-    ModalAnswerer answers({chooseFile(listPath), [progressLabel](QWidget *window) {
-                               auto *progress = qobject_cast<QProgressDialog *>(window);
-                               QVERIFY2(progress, "expected the progress dialog");
-                               *progressLabel = progress->labelText();
-                               progress->cancel();
-                           }});
+    ModalAnswerer answers({chooseFile(listPath), pressCancelOfProgress(progressLabel)});
     m_window->readProgress().setQuietMs(dialogAfterShortReadsMs);
     m_window->ui.actionScan_hash->trigger();
     return answers.allAnswered();
@@ -605,12 +600,7 @@ void DatabaseScanTest::copyOfManyHitsCanBeStopped()
     scan(writeList("mallory\n"), [&](DatabaseScanWindow &dialog) {
         QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));
         m_window->readProgress().setQuietMs(quickDialogMs);
-        ModalAnswerer answers({[&label](QWidget *window) {
-            auto *progress = qobject_cast<QProgressDialog *>(window);
-            QVERIFY2(progress, "expected the progress dialog");
-            label = progress->labelText();
-            progress->cancel();
-        }});
+        ModalAnswerer answers({pressCancelOfProgress(&label)});
         copy(dialog);
         QVERIFY(answers.allAnswered());
         copied = QGuiApplication::clipboard()->text();
@@ -1016,7 +1006,8 @@ void DatabaseScanTest::longStepShowsProgress()
             stopped = failure.stopped();
         }
         QVERIFY(stopped);
-        QVERIFY(batch.cancelled());
+        // Every later step of the batch stops too.
+        QVERIFY(progress.batchCancelled());
     }
     QVERIFY(answers.allAnswered());
     QVERIFY2(label.startsWith(QStringLiteral("Preparing 3 indicators for the sweep…\n")), qPrintable(label));

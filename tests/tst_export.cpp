@@ -75,16 +75,6 @@ ModalAnswerer::Handler confirmReplacing()
     };
 }
 
-ModalAnswerer::Handler pressCancelOfProgress(QString *label)
-{
-    return [label](QWidget *window) {
-        auto *progress = qobject_cast<QProgressDialog *>(window);
-        QVERIFY2(progress, "expected the progress dialog");
-        *label = progress->labelText();
-        progress->cancel();
-    };
-}
-
 // Exports as the menu entry does once the file is chosen; the failure, or an empty text.
 QString exportTo(QTreeView &view, MainWindow &window, const QString &table, const QString &path)
 {

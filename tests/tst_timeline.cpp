@@ -1258,12 +1258,7 @@ void TimelineTest::copyOfManyEventsCanBeStopped()
     m_window->readProgress().setQuietMs(quickDialogMs);
 
     QString label;
-    ModalAnswerer answers({[&label](QWidget *dialog) {
-        auto *progress = qobject_cast<QProgressDialog *>(dialog);
-        QVERIFY2(progress, "expected the progress dialog");
-        label = progress->labelText();
-        progress->cancel();
-    }});
+    ModalAnswerer answers({pressCancelOfProgress(&label)});
     window->copyRows();
     QVERIFY(answers.allAnswered());
     QVERIFY2(label.startsWith(QStringLiteral("Copying the rows…\n")), qPrintable(label));

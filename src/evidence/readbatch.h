@@ -66,7 +66,6 @@ public:
     ReadBatch(const ReadBatch &) = delete;
     ReadBatch &operator=(const ReadBatch &) = delete;
 
-    bool cancelled() const { return m_control.batchCancelled(); }
     // Throw the stopped ReadFailure once Cancel was pressed (see ReadBatchControl).
     void keepWorking(qint64 done, qint64 total) const { m_control.keepWorking(done, total); }
     void stopIfCancelled() const { m_control.stopIfCancelled(); }

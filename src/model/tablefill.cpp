@@ -120,8 +120,8 @@ void readRows(TableStore &store, EvidenceCursor &cursor, const QString &sql, con
 
 namespace {
 
-// Reads rows into a store and adds them to the tree, also those read before the read failed or
-// was stopped, which then goes on as it is.
+// Reads rows into a store and adds them to the tree, also those read before the read failed or was
+// stopped; the failure, or the stop, is then thrown on as it came.
 template <typename Read>
 void appendReadRows(QTreeWidget &tree, Read &&read)
 {
