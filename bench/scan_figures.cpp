@@ -198,7 +198,7 @@ void benchScan(const QString &path)
         return [&window, &result, &list] {
             QElapsedTimer timer;
             timer.start();
-            result = *sweepDatabase(window.cursor(), window.readProgress(), list);
+            result = sweepDatabase(window.cursor(), window.readProgress(), list);
             return double(timer.nsecsElapsed()) / 1e6;
         };
     };
@@ -251,7 +251,7 @@ class CountingBatch : public UnwatchedReadBatch
 public:
     CountingBatch() { m_sinceLook.start(); }
 
-    bool keepWorking(qint64 done, qint64 total) override
+    void keepWorking(qint64 done, qint64 total) override
     {
         ++looks;
         const double quiet = double(m_sinceLook.nsecsElapsed()) / 1e6;
@@ -260,7 +260,6 @@ public:
             quietEndedIn = QStringLiteral("%1 at %2 of %3").arg(subject()).arg(done).arg(total);
         }
         m_sinceLook.restart();
-        return true;
     }
     qint64 looks = 0;
     double longestQuietMs = 0;
@@ -308,30 +307,29 @@ void benchScanList()
     CountingBatch batch;
     QElapsedTimer timer;
     timer.start();
-    const std::optional<IndicatorList> list = parseIndicatorList(readSideFile(listPath, feed.size()), batch);
+    const IndicatorList list = parseIndicatorList(readSideFile(listPath, feed.size()), batch);
     const double readMs = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
-    std::optional<IndicatorMatcher> matcher;
-    {
+    IndicatorMatcher matcher = [&] {
         const ReadSubject subject(batch, QStringLiteral("the matcher's build"));
-        matcher = IndicatorMatcher::build(list->indicators,
-                                          [&batch](qint64 done, qint64 total) { return batch.keepWorking(done, total); });
-    }
+        return IndicatorMatcher::build(list.indicators,
+                                       [&batch](qint64 done, qint64 total) { batch.keepWorking(done, total); });
+    }();
     const double buildMs = double(timer.nsecsElapsed()) / 1e6;
     const double addedMb = double(statusKb("VmHWM:") - before) / 1024.0;
     const double listMb = double(feed.size()) / 1024.0 / 1024.0;
-    const double keptMb = double(list->indicators.memoryBytes() + matcher->memoryBytes()) / 1024.0 / 1024.0;
+    const double keptMb = double(list.indicators.memoryBytes() + matcher.memoryBytes()) / 1024.0 / 1024.0;
 
     timer.restart();
     qint64 found = 0;
     for (const QByteArray &cell : std::as_const(cells))
-        matcher->forEachMatch(cell, [&found](int) { ++found; });
+        matcher.forEachMatch(cell, [&found](int) { ++found; });
     const double cellsMs = double(timer.nsecsElapsed()) / 1e6;
 
     std::fprintf(stderr,
                  "scan list: %lld indicators, %lld states, %lld looks at Cancel, the longest time without one ending "
                  "in %s; %lld of %d cells matched\n",
-                 qlonglong(list->indicators.size()), qlonglong(matcher->stateCount()), batch.looks,
+                 qlonglong(list.indicators.size()), qlonglong(matcher.stateCount()), batch.looks,
                  qPrintable(batch.quietEndedIn), found, feedCells);
     std::printf("bench scan list read %.1f %.2f\n", readMs, 1.0);
     std::printf("bench scan list quiet %.1f %.2f\n", batch.longestQuietMs, batch.longestQuietMs / (readMs + buildMs));
@@ -376,7 +374,7 @@ void benchScanResults(const QString &path)
     resetPeakMemory();
     QElapsedTimer timer;
     timer.start();
-    ScanResult result = *sweepDatabase(window.cursor(), window.readProgress(), {commonIndicators, 0, {}});
+    ScanResult result = sweepDatabase(window.cursor(), window.readProgress(), {commonIndicators, 0, {}});
     const double sweepMs = elapsedMs(timer);
     const qint64 sweepPeakKb = statusKb("VmHWM:") - before;
     const qint64 hits = result.matches.size();

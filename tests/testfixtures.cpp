@@ -20,6 +20,43 @@
 
 namespace testsupport {
 
+bool breakOverflowChains(const QString &path, const QString &table, const QList<int> &rows)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    QList<qint64> firstOverflowPages;
+    qint64 pageSize = 0;
+    sqlite3_stmt *statement = nullptr;
+    // dbstat names a cell's first overflow page by a path ending in "+000000".
+    if (sqlite3_prepare_v2(db,
+                           "select pageno, pgsize from dbstat where name = ? and pagetype = 'overflow'"
+                           " and path like '%+000000' order by path",
+                           -1, &statement, nullptr)
+        == SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            firstOverflowPages << sqlite3_column_int64(statement, 0);
+            pageSize = sqlite3_column_int64(statement, 1);
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    for (const int row : rows) {
+        if (row < 1 || row > firstOverflowPages.size()) {
+            qWarning("row %d of %s has no overflow chain", row, qPrintable(table));
+            return false;
+        }
+        // A page's first four bytes name the next page of the chain.
+        if (!file.seek((firstOverflowPages[row - 1] - 1) * pageSize) || file.write(QByteArray(4, '\xff')) != 4)
+            return false;
+    }
+    return true;
+}
+
 bool execSql(const QString &path, const QString &sql)
 {
     sqlite3 *db = nullptr;

@@ -3,6 +3,7 @@
 // and the state of a folder.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,11 @@ QByteArray sha256Of(const QString &path);
 QStringList folderState(const QString &folder);
 // The text of a fixture file in tests/fixtures.
 QString fixtureSql(const QString &name);
+// Breaks the overflow chains of rows of a table (1-based, in the order of its pages), as damage on
+// the disk does: the first overflow page of each names a next page beyond the end of the file, so
+// SQLite cannot read those rows whole. Needs a value of each row of the table long enough to
+// overflow its page; false, with a warning, when a row has none.
+bool breakOverflowChains(const QString &path, const QString &table, const QList<int> &rows);
 
 // Bounds the memory of a child process not yet started, so that a read that grows without bound
 // ends the child instead of the machine's memory: its address space; under AddressSanitizer,

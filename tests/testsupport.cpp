@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -82,6 +83,16 @@ ModalAnswerer::Handler cancelDialog(QString *title)
         if (title)
             *title = window->windowTitle();
         static_cast<QDialog *>(window)->reject();
+    };
+}
+
+ModalAnswerer::Handler pressCancelOfProgress(QString *label)
+{
+    return [label](QWidget *window) {
+        auto *progress = qobject_cast<QProgressDialog *>(window);
+        QVERIFY2(progress, "expected the progress dialog");
+        *label = progress->labelText();
+        progress->cancel();
     };
 }
 

@@ -81,6 +81,8 @@ struct SeenFileDialog
 // `seen` gets what the dialog offered.
 ModalAnswerer::Handler chooseFile(const QString &path, SeenFileDialog *seen = nullptr, const QString &fileType = {});
 ModalAnswerer::Handler cancelDialog(QString *title = nullptr);
+// Presses Cancel in the progress dialog of a long read or step; `label` gets what the dialog said.
+ModalAnswerer::Handler pressCancelOfProgress(QString *label);
 // Picks the entry of a popup menu with the given text, as a user clicks it.
 ModalAnswerer::Handler chooseMenuEntry(const QString &text, QStringList *entries = nullptr);
 

@@ -586,7 +586,10 @@ void AwarenessTest::cancelStopsEverything()
     QVERIFY(answers.allAnswered());
     QVERIFY(!m_window->findChild<AwarenessWindow *>());
     QVERIFY2(label.startsWith(QStringLiteral("Reading Evt_UsrLogon_4624…")), qPrintable(label));
-    QCOMPARE(m_reported, QStringList{"Situational Awareness: the read was stopped"});
+    // A Cancel is no failure: it is said in the status bar alone.
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("Situational Awareness: the read was stopped; nothing is shown"));
+    QVERIFY(m_reported.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -229,13 +229,17 @@ private slots:
     void doubleClick_data();
     void doubleClick();
     void markAll();
+    void markAllMarksABoundedNumber();
     void copy();
+    void copyOfManyHitsCanBeStopped_data();
+    void copyOfManyHitsCanBeStopped();
     void nothingOpens_data();
     void nothingOpens();
     void unreadableTableIsSkipped_data();
     void unreadableTableIsSkipped();
-    void cancelStopsLongSweep();
-    void cancelAmongManySmallTables();
+    void hitsAfterABrokenRowKeepTheirPlace();
+    void cancelShowsNothing_data();
+    void cancelShowsNothing();
     void evidenceChangedDuringSweep_data();
     void evidenceChangedDuringSweep();
     void millionHitsInBoundedChild();
@@ -247,8 +251,8 @@ private:
     // Runs the scan with this list, then hands the results window to `inWindow` and closes it.
     void scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inWindow);
     // Runs the scan with this list and presses Cancel once the progress dialog shows, after the
-    // short reads before the sweep: the results window then, if any.
-    DatabaseScanWindow *scanUntilCancel(const QString &listPath, QString *progressLabel);
+    // short reads before the sweep; false when it did not show.
+    bool scanUntilCancel(const QString &listPath, QString *progressLabel);
 
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -312,19 +316,12 @@ void DatabaseScanTest::scan(const QString &listPath, const std::function<void(Da
     QVERIFY(!window);
 }
 
-DatabaseScanWindow *DatabaseScanTest::scanUntilCancel(const QString &listPath, QString *progressLabel)
+bool DatabaseScanTest::scanUntilCancel(const QString &listPath, QString *progressLabel)
 {
-    ModalAnswerer answers({chooseFile(listPath), [progressLabel](QWidget *window) {
-                               auto *progress = qobject_cast<QProgressDialog *>(window);
-                               QVERIFY2(progress, "expected the progress dialog");
-                               *progressLabel = progress->labelText();
-                               progress->cancel();
-                           }});
+    ModalAnswerer answers({chooseFile(listPath), pressCancelOfProgress(progressLabel)});
     m_window->readProgress().setQuietMs(dialogAfterShortReadsMs);
     m_window->ui.actionScan_hash->trigger();
-    if (!answers.allAnswered())
-        return nullptr;
-    return resultsWindow();
+    return answers.allAnswered();
 }
 
 void DatabaseScanTest::resultsOfTheCase()
@@ -446,7 +443,7 @@ void DatabaseScanTest::cellText()
     QFETCH(QString, matched);
     openCase(QStringLiteral("create table T(v); insert into T values (%1);").arg(value));
 
-    const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{indicator}, 0, {}});
+    const ScanResult result = sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{indicator}, 0, {}});
     QStringList values;
     for (const ScanMatch &match : result.matches)
         values << match.value();
@@ -545,6 +542,84 @@ void DatabaseScanTest::copy()
     QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(u'\n') + u'\n');
 }
 
+void DatabaseScanTest::markAllMarksABoundedNumber()
+{
+    // More cells with hits than marks are made, in a table a view shows and in one no view shows.
+    constexpr int cells = int(DatabaseScanWindow::markedCellsAtMost) + 500;
+    openCase(fixtureSql(QStringLiteral("small_case.sql"))
+             + QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
+                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                              " insert into Prefetch select 'mallory.' || i || '.pf', 'mallory.exe' from n;"
+                              "create table Amcache(path text); insert into Amcache values ('mallory.exe');")
+                 .arg(cells / 2));
+    scan(writeList("mallory\n"), [](DatabaseScanWindow &dialog) { dialog.markAll(); });
+
+    // The first cells in the order of the hits, each once.
+    const QList<MarkPoint> &marks = m_window->mark_point_list;
+    QCOMPARE(marks.size(), DatabaseScanWindow::markedCellsAtMost);
+    QCOMPARE(m_window->ui.markTree->topLevelItem(0)->text(0), QStringLiteral("Prefetch(0,0)"));
+    QCOMPARE(m_window->ui.markTree->topLevelItem(1)->text(0), QStringLiteral("Prefetch(0,1)"));
+    const MarkPoint &last = marks.last();
+    QCOMPARE(last.item->text(last.column), last.column == 0 ? QStringLiteral("mallory.500.pf") : QStringLiteral("mallory.exe"));
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("Mark all: marked the first 1,000 of 1,500 cells with hits; more marks would make a list "
+                            "too long to work through"));
+}
+
+void DatabaseScanTest::copyOfManyHitsCanBeStopped_data()
+{
+    QTest::addColumn<bool>("selectedRows"); // Ctrl+Shift+C on every hit selected, else the Copy button
+
+    QTest::newRow("the Copy button") << false;
+    QTest::newRow("the selected rows") << true;
+}
+
+void DatabaseScanTest::copyOfManyHitsCanBeStopped()
+{
+    QFETCH(bool, selectedRows);
+    // Enough hits that copying them all outlasts the progress dialog's wait.
+    constexpr int hits = 100'000;
+    openCase(QStringLiteral("create table Hits(who text);"
+                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                            " insert into Hits select 'mallory ' || i from n;")
+                 .arg(hits));
+    const auto copy = [selectedRows](DatabaseScanWindow &dialog) {
+        if (!selectedRows) {
+            QTest::mouseClick(dialog.ui.copyButton, Qt::LeftButton);
+            return;
+        }
+        QTreeView *list = dialog.ui.resultsTree;
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        list->setFocus();
+        list->selectAll();
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    QString label;
+    QString copied;
+    scan(writeList("mallory\n"), [&](DatabaseScanWindow &dialog) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));
+        m_window->readProgress().setQuietMs(quickDialogMs);
+        ModalAnswerer answers({pressCancelOfProgress(&label)});
+        copy(dialog);
+        QVERIFY(answers.allAnswered());
+        copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(m_window->statusBar()->currentMessage(),
+                 QStringLiteral("Copy: the read was stopped; nothing was copied"));
+        QVERIFY(!QApplication::activeModalWidget());
+        // Not stopped, the copy holds every hit in the list's order.
+        copy(dialog);
+    });
+
+    QVERIFY2(label.startsWith(selectedRows ? QStringLiteral("Copying the rows…\n") : QStringLiteral("Copying the results…\n")),
+             qPrintable(label));
+    QCOMPARE(copied, QStringLiteral("copied before"));
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), hits + 2);
+    QCOMPARE(lines[hits], QStringLiteral("mallory\tHits\t%1\twho\tmallory %1").arg(hits));
+    QVERIFY(m_reported.isEmpty());
+}
+
 void DatabaseScanTest::nothingOpens_data()
 {
     QTest::addColumn<bool>("withDatabase");
@@ -627,7 +702,7 @@ void DatabaseScanTest::unreadableTableIsSkipped_data()
     QTest::newRow("read failing part-way")
         << "with recursive n(i) as (select 1 union all select i + 1 from n where i < 5)"
            " select printf('mallory %d', i) as name, json(case when i = 4 then 'x' else '1' end) as v from n"
-        << QStringList{"1", "2", "3"} << "Broken: malformed JSON";
+        << QStringList{"1", "2", "3"} << "Broken: malformed JSON, after 3 rows";
 }
 
 void DatabaseScanTest::unreadableTableIsSkipped()
@@ -662,44 +737,80 @@ void DatabaseScanTest::unreadableTableIsSkipped()
     QVERIFY(m_reported.isEmpty());
 }
 
-void DatabaseScanTest::cancelStopsLongSweep()
+void DatabaseScanTest::hitsAfterABrokenRowKeepTheirPlace()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows
-             + QStringLiteral("create view Endless as with recursive n(i) as (select 1 union all"
-                              " select i + 1 from n) select i from n;"
-                              "create table After(v); insert into After values ('mallory');"));
+    // Five rows whose second value overflows small pages; the second row loses its overflow chain.
+    const QString path = m_dir.filePath(QStringLiteral("broken%1.db").arg(++m_files));
+    QVERIFY(execSql(path, QStringLiteral("pragma page_size = 1024;") + fixtureSql(QStringLiteral("small_case.sql"))
+                              + QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
+                                               "insert into Prefetch select 'mallory.' || column1 || '.pf',"
+                                               " printf('%.*c', 3000, 'x') from (values ('a'), ('b'), ('c'),"
+                                               " ('d'), ('e'));")));
+    QVERIFY(breakOverflowChains(path, QStringLiteral("Prefetch"), {2}));
+    QVERIFY(m_window->openEvidence(path));
+    m_reported.clear();
 
-    QString progressLabel;
-    DatabaseScanWindow *dialog = scanUntilCancel(writeList("mallory\n77777\n"), &progressLabel);
-    QVERIFY2(dialog, "expected the Database Scan window");
-    const QString summary = dialog->ui.summaryLabel->text();
-    const QList<QStringList> rows = hitRows(*dialog);
-    dialog->close();
+    QString summary;
+    QList<QStringList> rows;
+    scan(writeList("mallory\n"), [&](DatabaseScanWindow &dialog) {
+        summary = dialog.ui.summaryLabel->text();
+        rows = hitRows(dialog);
+        emit dialog.ui.resultsTree->doubleClicked(hitIndex(dialog, int(rows.size() - 1), 1));
+    });
 
-    QVERIFY2(progressLabel.startsWith(QStringLiteral("Reading Endless…")), qPrintable(progressLabel));
-    // What came before Cancel stays, the endless view's rows read so far included; After is never read.
-    QStringList tables;
-    int endlessRows = 0;
-    for (const QStringList &row : std::as_const(rows)) {
-        if (!tables.contains(row[1]))
-            tables << row[1];
-        if (row[1] == u"Endless") {
-            QCOMPARE(row[2], row[4]); // the view's row i holds i
-            QVERIFY(row[4].contains(QStringLiteral("77777")));
-            ++endlessRows;
-        }
-    }
-    QCOMPARE(tables, (QStringList{"Evt_UsrLogon_4624", "Chrome", "Amcache", "Endless"}));
-    QVERIFY(endlessRows > 0);
-    QCOMPARE(rows.first(), caseResults[2]);
+    // The rows after the broken one are swept, each under the row its view shows it in.
+    QStringList found;
+    for (const QStringList &row : std::as_const(rows))
+        found << row[4] + u' ' + row[2];
+    QCOMPARE(found, (QStringList{"mallory.a.pf 1", "mallory.c.pf 2", "mallory.d.pf 3", "mallory.e.pf 4"}));
+    const QString said = QStringLiteral("Prefetch: 1 row could not be read (after row 1): database disk image is malformed");
+    QVERIFY2(summary.endsWith(QStringLiteral("; ") + said), qPrintable(summary));
+    // The jump from the last hit lands on its own row of the view, past the broken one.
+    QCOMPARE(m_window->currentTreeWidget, m_window->ui.prefetchTree);
+    QCOMPARE(m_window->ui.prefetchTree->currentIndex().row(), 3);
+    QCOMPARE(m_window->ui.prefetchTree->currentItem()->text(0), QStringLiteral("mallory.e.pf"));
+    // The view says the same of the broken row.
+    QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), said);
+}
 
-    QRegularExpression stopped(
-        QStringLiteral("; \\d{1,3}(?:,\\d{3})+ cells in [\\d.]+ m?s; stopped while reading Endless: "
-                       "(\\d+) of (\\d+) tables swept$"));
-    const QRegularExpressionMatch match = stopped.match(summary);
-    QVERIFY2(match.hasMatch(), qPrintable(summary));
-    // Every table before the view was swept; the view and the table after it were not swept through.
-    QCOMPARE(match.captured(1).toInt(), match.captured(2).toInt() - 2);
+void DatabaseScanTest::cancelShowsNothing_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("progressLabel"); // a pattern of the progress dialog's text when Cancel came
+
+    // Hits come before the endless view and in the view itself: a sweep that kept them would show them.
+    QTest::newRow("in a long read") << fixtureSql(QStringLiteral("small_case.sql")) + caseRows
+                                           + QStringLiteral("create view Endless as with recursive n(i) as (select 1"
+                                                            " union all select i + 1 from n)"
+                                                            " select 'mallory ' || i as v from n;"
+                                                            "create table After(v); insert into After values ('mallory');")
+                                    << "^Reading Endless…";
+    // Each read of a one-row table ends before SQLite's progress handler first runs: the progress
+    // dialog and its Cancel must come from the looks between statements. The tables share one
+    // stored row: creating each would rescan the whole schema, half a minute in all.
+    QTest::newRow("among many short reads")
+        << QStringLiteral("create table t0(v); insert into t0 values ('mallory');"
+                          "pragma writable_schema = on;"
+                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 19999)"
+                          " insert into sqlite_master select 'table', 't' || i, 't' || i,"
+                          " (select rootpage from sqlite_master where name = 't0'), 'create table t' || i || '(v)'"
+                          " from n;")
+        << "^Reading t\\d+…";
+}
+
+void DatabaseScanTest::cancelShowsNothing()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, progressLabel);
+    openCase(sql);
+
+    QString label;
+    QVERIFY(scanUntilCancel(writeList("mallory\n"), &label));
+    QVERIFY2(QRegularExpression(progressLabel).match(label).hasMatch(), qPrintable(label));
+    // No window with the hits found before Cancel, which would pass for the hits of the case.
+    QVERIFY(!resultsWindow());
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("Database Scan: the read was stopped; nothing is shown"));
     QVERIFY(m_reported.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -858,7 +969,7 @@ void DatabaseScanTest::tableNameNotUtf8()
     QVERIFY(m_window->openEvidence(path));
     m_reported.clear();
 
-    const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{"mallory"}, 0, {}});
+    const ScanResult result = sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{"mallory"}, 0, {}});
     QCOMPARE(result.unreadable.size(), 0);
     QCOMPARE(result.tables.size(), 2);
     QCOMPARE(result.tables[0].nameBytes, QByteArray("Logs\xFF\xFE"));
@@ -887,49 +998,21 @@ void DatabaseScanTest::longStepShowsProgress()
     {
         const ReadBatch batch(progress);
         const ReadSubject subject(progress, QStringLiteral("Preparing 3 indicators for the sweep"));
-        qint64 looks = 0;
-        while (batch.keepWorking(looks % 1000, 1000))
-            ++looks;
-        QVERIFY(batch.cancelled());
+        bool stopped = false;
+        try {
+            for (qint64 looks = 0;; ++looks)
+                batch.keepWorking(looks % 1000, 1000);
+        } catch (const ReadFailure &failure) {
+            stopped = failure.stopped();
+        }
+        QVERIFY(stopped);
+        // Every later step of the batch stops too.
+        QVERIFY(progress.batchCancelled());
     }
     QVERIFY(answers.allAnswered());
     QVERIFY2(label.startsWith(QStringLiteral("Preparing 3 indicators for the sweep…\n")), qPrintable(label));
     QVERIFY2(label.endsWith(QStringLiteral(" % done")), qPrintable(label));
     QVERIFY(!QApplication::activeModalWidget());
-}
-
-void DatabaseScanTest::cancelAmongManySmallTables()
-{
-    // Each read of a one-row table ends before SQLite's progress handler first runs: the progress
-    // dialog and its Cancel must come from the looks between statements.
-    // The tables share one stored row: creating each would rescan the whole schema, half a minute in all.
-    constexpr int tables = 20'000;
-    openCase(QStringLiteral("create table t0(v); insert into t0 values ('mallory');"
-                            "pragma writable_schema = on;"
-                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
-                            " insert into sqlite_master select 'table', 't' || i, 't' || i,"
-                            " (select rootpage from sqlite_master where name = 't0'), 'create table t' || i || '(v)'"
-                            " from n;")
-                 .arg(tables - 1));
-
-    QString progressLabel;
-    DatabaseScanWindow *dialog = scanUntilCancel(writeList("mallory\n"), &progressLabel);
-    QVERIFY2(dialog, "expected the Database Scan window");
-    const QString summary = dialog->ui.summaryLabel->text();
-    const qsizetype hits = dialog->results().rowCount();
-    dialog->close();
-
-    QVERIFY2(QRegularExpression(QStringLiteral("^Reading t\\d+…")).match(progressLabel).hasMatch(),
-             qPrintable(progressLabel));
-    const QRegularExpressionMatch stopped =
-        QRegularExpression(QStringLiteral("; stopped while reading t\\d+: ([\\d,]+) of 20,000 tables swept$"))
-            .match(summary);
-    QVERIFY2(stopped.hasMatch(), qPrintable(summary));
-    // One hit a table swept, and the sweep ended well before the last table.
-    const int swept = QLocale().toInt(stopped.captured(1));
-    QCOMPARE(hits, swept);
-    QVERIFY2(swept < tables - 1, qPrintable(summary));
-    QVERIFY(m_reported.isEmpty());
 }
 
 void DatabaseScanTest::evidenceChangedDuringSweep_data()
@@ -1063,7 +1146,8 @@ int scanInChild(int argc, char **argv)
     };
     const auto lastRow = [&] {
         const ScanResultsModel &model = results->results();
-        return model.rowsAsText({model.rowCount() - 1}).section(u'\n', 1, 1);
+        UnwatchedReadBatch batches;
+        return model.rowsAsText({{model.rowCount() - 1, model.rowCount() - 1}}, batches).section(u'\n', 1, 1);
     };
     shown();
     results->openIndicator(results->ui.indicatorsTree->model()->index(0, 0));

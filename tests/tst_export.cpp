@@ -75,16 +75,6 @@ ModalAnswerer::Handler confirmReplacing()
     };
 }
 
-ModalAnswerer::Handler pressCancelOfProgress(QString *label)
-{
-    return [label](QWidget *window) {
-        auto *progress = qobject_cast<QProgressDialog *>(window);
-        QVERIFY2(progress, "expected the progress dialog");
-        *label = progress->labelText();
-        progress->cancel();
-    };
-}
-
 // Exports as the menu entry does once the file is chosen; the failure, or an empty text.
 QString exportTo(QTreeView &view, MainWindow &window, const QString &table, const QString &path)
 {
@@ -386,10 +376,10 @@ void ExportTest::stoppedStepLeavesNothing_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("export") << "Export shown rows as CSV…"
                             << "Exporting the shown rows…"
-                            << "Export shown rows as CSV: stopped; nothing was written";
+                            << "Export shown rows as CSV: the read was stopped; nothing was written";
     QTest::newRow("copy") << "Copy column"
                           << "Copying the column…"
-                          << "Copy column: stopped; nothing was copied";
+                          << "Copy column: the read was stopped; nothing was copied";
 }
 
 void ExportTest::stoppedStepLeavesNothing()

@@ -1,5 +1,6 @@
 // Indicator lists and the matcher the Database Scan runs over every cell of the case.
 #include "databasescan.h"
+#include "failure.h"
 #include "indicatorlist.h"
 #include "indicatormatcher.h"
 #include "readbatch.h"
@@ -37,12 +38,13 @@ public:
     bool batchCancelled() const override { return m_cancelled; }
     void setSubject(const QString &subject) override { m_subject = subject; }
     QString subject() const override { return m_subject; }
-    bool keepWorking(qint64 done, qint64 total) override
+    void keepWorking(qint64 done, qint64 total) override
     {
         steps.append({done, total});
         subjects.append(m_subject);
         m_cancelled = m_cancelled || int(steps.size()) == m_cancelAtLook;
-        return !m_cancelled;
+        if (m_cancelled)
+            throw ReadFailure::stoppedByCancel();
     }
 
     QList<std::pair<qint64, qint64>> steps;
@@ -53,6 +55,18 @@ private:
     bool m_cancelled = false;
     QString m_subject;
 };
+
+// Whether the work ended with the stopped ReadFailure of a Cancel, and nothing else.
+template <typename Work>
+bool stoppedByCancel(Work &&work)
+{
+    try {
+        work();
+    } catch (const ReadFailure &failure) {
+        return failure.stopped();
+    }
+    return false;
+}
 
 // Whether the told progress only grows and stays within its total.
 bool stepsGrow(const QList<std::pair<qint64, qint64>> &steps)
@@ -371,16 +385,15 @@ void IndicatorsTest::parseStops()
         bytes += hash.toLatin1() + "\r\n";
 
     StepRecorder watching;
-    const std::optional<IndicatorList> read = parseIndicatorList(bytes, watching);
-    QVERIFY(read);
-    QCOMPARE(read->indicators.toStringList(), parseIndicatorList(bytes).indicators.toStringList());
-    QCOMPARE(read->indicators.size(), 40000);
+    const IndicatorList read = parseIndicatorList(bytes, watching);
+    QCOMPARE(read.indicators.toStringList(), parseIndicatorList(bytes).indicators.toStringList());
+    QCOMPARE(read.indicators.size(), 40000);
     QVERIFY(!watching.steps.isEmpty());
     QVERIFY(stepsGrow(watching.steps));
     QCOMPARE(watching.subjects.first(), QStringLiteral("Reading the indicator list"));
 
     StepRecorder cancelling(1);
-    QVERIFY(!parseIndicatorList(bytes, cancelling));
+    QVERIFY(stoppedByCancel([&] { parseIndicatorList(bytes, cancelling); }));
     QCOMPARE(cancelling.steps.size(), 1);
 }
 
@@ -388,18 +401,19 @@ void IndicatorsTest::buildStops()
 {
     const IndicatorTexts hashes(manyHashes(60000));
     StepRecorder watching;
-    std::optional<IndicatorMatcher> built = IndicatorMatcher::build(
-        hashes, [&watching](qint64 done, qint64 total) { return watching.keepWorking(done, total); });
-    QVERIFY(built);
+    IndicatorMatcher built = IndicatorMatcher::build(
+        hashes, [&watching](qint64 done, qint64 total) { watching.keepWorking(done, total); });
     QVERIFY(watching.steps.size() > 4);
     QVERIFY(stepsGrow(watching.steps));
     // What was built finds what it was built for, in any letter case.
-    QCOMPARE(matchesOf(*built, hashes.utf8(4321).toByteArray().toUpper()), (Indices{4321}));
+    QCOMPARE(matchesOf(built, hashes.utf8(4321).toByteArray().toUpper()), (Indices{4321}));
 
     for (const int cancelAt : {1, 3, 6}) {
         StepRecorder cancelling(cancelAt);
-        QVERIFY(!IndicatorMatcher::build(
-            hashes, [&cancelling](qint64 done, qint64 total) { return cancelling.keepWorking(done, total); }));
+        QVERIFY(stoppedByCancel([&] {
+            IndicatorMatcher::build(hashes,
+                                    [&cancelling](qint64 done, qint64 total) { cancelling.keepWorking(done, total); });
+        }));
         QCOMPARE(cancelling.steps.size(), cancelAt);
     }
 }
@@ -428,11 +442,11 @@ void IndicatorsTest::longStepsTellHowFarTheyAre()
     // between two: every part of the work tells how far it is, up to its end.
     StepRecorder watching;
     if (step == u"read") {
-        QVERIFY(parseIndicatorList(list, watching));
+        parseIndicatorList(list, watching);
     } else {
         const IndicatorTexts indicators = parseIndicatorList(list).indicators;
-        QVERIFY(IndicatorMatcher::build(
-            indicators, [&watching](qint64 done, qint64 total) { return watching.keepWorking(done, total); }));
+        IndicatorMatcher::build(indicators,
+                                [&watching](qint64 done, qint64 total) { watching.keepWorking(done, total); });
     }
     QVERIFY(!watching.steps.isEmpty());
     QVERIFY(stepsGrow(watching.steps));

@@ -15,8 +15,6 @@
 #include <QToolTip>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 using namespace testsupport;
 
 namespace {
@@ -248,9 +246,13 @@ void TableReadingTest::endlessReadCanBeStopped()
     QVERIFY(answers.allAnswered());
 
     QVERIFY2(label.startsWith(QStringLiteral("Reading Prefetch…")), qPrintable(label));
-    const int rows = m_window->ui.prefetchTree->topLevelItemCount();
-    QCOMPARE(rows > 0, yieldsRows);
-    QCOMPARE(m_reported, QStringList{QStringLiteral("Prefetch: the read was stopped, after %1 rows").arg(rows)});
+    // The view keeps the rows read before Cancel, and says so on its page and in the status bar;
+    // a Cancel is no failure.
+    QCOMPARE(m_window->ui.prefetchTree->topLevelItemCount() > 0, yieldsRows);
+    const QString said = QStringLiteral("Prefetch: the read was stopped; the rows read until then are shown");
+    QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), said);
+    QCOMPARE(m_window->statusBar()->currentMessage(), said);
+    QVERIFY(m_reported.isEmpty());
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.prefetchTree);
     QVERIFY(!QApplication::activeModalWidget());
     // The window goes on working.
@@ -310,10 +312,10 @@ void TableReadingTest::viewOpenedDuringAReadIsRefused()
     QVERIFY(answers.allAnswered());
 
     QCOMPARE(processRowsWhileReading, 0);
-    const int rows = m_window->ui.prefetchTree->topLevelItemCount();
     QCOMPARE(m_reported,
-             (QStringList{QStringLiteral("Process: a read of the evidence cannot start while another one is running"),
-                          QStringLiteral("Prefetch: the read was stopped, after %1 rows").arg(rows)}));
+             QStringList{QStringLiteral("Process: a read of the evidence cannot start while another one is running")});
+    QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage),
+             QStringLiteral("Prefetch: the read was stopped; the rows read until then are shown"));
     // Once the read has ended, the view that was refused reads as usual.
     m_window->load_process_page();
     QCOMPARE(m_window->ui.processTree->topLevelItemCount(), 2);
@@ -404,30 +406,7 @@ void TableReadingTest::rowsAfterABrokenRowAreRead()
                                                " column1, printf('%.*c', 3000, column1) from (values ('a', 0),"
                                                " ('b', 1), ('c', 2), ('d', 3), ('e', 4), ('f', 5));")
                                     .arg(firstRowId)));
-    QList<qint64> firstOverflowPages;
-    {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_stmt *statement = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db,
-                                    "select pageno from dbstat where name = 'Prefetch' and pagetype = 'overflow'"
-                                    " and path like '%+000000' order by path",
-                                    -1, &statement, nullptr),
-                 SQLITE_OK);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            firstOverflowPages << sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-    }
-    QCOMPARE(firstOverflowPages.size(), 6);
-    // A next-page number past the end of the file breaks the chain.
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    for (const int row : broken) {
-        QVERIFY(file.seek((firstOverflowPages[row - 1] - 1) * 1024));
-        QCOMPARE(file.write(QByteArray(4, '\xff')), 4);
-    }
-    file.close();
+    QVERIFY(breakOverflowChains(path, QStringLiteral("Prefetch"), broken));
 
     QVERIFY(m_window->openEvidence(path));
     m_window->load_prefetch();

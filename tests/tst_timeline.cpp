@@ -191,7 +191,9 @@ private slots:
     void mark_data();
     void mark();
     void copy();
+    void copyOfManyEventsCanBeStopped();
     void sourceRowMenu();
+    void rowsAfterABrokenRowKeepTheirPlace();
     void nothingOpens();
     void cancelShowsNothing();
 
@@ -1242,6 +1244,43 @@ void TimelineTest::copy()
     QCOMPARE(QGuiApplication::clipboard()->text(), caseEvents[3][3]);
 }
 
+void TimelineTest::copyOfManyEventsCanBeStopped()
+{
+    // Enough events that copying them all outlasts the progress dialog's wait.
+    constexpr int events = 100'000;
+    openCase(QStringLiteral("create table Process(name text, pid text, cmd text, start_time text);"
+                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                            " insert into Process select printf('p%06d.exe', i), i, 'run', datetime(1710400000 + i,"
+                            " 'unixepoch') from n;")
+                 .arg(events),
+             {});
+    TimelineWindow *window = openTimeline();
+    QVERIFY(window);
+    window->eventsView->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));
+    m_window->readProgress().setQuietMs(quickDialogMs);
+
+    QString label;
+    ModalAnswerer answers({pressCancelOfProgress(&label)});
+    window->copyRows();
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(label.startsWith(QStringLiteral("Copying the rows…\n")), qPrintable(label));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied before"));
+    QVERIFY2(window->statusText().endsWith(QStringLiteral("\nCopy: the read was stopped; nothing was copied")),
+             qPrintable(window->statusText()));
+    QVERIFY(m_reported.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // Not stopped, the copy holds every row in the list's order.
+    window->copyRows();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), events + 2);
+    QCOMPARE(lines[1], QStringLiteral("2024-03-14 07:06:41\tProcess\tstart_time\tp000001.exe | run\tProcess\t1"));
+    QCOMPARE(lines[events], QStringLiteral("2024-03-15 10:53:20\tProcess\tstart_time\tp%1.exe | run\tProcess\t%1")
+                                .arg(events));
+    QCOMPARE(lines.last(), QString());
+}
+
 void TimelineTest::sourceRowMenu()
 {
     openCase(caseSql
@@ -1269,6 +1308,50 @@ void TimelineTest::sourceRowMenu()
     QCOMPARE(logonEntries, (QStringList{"Around this event", "Mark"}));
     // The process's own id from the record, not the row's.
     QVERIFY2(shownPid.contains(QStringLiteral("4242")), qPrintable(shownPid));
+}
+
+void TimelineTest::rowsAfterABrokenRowKeepTheirPlace()
+{
+    // Five processes whose command lines overflow small pages; the third loses its overflow chain.
+    const QString path = writeCase(
+        QStringLiteral("pragma page_size = 1024;"
+                       "create table Process(name text, pid text, cmd text, start_time text);"
+                       "insert into Process select column1, column2, printf('%.*c', 3000, 'x'), column3 from (values"
+                       " ('a.exe', '101', '2024-03-14 10:00:00'), ('b.exe', '102', '2024-03-14 10:01:00'),"
+                       " ('c.exe', '103', '2024-03-14 10:02:00'), ('d.exe', '104', '2024-03-14 10:03:00'),"
+                       " ('e.exe', '105', '2024-03-14 10:04:00'));"
+                       "create table Modules(pid text, module_name text);"
+                       "insert into Modules values ('104', 'd.dll'), ('105', 'e.dll');"),
+        {});
+    QVERIFY(breakOverflowChains(path, QStringLiteral("Process"), {3}));
+    QVERIFY(m_window->openEvidence(path));
+    TimelineWindow *window = openTimeline();
+    QVERIFY(window);
+
+    // The rows after the broken one are read, each under the row its view shows it in.
+    QStringList processes;
+    for (const QStringList &row : rowsOf(window->model()))
+        processes << row[TimelineModel::SummaryColumn].section(QStringLiteral(" | "), 0, 0) + u' '
+                         + row[TimelineModel::RowColumn];
+    QCOMPARE(processes, (QStringList{"a.exe 1", "b.exe 2", "d.exe 3", "e.exe 4"}));
+    const QString said = QStringLiteral("; Process: 1 row could not be read (after row 2): database disk image is malformed");
+    QVERIFY2(window->statusText().contains(said), qPrintable(window->statusText()));
+
+    // The jump from the last event lands on its own row of the view, past the broken one.
+    doubleClickRow(*window, 3, TimelineModel::SummaryColumn);
+    QCOMPARE(m_window->currentTreeWidget, m_window->ui.processTree);
+    QCOMPARE(m_window->ui.processTree->currentIndex().row(), 3);
+    QCOMPARE(m_window->ui.processTree->currentItem()->text(0), QStringLiteral("e.exe"));
+    // The row menu reads the record itself from the table, whose plain read counts the broken row.
+    QString shownPid;
+    ModalAnswerer menu({chooseMenuEntry(QStringLiteral("Loaded modules")), [&shownPid](QWidget *dialog) {
+                            shownPid = dialog->windowTitle();
+                            dialog->close();
+                        }});
+    emit window->eventsView->customContextMenuRequested(
+        window->eventsView->visualRect(window->model().index(3, 0)).center());
+    QVERIFY(menu.allAnswered());
+    QVERIFY2(shownPid.contains(QStringLiteral("105")), qPrintable(shownPid));
 }
 
 void TimelineTest::nothingOpens()

@@ -182,12 +182,16 @@ public:
         } catch (const EvidenceChanged &) {
             throw;
         } catch (const Failure &failure) {
-            if (m_batch.cancelled())
+            if (failure.stopped())
                 throw;
             result.failure = failure.message();
         }
         return result;
     }
+
+    // Once every read is done: a Cancel seen after the last row of the last statement stops the
+    // overview too.
+    void stopIfCancelled() const { m_batch.stopIfCancelled(); }
 
     // The number of rows of a table, or why there is none.
     std::pair<TableRead, qint64> count(const QString &table)
@@ -531,14 +535,18 @@ CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress
             finding(tr(table.finding), QString::fromLatin1(table.view), read, rows, QString::fromLatin1(table.table)));
     }
     readHiddenCharacters(reader, overview, taskListPath);
+    reader.stopIfCancelled();
     return overview;
 }
 
 FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, const Finding &finding, int limit)
 {
     const ReadBatch batch(progress);
-    if (finding.rule == FindingRule::HiddenCharacters)
-        return readHiddenCharacterRows(cursor, progress, finding, limit);
+    if (finding.rule == FindingRule::HiddenCharacters) {
+        FindingRows rows = readHiddenCharacterRows(cursor, progress, finding, limit);
+        batch.stopIfCancelled();
+        return rows;
+    }
     const ReadSubject subject(progress, finding.table);
     const QStringList names = cursor.columnNames(finding.table);
     if (names.isEmpty())
@@ -571,5 +579,6 @@ FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, 
                           result.rows.append(listed);
                           return true;
                       });
+    batch.stopIfCancelled();
     return result;
 }

@@ -60,7 +60,8 @@ struct FindingRows
 };
 
 // Lists the rows a finding counted, reading its tables (and the task list) as their views do, in
-// one batch of reads under the progress dialog. Throws Failure when a read fails or is stopped.
+// one batch of reads under the progress dialog. Throws Failure when a read fails, the stopped
+// ReadFailure after Cancel.
 FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, const Finding &finding, int limit);
 
 // The table of the evidence that an event view shows, and where its records go.
@@ -87,7 +88,7 @@ struct CaseOverview
 
 // Reads the overview in one batch of reads, so a long read shows one progress dialog whose Cancel
 // stops it all. A missing table gives its lines "not collected"; another failing read gives them
-// its reason; both leave the rest as read. Throws Failure "the read was stopped" after Cancel, and
+// its reason; both leave the rest as read. Throws the stopped ReadFailure after Cancel, and
 // EvidenceChanged, with nothing of what was read, when the evidence changed since the case was opened.
 // The task list at `taskListPath`, when there is one, is read for the rows that hide characters.
 CaseOverview readCaseOverview(EvidenceCursor &cursor, ReadBatchControl &progress, const QString &taskListPath = {});

@@ -1,10 +1,11 @@
 #include "databasescan.h"
 
-#include "celltext.h"
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "indicatormatcher.h"
 #include "readbatch.h"
+#include "tablerows.h"
+#include "tabseparatedtext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,9 +69,11 @@ private:
     QSet<QByteArray> m_values;
 };
 
-// Sweeps one table; a failure part-way keeps the matches of the rows read before it.
-void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &values, ScanResult &result,
-                int tableIndex, const QString &schemaRow)
+// Sweeps one table, reading on past a row SQLite cannot read as the table's view does, so that
+// a hit's row is the view's row; returns the rows passed over. A failure part-way keeps the
+// matches of the rows read before it.
+PassedRows sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &values, ScanResult &result,
+                      int tableIndex, const QString &schemaRow)
 {
     ScannedTable &table = result.tables[tableIndex];
     for (const Row &column : cursor.fetchAll(QString::fromLatin1(sweptColumnsSql), {schemaRow}))
@@ -78,8 +81,7 @@ void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &va
 
     std::vector<int> found;
     qint64 row = 0;
-    const QByteArray selectAll = "select * from " + quotedIdentifierBytes(table.nameBytes);
-    cursor.forEachRowOfSqlBytes(selectAll, {}, [&](RowCells &cells) {
+    const EvidenceCursor::RowHandler sweepRow = [&](RowCells &cells) {
         ++row;
         const int columns = cells.size();
         // A column the schema did not name still shows, under its position.
@@ -98,23 +100,26 @@ void sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePool &va
         }
         result.cells += columns;
         return true;
-    });
+    };
+    // A name that is not UTF-8 can only be given to SQLite as its bytes; no view shows such a table.
+    if (table.name.toUtf8() != table.nameBytes) {
+        cursor.forEachRowOfSqlBytes("select * from " + quotedIdentifierBytes(table.nameBytes), {}, sweepRow);
+        return {};
+    }
+    return readTableRows(cursor, table.name, sweepRow);
 }
 
 } // namespace
 
-std::optional<ScanResult> sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list)
+ScanResult sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, const IndicatorList &list)
 {
     const ReadBatch batch(progress);
-    std::optional<IndicatorMatcher> matcher;
-    {
+    IndicatorMatcher matcher = [&] {
         const ReadSubject subject(progress, tr("Preparing %1 for the sweep")
                                                 .arg(counted(list.indicators.size(), "1 indicator", "%1 indicators")));
-        matcher = IndicatorMatcher::build(list.indicators,
-                                          [&batch](qint64 done, qint64 total) { return batch.keepWorking(done, total); });
-    }
-    if (!matcher)
-        return std::nullopt;
+        return IndicatorMatcher::build(list.indicators,
+                                       [&batch](qint64 done, qint64 total) { batch.keepWorking(done, total); });
+    }();
 
     QElapsedTimer clock;
     clock.start();
@@ -130,25 +135,27 @@ std::optional<ScanResult> sweepDatabase(EvidenceCursor &cursor, ReadBatchControl
         for (const Row &row : cursor.fetchAll(QString::fromLatin1(sweptTablesSql)))
             names.append({row.value(0), QByteArray::fromHex(row.value(1).toLatin1())});
     }
-    result.tablesInCase = int(names.size());
     for (const auto &[schemaRow, nameBytes] : std::as_const(names)) {
         const QString name = QString::fromUtf8(nameBytes);
         result.tables.append({name, nameBytes, {}});
         const ReadSubject subject(progress, name);
         try {
-            sweepTable(cursor, *matcher, values, result, int(result.tables.size() - 1), schemaRow);
+            const PassedRows passed =
+                sweepTable(cursor, matcher, values, result, int(result.tables.size() - 1), schemaRow);
+            if (passed.count > 0)
+                result.passedRows.append({name, passed});
         } catch (const EvidenceChanged &) {
             // The hits would mix two states of the evidence: the sweep shows none.
             throw;
         } catch (const Failure &failure) {
-            if (batch.cancelled()) {
-                result.stopped = true;
-                result.stoppedIn = name;
-                break;
-            }
+            // Cancel ends the whole sweep, which then shows nothing.
+            if (failure.stopped())
+                throw;
             result.unreadable.append({name, failure.message()});
         }
     }
+    // Cancel during the last rows of the last table stops no statement after them.
+    batch.stopIfCancelled();
     result.elapsedMs = clock.elapsed();
     return result;
 }
@@ -193,13 +200,9 @@ QString scanSummary(const ScanResult &result)
                                   QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")),
                           tables.join(QStringLiteral(", ")));
     }
-    if (result.stopped) {
-        // The table being read when Cancel came counts as not swept.
-        parts << tr("stopped while reading %1: %2 of %3 swept")
-                     .arg(result.stoppedIn, QLocale().toString(result.tables.size() - 1),
-                          counted(result.tablesInCase, QT_TRANSLATE_NOOP("DatabaseScan", "1 table"),
-                                  QT_TRANSLATE_NOOP("DatabaseScan", "%1 tables")));
-    }
+    // As the table's view says it, the rows after them swept.
+    for (const TablePassedRows &table : result.passedRows)
+        parts << table.name + QStringLiteral(": ") + table.passed.description();
     return parts.join(QStringLiteral("; "));
 }
 
@@ -266,16 +269,15 @@ QString excerptAroundMatch(const QString &value, const QString &indicator, qsize
     return (from > 0 ? ellipsis : QString()) + value.mid(from, to - from) + (to < value.size() ? ellipsis : QString());
 }
 
-QString scanResultsAsText(const ScanResult &result)
+QString scanResultsAsText(const ScanResult &result, ReadBatchControl &batches)
 {
-    // One text grown line by line: a list of the lines first would hold millions of hits twice.
-    QString text = scanResultLabels().join(u'\t') + u'\n';
-    for (const ScanMatch &match : result.matches) {
-        QStringList cells = scanResultRow(result, match);
-        for (QString &cell : cells)
-            cell = singleLine(cell);
-        text += cells.join(u'\t');
-        text += u'\n';
+    const ReadBatch batch(batches);
+    const ReadSubject subject(batches, tr("Copying the results"));
+    const qint64 hits = result.matches.size();
+    TabSeparatedText text(scanResultLabels(), hits);
+    for (qint64 i = 0; i < hits; ++i) {
+        batch.keepWorking(i, hits);
+        text.addRow(scanResultRow(result, result.matches[i]));
     }
-    return text;
+    return text.take();
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -95,9 +96,8 @@ QString firstCsvField(QStringView line)
     return withoutDoubledQuotes(raw).trimmed();
 }
 
-// UTF-16 as UTF-8, a piece at a time; none when `keepGoing` stopped it.
-std::optional<QByteArray> utf8FromUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding,
-                                        const KeepGoing &keepGoing)
+// UTF-16 as UTF-8, a piece at a time.
+QByteArray utf8FromUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding, const KeepWorking &keepWorking)
 {
     QStringDecoder decoder(encoding);
     QByteArray utf8;
@@ -113,13 +113,12 @@ std::optional<QByteArray> utf8FromUtf16(QByteArrayView bytes, QStringConverter::
             text.chop(1);
         }
         utf8 += text.toUtf8();
-        if (!keepGoing(at + piece.size(), bytes.size()))
-            return std::nullopt;
+        keepWorking(at + piece.size(), bytes.size());
     }
     return utf8;
 }
 
-std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGoing)
+IndicatorList parse(QByteArrayView bytes, const KeepWorking &keepWorking)
 {
     IndicatorList list;
     const Encoding encoding = encodingOf(bytes);
@@ -132,15 +131,12 @@ std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGo
     const int splittingStep = decodingStep + 1;
     const int sortingStep = splittingStep + 1;
     const int keepingStep = sortingStep + 1;
-    const StepProgress progress(keepGoing, keepingStep + 1);
+    const StepProgress progress(keepWorking, keepingStep + 1);
     bytes = bytes.sliced(encoding.markLength);
     // UTF-16 is turned into UTF-8 once, so that one line loop serves both.
     QByteArray fromUtf16;
     if (encoding.utf16) {
-        std::optional<QByteArray> utf8 = utf8FromUtf16(bytes, *encoding.utf16, progress.step(decodingStep));
-        if (!utf8)
-            return std::nullopt;
-        fromUtf16 = *std::move(utf8);
+        fromUtf16 = utf8FromUtf16(bytes, *encoding.utf16, progress.step(decodingStep));
         bytes = fromUtf16;
     }
 
@@ -150,8 +146,8 @@ std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGo
     qsizetype lineStart = 0;
     int linesRead = 0;
     while (lineStart <= bytes.size()) {
-        if (++linesRead % linesPerProgressLook == 0 && !progress.at(splittingStep, lineStart, bytes.size()))
-            return std::nullopt;
+        if (++linesRead % linesPerProgressLook == 0)
+            progress.at(splittingStep, lineStart, bytes.size());
         qsizetype lineEnd = lineStart;
         while (lineEnd < bytes.size() && bytes[lineEnd] != '\n' && bytes[lineEnd] != '\r')
             ++lineEnd;
@@ -182,8 +178,7 @@ std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGo
         const int c = folded.utf8(a).compare(folded.utf8(b));
         return c != 0 ? c < 0 : a < b;
     };
-    if (!sortInSteps(order, byLowerCaseThenLine, progress.step(sortingStep)))
-        return std::nullopt;
+    sortInSteps(order, byLowerCaseThenLine, progress.step(sortingStep));
     std::vector<bool> keep(order.size(), false);
     for (std::size_t i = 0; i < order.size(); ++i)
         keep[order[i]] = i == 0 || folded.utf8(order[i]) != folded.utf8(order[i - 1]);
@@ -193,15 +188,14 @@ std::optional<IndicatorList> parse(QByteArrayView bytes, const KeepGoing &keepGo
         list.indicators = std::move(spellings);
     } else {
         for (std::size_t i = 0; i < keep.size(); ++i) {
-            if (i % linesPerProgressLook == 0 && !progress.at(keepingStep, qint64(i), qint64(keep.size())))
-                return std::nullopt;
+            if (i % linesPerProgressLook == 0)
+                progress.at(keepingStep, qint64(i), qint64(keep.size()));
             if (keep[i])
                 list.indicators.appendUtf8(spellings.utf8(qsizetype(i)));
         }
     }
     list.indicators.squeeze();
-    if (!progress.finished())
-        return std::nullopt;
+    progress.finished();
     return list;
 }
 
@@ -260,12 +254,12 @@ void IndicatorTexts::squeeze()
 
 IndicatorList parseIndicatorList(QByteArrayView bytes)
 {
-    return *parse(bytes, [](qint64, qint64) { return true; });
+    return parse(bytes, {});
 }
 
-std::optional<IndicatorList> parseIndicatorList(QByteArrayView bytes, ReadBatchControl &progress)
+IndicatorList parseIndicatorList(QByteArrayView bytes, ReadBatchControl &progress)
 {
     const ReadBatch batch(progress);
     const ReadSubject subject(progress, tr("Reading the indicator list"));
-    return parse(bytes, [&batch](qint64 done, qint64 total) { return batch.keepWorking(done, total); });
+    return parse(bytes, [&batch](qint64 done, qint64 total) { batch.keepWorking(done, total); });
 }

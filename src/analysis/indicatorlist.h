@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
 class ReadBatchControl;
@@ -63,5 +62,5 @@ inline constexpr int shortestIndicator = 4;
 // LF, CRLF or CR. Each line is trimmed; blank lines and lines starting with '#' are left out; a CSV
 // line counts with its first field only.
 IndicatorList parseIndicatorList(QByteArrayView bytes);
-// The same under the progress dialog of a batch of reads; none when Cancel was pressed.
-std::optional<IndicatorList> parseIndicatorList(QByteArrayView bytes, ReadBatchControl &progress);
+// The same under the progress dialog of a batch of reads; Cancel throws the stopped ReadFailure.
+IndicatorList parseIndicatorList(QByteArrayView bytes, ReadBatchControl &progress);

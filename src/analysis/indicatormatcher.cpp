@@ -150,29 +150,28 @@ IndicatorMatcher::IndicatorMatcher(const IndicatorTexts &indicators, qsizetype d
     build(indicators, denseStates, {});
 }
 
-std::optional<IndicatorMatcher> IndicatorMatcher::build(const IndicatorTexts &indicators, const KeepGoing &keepGoing,
-                                                        qsizetype denseStates)
+IndicatorMatcher IndicatorMatcher::build(const IndicatorTexts &indicators, const KeepWorking &keepWorking,
+                                         qsizetype denseStates)
 {
     IndicatorMatcher matcher;
-    if (!matcher.build(indicators, denseStates, keepGoing))
-        return std::nullopt;
+    matcher.build(indicators, denseStates, keepWorking);
     return matcher;
 }
 
-bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseStates, const KeepGoing &keepGoing)
+void IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseStates, const KeepWorking &keepWorking)
 {
     m_indicatorCount = int(indicators.size());
     // Steps of about equal cost, each told in its share of the whole.
     enum Step { lowerCasing, sorting, trieBuilding, numbering, linking, steps };
-    const StepProgress progress(keepGoing, steps);
+    const StepProgress progress(keepWorking, steps);
 
     // Every indicator lower-cased into one buffer: a QByteArray apiece would cost several times the list.
     QByteArray folded;
     std::vector<Pattern> patterns;
     patterns.reserve(std::size_t(indicators.size()));
     for (int i = 0; i < m_indicatorCount; ++i) {
-        if (i % progressEvery == 0 && !progress.at(lowerCasing, i, m_indicatorCount))
-            return false;
+        if (i % progressEvery == 0)
+            progress.at(lowerCasing, i, m_indicatorCount);
         const QByteArrayView utf8 = indicators.utf8(i);
         // Cell text is valid UTF-8, so an indicator that is not matches nothing.
         if (!utf8.isValidUtf8())
@@ -203,8 +202,7 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
         const int c = bytesOfPattern(a).compare(bytesOfPattern(b));
         return c != 0 ? c < 0 : a.indicator < b.indicator;
     };
-    if (!sortInSteps(patterns, byBytesThenIndicator, progress.step(sorting)))
-        return false;
+    sortInSteps(patterns, byBytesThenIndicator, progress.step(sorting));
     // The automaton holds a pattern as far as it differs from its neighbours in sorted order (and so
     // from every other), a few bytes more so that few heads are found in vain; the tail is compared.
     std::vector<uint32_t> headLength(patterns.size());
@@ -259,8 +257,8 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     std::vector<std::pair<uint32_t, uint32_t>> terminals; // (node, pattern)
     terminals.reserve(patterns.size());
     for (uint32_t pattern = 0; pattern < patterns.size(); ++pattern) {
-        if (pattern % progressEvery == 0 && !progress.at(trieBuilding, pattern, qint64(patterns.size())))
-            return false;
+        if (pattern % progressEvery == 0)
+            progress.at(trieBuilding, pattern, qint64(patterns.size()));
         uint32_t node = 0;
         for (const char byte : bytesOfPattern(patterns[pattern]).first(headLength[pattern])) {
             const uint8_t byteClass = classOfPresent[uchar(byte)];
@@ -291,8 +289,8 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     order.push_back(0);
     std::vector<uint32_t> stateOfNode(stateCount);
     for (std::size_t state = 0; state < order.size(); ++state) {
-        if (state % progressEvery == 0 && !progress.at(numbering, qint64(state), qint64(stateCount)))
-            return false;
+        if (state % progressEvery == 0)
+            progress.at(numbering, qint64(state), qint64(stateCount));
         const uint32_t node = order[state];
         stateOfNode[node] = uint32_t(state);
         State &s = m_states[state];
@@ -340,8 +338,8 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     };
     for (uint32_t state = 0; state < stateCount; ++state) {
         // The links take most of this step, the report slots below the rest.
-        if (state % progressEvery == 0 && !progress.at(linking, state, 2 * qint64(stateCount)))
-            return false;
+        if (state % progressEvery == 0)
+            progress.at(linking, state, 2 * qint64(stateCount));
         const State s = m_states[state];
         for (uint32_t child = s.firstChild; child < s.firstChild + s.childCount; ++child) {
             const uint32_t fail = state == 0 ? 0 : transition(s.fail, m_classOfState[child]);
@@ -375,8 +373,8 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
     auto terminal = terminals.cbegin();
     // A slot's dictionary link leads to a shallower state, which has the smaller slot: its chain is known.
     for (uint32_t state = 0; state < stateCount; ++state) {
-        if (state % progressEvery == 0 && !progress.at(linking, stateCount + qint64(state), 2 * qint64(stateCount)))
-            return false;
+        if (state % progressEvery == 0)
+            progress.at(linking, stateCount + qint64(state), 2 * qint64(stateCount));
         const uint32_t slot = m_states[state].reportSlot;
         if (slot == noSlot)
             continue;
@@ -401,7 +399,7 @@ bool IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
         m_slotCertainChain[slot] = certain;
         m_slotOutputBegin[slot + 1] = uint32_t(m_slotOutputs.size());
     }
-    return progress.finished();
+    progress.finished();
 }
 
 std::span<const int> IndicatorMatcher::matchesIn(QByteArrayView cellUtf8)

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,13 +37,14 @@ public:
     // How many of the shallow states get a complete transition row; by default as many as fit in
     // 1 MiB. Tests and benchmarks set it to drive the sparse states or the rows alone.
     static constexpr qsizetype automaticDenseStates = -1;
-    // Told now and then how far a build is; returns false to stop it.
-    using KeepGoing = std::function<bool(qint64 done, qint64 total)>;
+    // Told now and then how far a build is; Cancel throws from it (the stopped ReadFailure),
+    // which ends the build.
+    using KeepWorking = std::function<void(qint64 done, qint64 total)>;
 
     explicit IndicatorMatcher(const IndicatorTexts &indicators, qsizetype denseStates = automaticDenseStates);
-    // A build that can be stopped; none when `keepGoing` stopped it.
-    static std::optional<IndicatorMatcher> build(const IndicatorTexts &indicators, const KeepGoing &keepGoing,
-                                                 qsizetype denseStates = automaticDenseStates);
+    // A build that tells how far it is, and that `keepWorking` can end by throwing.
+    static IndicatorMatcher build(const IndicatorTexts &indicators, const KeepWorking &keepWorking,
+                                  qsizetype denseStates = automaticDenseStates);
     // The dense rows are placed by address, so a matcher moves but is not copied.
     IndicatorMatcher(const IndicatorMatcher &) = delete;
     IndicatorMatcher &operator=(const IndicatorMatcher &) = delete;
@@ -112,7 +112,7 @@ private:
     void report(uint32_t state, qsizetype end);
     void checkCandidates(QByteArrayView cellUtf8);
 
-    bool build(const IndicatorTexts &indicators, qsizetype denseStates, const KeepGoing &keepGoing);
+    void build(const IndicatorTexts &indicators, qsizetype denseStates, const KeepWorking &keepWorking);
 
     int m_indicatorCount = 0;
     std::vector<int> m_matchAlways; // empty indicators: a substring of every cell

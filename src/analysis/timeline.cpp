@@ -6,6 +6,7 @@
 #include "readbatch.h"
 #include "sqlname.h"
 #include "tableentries.h"
+#include "tablerows.h"
 #include "taskscsv.h"
 
 #include <QCoreApplication>
@@ -266,14 +267,7 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
 {
     Timeline timeline;
     const ReadBatch batch(progress);
-    const auto stop = [&timeline] {
-        Timeline stopped;
-        stopped.stopped = true;
-        stopped.zone = timeline.zone;
-        stopped.zoneName = timeline.zoneName;
-        return stopped;
-    };
-    try {
+    { // the reading, whose names and builder are gone by the sort
         QStringList names;
         {
             const ReadSubject subject(progress, tr("the list of tables"));
@@ -299,8 +293,9 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
             } catch (const EvidenceChanged &) {
                 throw;
             } catch (const Failure &failure) {
-                if (batch.cancelled())
-                    return stop();
+                // Cancel ends the whole read, which then shows nothing.
+                if (failure.stopped())
+                    throw;
                 source.failure = failure.message();
             }
             source.timeColumns = eventTimeColumns(source.columns);
@@ -309,22 +304,22 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
                 continue;
             builder.beginSource(int(timeline.sources.size() - 1),
                                 summaryColumns(name, false, source.columns, source.timeColumns));
+            // Read as the table's view reads it, past rows SQLite cannot read: a record's row is the view's.
             try {
-                cursor.forEachRow(
-                    QStringLiteral("select * from ") + quotedIdentifier(name), {}, [&builder](RowCells &cells) {
-                        builder.addRecord(cells.size(), [&cells](int column) { return cells.utf8(column); });
-                        return true;
-                    });
+                timeline.sources.last().passed = readTableRows(cursor, name, [&builder](RowCells &cells) {
+                    builder.addRecord(cells.size(), [&cells](int column) { return cells.utf8(column); });
+                    return true;
+                });
             } catch (const EvidenceChanged &) {
                 throw;
             } catch (const Failure &failure) {
-                if (batch.cancelled())
-                    return stop();
+                if (failure.stopped())
+                    throw;
                 timeline.sources.last().failure = failure.message();
             }
         }
-        if (batch.cancelled())
-            return stop();
+        // Cancel during the last rows of the last table stops no statement after them.
+        batch.stopIfCancelled();
 
         if (tasks) {
             TimelineSource source;
@@ -342,10 +337,6 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
                 });
             }
         }
-    } catch (const Failure &) {
-        if (batch.cancelled())
-            return stop();
-        throw;
     }
 
     std::sort(timeline.events.begin(), timeline.events.end(), [](const TimelineEvent &a, const TimelineEvent &b) {

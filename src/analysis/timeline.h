@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tablerows.h"
 #include "timereading.h"
 
 #include <QByteArrayView>
@@ -51,11 +52,12 @@ struct TimelineSource
     qint64 noTime = 0;     // time cells that say there is none: empty, "N/A", "Never", 0
     qint64 unreadable = 0; // time cells whose text reads as no time at all
     QString failure;       // why the read stopped early, when it did
+    PassedRows passed;     // rows SQLite could not read, passed over as the table's view passes them
 };
 
 struct TimelineRecord
 {
-    quint32 row;    // 0-based, in the table's `select *` order (the task list's file order)
+    quint32 row;    // 0-based, the row of the table's view (the task list's file order)
     quint32 source; // a case may hold more tables than a 16-bit index names
     TextPool::Handle summary;
 };
@@ -79,7 +81,6 @@ struct Timeline
     QTimeZone zone;        // where times without an offset were taken
     QString zoneName;      // the Case table's name for it; empty when it names none
     bool zoneKnown = true; // false when the Case table named a zone that is not known here
-    bool stopped = false;  // Cancel was pressed: nothing is kept
     qint64 eventsWithoutTime = 0; // time cells that say there is none, over all sources
 
     const TimelineRecord &recordOf(const TimelineEvent &event) const { return records[event.record]; }
@@ -103,7 +104,9 @@ QList<int> summaryColumns(const QString &table, bool taskList, const QStringList
 
 // Reads every table and view of the case in one batch (tables without time columns only for their
 // columns), then the task list when there is one. The time zone is the Case table's time_zone
-// where it names one, UTC otherwise. A table whose read fails keeps the events read before and
-// says why; Cancel stops the whole read and leaves `stopped` with no events. Evidence that changed
-// during the read throws EvidenceChanged: what was read may mix two states, so nothing is kept.
+// where it names one, UTC otherwise. Each table is read as its view reads it (readTableRows): a
+// row SQLite cannot read is passed over and counted in its source, and the rows after it keep
+// the view's row numbers. A table whose read fails keeps the events read before and says why.
+// Cancel ends the whole read with the stopped ReadFailure. Evidence that changed during the read
+// throws EvidenceChanged: what was read may mix two states, so nothing is kept.
 Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const TaskList *tasks);

@@ -12,12 +12,19 @@ public:
     explicit Failure(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
     const QString &message() const noexcept { return m_message; }
+    // Whether Cancel stopped the operation rather than anything failing (ReadFailure::stoppedByCancel()).
+    virtual bool stopped() const noexcept { return false; }
 
 private:
     QString m_message;
 };
 
 // A statement that failed while it returned rows, after its first rows may have been read.
+//
+// Cancel is one thing: whatever sees it (the progress handler, a long step between its pieces)
+// throws stoppedByCancel(), every reader above lets that pass as it is, never keeping it beside
+// rows as the failure of one table, and the slot that started the work says that the read was
+// stopped and shows nothing of it (a table view alone keeps the rows it read until then).
 class ReadFailure : public Failure
 {
 public:
@@ -31,7 +38,7 @@ public:
     // bound), where a read may go on past that row.
     bool unreadableRow() const noexcept { return m_cause == Cause::unreadableRow; }
     // Cancel stopped it: nothing of what it read is to be shown.
-    bool stopped() const noexcept { return m_cause == Cause::stopped; }
+    bool stopped() const noexcept override { return m_cause == Cause::stopped; }
 
 private:
     Cause m_cause;

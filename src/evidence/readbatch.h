@@ -1,5 +1,7 @@
 #pragma once
 
+#include "failure.h"
+
 #include <QString>
 
 // What a run of many reads (a sweep of every table of the case) asks of whoever watches the
@@ -21,12 +23,22 @@ public:
 
     // A long step of the batch that is not a statement (reading a list file, building a matcher)
     // says that it is still working and how far it is, its subject then naming the step as a whole
-    // ("Reading the indicator list"); false once Cancel was pressed, and the step then stops.
-    virtual bool keepWorking(qint64 done, qint64 total)
+    // ("Reading the indicator list"); once Cancel was pressed it throws the stopped ReadFailure,
+    // which ends the step.
+    virtual void keepWorking(qint64 done, qint64 total)
     {
         Q_UNUSED(done);
         Q_UNUSED(total);
-        return !batchCancelled();
+        stopIfCancelled();
+    }
+
+    // Throws the stopped ReadFailure when Cancel was pressed during the batch: a Cancel seen after
+    // the last row of a statement stops only the batch's next statement, and a batch whose reads
+    // are all done must not go on as if none had been stopped.
+    void stopIfCancelled() const
+    {
+        if (batchCancelled())
+            throw ReadFailure::stoppedByCancel();
     }
 };
 
@@ -54,8 +66,9 @@ public:
     ReadBatch(const ReadBatch &) = delete;
     ReadBatch &operator=(const ReadBatch &) = delete;
 
-    bool cancelled() const { return m_control.batchCancelled(); }
-    bool keepWorking(qint64 done, qint64 total) const { return m_control.keepWorking(done, total); }
+    // Throw the stopped ReadFailure once Cancel was pressed (see ReadBatchControl).
+    void keepWorking(qint64 done, qint64 total) const { m_control.keepWorking(done, total); }
+    void stopIfCancelled() const { m_control.stopIfCancelled(); }
 
 private:
     ReadBatchControl &m_control;

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -34,7 +35,9 @@ QString rowIdToResumeBy(EvidenceCursor &cursor, const QString &table, const QStr
         }
     } catch (const EvidenceChanged &) {
         throw;
-    } catch (const Failure &) {
+    } catch (const Failure &failure) {
+        if (failure.stopped())
+            throw;
     }
     return {};
 }
@@ -55,7 +58,9 @@ std::optional<qint64> brokenRowId(EvidenceCursor &cursor, const QString &name, c
             return broken->value(0).toLongLong();
     } catch (const EvidenceChanged &) {
         throw;
-    } catch (const Failure &) { // the row ids themselves unreadable, a view, a table without row ids
+    } catch (const Failure &failure) { // the row ids themselves unreadable, a view, a table without row ids
+        if (failure.stopped())
+            throw;
     }
     return std::nullopt;
 }
@@ -67,15 +72,22 @@ QString PassedRows::description() const
     if (count == 0)
         return {};
     QStringList named;
-    for (const qint64 position : positions)
+    for (const qint64 position : positions.first(std::min<qsizetype>(positions.size(), namedPositions)))
         named << QString::number(position);
-    if (count > positions.size())
+    if (count > named.size())
         named << QStringLiteral("…");
     return QStringLiteral("%1 %2 could not be read (after %3 %4): %5")
         .arg(count)
         .arg(count == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
         .arg(named.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows"), named.join(QStringLiteral(", ")),
              reason);
+}
+
+qint64 PassedRows::storedPosition(qint64 handedRow) const
+{
+    // A row passed over after `handedRow` rows lies before the row handed on then.
+    const auto before = std::upper_bound(positions.cbegin(), positions.cend(), handedRow);
+    return handedRow + (before - positions.cbegin());
 }
 
 PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const EvidenceCursor::RowHandler &handler)
@@ -97,6 +109,8 @@ PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const Evi
             cursor.forEachRow(sql, parameters, counting);
             return passed;
         } catch (const ReadFailure &error) {
+            if (error.stopped())
+                throw;
             const QString ended = QStringLiteral("%1, after %2 rows").arg(error.message()).arg(handed);
             const auto fail = [&passed, &ended]() -> ReadFailure {
                 if (passed.count == 0)
@@ -114,8 +128,7 @@ PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const Evi
                 throw fail();
             ++passed.count;
             passed.reason = error.message();
-            if (passed.positions.size() < PassedRows::namedPositions)
-                passed.positions.append(handed);
+            passed.positions.append(handed);
             after = *broken;
             sql = QString::fromLatin1(rowsAfterSql).arg(name, *rowId);
             parameters = {QString::number(*after)};

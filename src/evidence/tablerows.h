@@ -9,7 +9,8 @@
 struct PassedRows
 {
     int count = 0;
-    // After how many rows handed on each of the first of them lay; the rest are only counted.
+    // After how many rows handed on each of them lay, in the order of the read (a read passes
+    // over a bounded number of rows, so every one is kept).
     QList<qint64> positions;
     QString reason; // SQLite's failure, or the length bound's, for the last of them
 
@@ -18,6 +19,9 @@ struct PassedRows
 
     // "2 rows could not be read (after rows 1, 3): <reason>"; empty when no row was passed over.
     QString description() const;
+    // Where the row handed on at `handedRow` (0-based) lies in the table's plain `select *`, which
+    // counts the rows passed over too, as LIMIT and OFFSET do.
+    qint64 storedPosition(qint64 handedRow) const;
 };
 
 // Hands every row of the table, as "select * from" it reads them, to the handler, which returns
@@ -26,5 +30,5 @@ struct PassedRows
 // bounded number of such rows; a view or a table without row ids ends at its first such row.
 // A failure that ends the read is thrown as ReadFailure saying after how many rows it came,
 // behind the description of the rows passed over before it; the rows handed on before stay handed.
-// EvidenceChanged passes as it is.
+// EvidenceChanged and the stopped ReadFailure of a Cancel pass as they are.
 PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const EvidenceCursor::RowHandler &handler);

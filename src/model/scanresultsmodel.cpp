@@ -103,15 +103,8 @@ void ScanResultsModel::showIndicator(std::optional<int> indicator)
     endResetModel();
 }
 
-QString ScanResultsModel::rowsAsText(const std::vector<int> &rows) const
+QString ScanResultsModel::rowsAsText(const RowRuns &rows, ReadBatchControl &batches) const
 {
-    QStringList lines{scanResultLabels().join(u'\t')};
-    lines.reserve(qsizetype(rows.size()) + 1);
-    for (const int row : rows) {
-        QStringList cells;
-        for (int column = 0; column < ColumnCount; ++column)
-            cells << singleLine(cellText(row, column));
-        lines << cells.join(u'\t');
-    }
-    return lines.join(u'\n') + u'\n';
+    return ::rowsAsText(scanResultLabels(), rows, ColumnCount,
+                        [this](int row, int column) { return cellText(row, column); }, batches);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "databasescan.h"
+#include "rowruns.h"
 
 #include <QAbstractTableModel>
 
@@ -37,8 +38,9 @@ public:
     const ScanMatch &matchAt(int row) const;
     // A cell as the view shows it.
     QString cellText(int row, int column) const;
-    // The rows as tab-separated lines under the header labels, as shown.
-    QString rowsAsText(const std::vector<int> &rows) const;
+    // The rows as tab-separated lines under the header labels, as shown; under the progress
+    // dialog of the batches, whose Cancel throws the stopped ReadFailure.
+    QString rowsAsText(const RowRuns &rows, ReadBatchControl &batches) const;
 
 private:
     qsizetype matchIndexAt(int row) const;

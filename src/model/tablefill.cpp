@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QTreeWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,39 +112,46 @@ void readRows(TableStore &store, EvidenceCursor &cursor, const QString &sql, con
     try {
         cursor.forEachRow(sql, parameters, rows.handler());
     } catch (const ReadFailure &error) {
+        if (error.stopped())
+            throw;
         throw ReadFailure(QStringLiteral("%1, after %2 rows").arg(error.message()).arg(store.rowCount() - rowsBefore));
     }
 }
 
+namespace {
+
+// Reads rows into a store and adds them to the tree, also those read before the read failed or was
+// stopped; the failure, or the stop, is then thrown on as it came.
+template <typename Read>
+void appendReadRows(QTreeWidget &tree, Read &&read)
+{
+    auto store = std::make_shared<TableStore>();
+    std::exception_ptr ended;
+    try {
+        read(*store);
+    } catch (const ReadFailure &) {
+        ended = std::current_exception();
+    }
+    addStoreRows(tree, store);
+    if (ended)
+        std::rethrow_exception(ended);
+}
+
+} // namespace
+
 void appendRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &sql, const QStringList &parameters,
                 const Decoration &decoration)
 {
-    auto store = std::make_shared<TableStore>();
-    std::optional<Failure> failure;
-    try {
-        readRows(*store, cursor, sql, parameters, decoration);
-    } catch (const ReadFailure &error) {
-        failure = error;
-    }
-    addStoreRows(tree, store);
-    if (failure)
-        throw *failure;
+    appendReadRows(tree, [&](TableStore &store) { readRows(store, cursor, sql, parameters, decoration); });
 }
 
 void appendTableRows(QTreeWidget &tree, EvidenceCursor &cursor, const QString &table, const Decoration &decoration)
 {
-    auto store = std::make_shared<TableStore>();
-    RowCollector rows(*store, decoration);
     PassedRows passed;
-    std::optional<Failure> failure;
-    try {
+    appendReadRows(tree, [&](TableStore &store) {
+        RowCollector rows(store, decoration);
         passed = readTableRows(cursor, table, rows.handler());
-    } catch (const ReadFailure &error) {
-        failure = Failure(error.message());
-    }
-    addStoreRows(tree, store);
-    if (failure)
-        throw *failure;
+    });
     if (passed.count > 0)
         throw Failure(passed.description());
 }

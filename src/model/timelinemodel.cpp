@@ -645,17 +645,11 @@ void TimelineModel::remember(const QString &lowered, std::shared_ptr<std::vector
     }
 }
 
-QString TimelineModel::rowsAsText(const std::vector<int> &rows) const
+QString TimelineModel::rowsAsText(const RowRuns &rows, ReadBatchControl &batches) const
 {
     QStringList header;
     for (int column = 0; column < ColumnCount; ++column)
         header << headerData(column, Qt::Horizontal).toString();
-    QStringList lines{header.join(u'\t')};
-    for (const int row : rows) {
-        QStringList cells;
-        for (int column = 0; column < ColumnCount; ++column)
-            cells << singleLine(cellText(row, column));
-        lines << cells.join(u'\t');
-    }
-    return lines.join(u'\n') + u'\n';
+    return ::rowsAsText(header, rows, ColumnCount, [this](int row, int column) { return cellText(row, column); },
+                        batches);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rowruns.h"
 #include "timeline.h"
 #include "timelineneedle.h"
 
@@ -79,8 +80,9 @@ public:
     QString sourceName(const TimelineEvent &event) const;
     // What the cells hold as stored (the summary cut to its line; copies and exports use these).
     QString cellText(int row, int column) const;
-    // The rows as tab-separated lines under the header labels; a tab or line break in a cell as a space.
-    QString rowsAsText(const std::vector<int> &rows) const;
+    // The rows as tab-separated lines under the header labels; a tab or line break in a cell as a
+    // space. Under the progress dialog of the batches, whose Cancel throws the stopped ReadFailure.
+    QString rowsAsText(const RowRuns &rows, ReadBatchControl &batches) const;
 
 signals:
     // Matching found more rows or ended.

@@ -62,8 +62,7 @@ private:
     {
         const int rows = m_model.rowCount(parent);
         for (int row = 0; row < rows; ++row) {
-            if (!m_batch.keepWorking(m_topRowsDone, m_topRows))
-                throw ReadFailure::stoppedByCancel();
+            m_batch.keepWorking(m_topRowsDone, m_topRows);
             const bool top = !parent.isValid();
             if (top)
                 m_topRowsDone = row + 1;
@@ -130,33 +129,19 @@ void writeStoredRows(CsvWriter &csv, const QTreeView &tree, CaseHost &host, cons
 void exportChosen(QTreeView &tree, CaseHost &host, const QString &table)
 {
     const QString title = tr("Export shown rows as CSV");
-    guarded([&host](const QString &message) { host.reportFailure(message); }, title, [&] {
+    guarded(hostReporter(host, tr("nothing was written")), title, [&] {
         const ChosenSave chosen =
             host.chooseSaveFile({title, table.isEmpty() ? QString() : table + QStringLiteral(".csv"), exportFileTypes()});
         if (!chosen.file)
             return;
-        try {
-            exportShownRows(tree, host, table, *chosen.file, cellsOfFileType(chosen.fileType));
-        } catch (const ReadFailure &failure) {
-            if (!failure.stopped())
-                throw;
-            host.showStatus(tr("%1: stopped; nothing was written").arg(title));
-        }
+        exportShownRows(tree, host, table, *chosen.file, cellsOfFileType(chosen.fileType));
     });
 }
 
 void copyColumn(const QTreeView &tree, CaseHost &host, int column)
 {
-    const QString title = tr("Copy column");
-    guarded([&host](const QString &message) { host.reportFailure(message); }, title, [&] {
-        try {
-            QGuiApplication::clipboard()->setText(shownColumnText(tree, column, host.readBatches()));
-        } catch (const ReadFailure &failure) {
-            if (!failure.stopped())
-                throw;
-            host.showStatus(tr("%1: stopped; nothing was copied").arg(title));
-        }
-    });
+    guarded(hostReporter(host, tr("nothing was copied")), tr("Copy column"),
+            [&] { QGuiApplication::clipboard()->setText(shownColumnText(tree, column, host.readBatches())); });
 }
 
 } // namespace

@@ -28,7 +28,10 @@ const QString filterIconPath = QStringLiteral(":/Icons/Icons/icons8-filter-50.pn
 } // namespace
 
 MainWindow::MainWindow()
-    : m_failureSink(&writeToStandardError), m_reporter([this](const QString &message) { reportFailure(message); }),
+    : m_failureSink(&writeToStandardError),
+      m_reporter{[this](const QString &message) { reportFailure(message); },
+                 [this](const QString &message) { showStatus(message); },
+                 {}},
       m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
       m_readProgress(std::make_unique<ReadProgress>(this))
 {

@@ -194,7 +194,8 @@ private:
     void fillTableView(const TableView &view, QTreeWidget &tree);
     // Every tree that shows rows of the evidence: the table views and the task list.
     QList<QTreeWidget *> tableViewTrees() const;
-    // Runs a view's read: a failure is reported and also said on the view's page.
+    // Runs a view's read: a failure is reported and also said on the view's page, and so is a
+    // Cancel, after which the view keeps the rows it read until then.
     void readForPage(QWidget *page, const QString &what, const std::function<void()> &body);
     void forgetViewedEvidence();
     // Closes the Tools windows that show rows of the case open until now.
@@ -226,7 +227,8 @@ private:
     QString sideFilePath(const QString &fileName) const;
 
     FailureReporter m_failureSink;
-    FailureReporter m_reporter;
+    // Failures go to the status bar and the failure sink, a Cancel to the status bar.
+    SlotReporter m_reporter;
     UrlOpener m_urlOpener;
     std::unique_ptr<ReadProgress> m_readProgress;
     QLabel *m_evidenceField = nullptr;
@@ -244,6 +246,6 @@ private:
     QString m_viewOnScreen;
     QPointer<QWidget> m_scanResults; // the open Database Scan results, closed when another case opens
     QPointer<QWidget> m_timelineWindow; // the Timeline of the case open now, kept until another case opens
-    // Reads the case into a timeline; null when Cancel stopped the read.
+    // Reads the case into a timeline; Cancel throws the stopped ReadFailure.
     std::shared_ptr<const Timeline> buildCaseTimeline();
 };

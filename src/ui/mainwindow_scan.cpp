@@ -24,31 +24,25 @@ void MainWindow::database_scan()
                                                           nullptr, QFileDialog::DontUseNativeDialog);
         if (path.isEmpty())
             return;
-        std::optional<ScanResult> result;
-        {
+        ScanResult result = [&] {
             const BusyCursor busy;
             // Reading the list, building the matcher and the sweep share one progress and one Cancel,
             // and the file's read counts in the time before the progress dialog shows.
             const ReadBatch batch(readProgress());
-            const std::optional<IndicatorList> list =
-                parseIndicatorList(readSideFile(path, indicatorListLimitBytes), readProgress());
-            if (!list)
-                return;
-            if (!list->refusal.isEmpty())
+            const IndicatorList list = parseIndicatorList(readSideFile(path, indicatorListLimitBytes), readProgress());
+            if (!list.refusal.isEmpty())
                 throw Failure(tr("%1 cannot be read as an indicator list: %2")
-                                  .arg(QDir::toNativeSeparators(path), list->refusal));
-            if (list->indicators.isEmpty())
+                                  .arg(QDir::toNativeSeparators(path), list.refusal));
+            if (list.indicators.isEmpty())
                 throw Failure(tr("%1 holds no indicator of %2 characters or more")
                                   .arg(QDir::toNativeSeparators(path))
                                   .arg(shortestIndicator));
-            result = sweepDatabase(evidence, readProgress(), *list);
-        }
-        if (!result)
-            return;
+            return sweepDatabase(evidence, readProgress(), list);
+        }();
         // The new results replace the earlier ones, whose window would otherwise stay beside them.
         if (m_scanResults)
             m_scanResults->close();
-        auto *window = new DatabaseScanWindow(*this, *std::move(result));
+        auto *window = new DatabaseScanWindow(*this, std::move(result));
         m_scanResults = window;
         window->show();
     });

@@ -11,7 +11,6 @@
 #include "timelinewindow.h"
 
 #include <QFileInfo>
-#include <QStatusBar>
 
 #include <memory>
 
@@ -37,10 +36,6 @@ std::shared_ptr<const Timeline> MainWindow::buildCaseTimeline()
         const BusyCursor busy;
         *built = buildTimeline(evidence, readProgress(), tasks ? &*tasks : nullptr);
     }
-    if (built->stopped) {
-        statusBar()->showMessage(tr("Timeline: the read was stopped; nothing is shown"));
-        return nullptr;
-    }
     if (!taskListFailure.isEmpty()) {
         TimelineSource source;
         source.taskList = true;
@@ -63,15 +58,12 @@ void MainWindow::timeline()
             return;
         }
         const std::shared_ptr<const Timeline> built = buildCaseTimeline();
-        if (!built)
-            return;
         auto *window = new TimelineWindow(*this, built);
         m_timelineWindow = window;
         connect(window, &TimelineWindow::rebuildRequested, this, [this, window, what] {
-            guarded(m_reporter, what, [this, window] {
-                if (const std::shared_ptr<const Timeline> rebuilt = buildCaseTimeline())
-                    window->setTimeline(rebuilt);
-            });
+            // A stopped rebuild leaves the Timeline shown before.
+            const SlotReporter rebuilding{m_reporter.failed, m_reporter.stopped, tr("the Timeline stays as it was")};
+            guarded(rebuilding, what, [this, window] { window->setTimeline(buildCaseTimeline()); });
         });
         window->show();
         window->raise();

@@ -31,12 +31,16 @@ void MainWindow::fillTableView(const TableView &view, QTreeWidget &tree)
 void MainWindow::readForPage(QWidget *page, const QString &what, const std::function<void()> &body)
 {
     QString failure;
-    guarded(
-        [&](const QString &message) {
-            failure = message;
-            reportFailure(message);
-        },
-        what, body);
+    guarded(SlotReporter{[&](const QString &message) {
+                             failure = message;
+                             reportFailure(message);
+                         },
+                         [&](const QString &message) {
+                             failure = message;
+                             showStatus(message);
+                         },
+                         tr("the rows read until then are shown")},
+            what, body);
     // Until a later visit reads the source, the page says why it holds no rows or not all of them.
     if (!failure.isEmpty())
         showPageFailure(page, failure);

@@ -49,12 +49,14 @@ bool ReadProgress::keepReading(qint64 rowsRead)
     return keepGoing([&] { return labelText(rowsRead); });
 }
 
-bool ReadProgress::keepWorking(qint64 done, qint64 total)
+void ReadProgress::keepWorking(qint64 done, qint64 total)
 {
-    return keepGoing([&] {
+    const bool going = keepGoing([&] {
         const qint64 percent = total > 0 ? done * 100 / total : 0;
         return QCoreApplication::translate("ReadProgress", "%1…\n%2 % done").arg(m_subject, QLocale().toString(percent));
     });
+    if (!going)
+        throw ReadFailure::stoppedByCancel();
 }
 
 bool ReadProgress::keepGoing(const std::function<QString()> &label)

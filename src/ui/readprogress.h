@@ -37,8 +37,9 @@ public:
     void beginBatch() override;
     void endBatch() override;
     bool batchCancelled() const override { return m_batchCancelled; }
-    // A step of a batch that is not a statement: "<subject>…", how far in percent, and Cancel.
-    bool keepWorking(qint64 done, qint64 total) override;
+    // A step of a batch that is not a statement: "<subject>…", how far in percent, and Cancel,
+    // which throws the stopped ReadFailure.
+    void keepWorking(qint64 done, qint64 total) override;
 
     // How long a statement or batch runs before the dialog shows; tests that wait for the dialog
     // shorten it.

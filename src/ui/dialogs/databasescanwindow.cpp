@@ -7,6 +7,7 @@
 #include "headermenu.h"
 #include "rowcopy.h"
 #include "scanresultsmodel.h"
+#include "slotguard.h"
 
 #include <QAbstractTableModel>
 #include <QClipboard>
@@ -181,7 +182,8 @@ std::optional<DatabaseScanWindow::ViewCell> DatabaseScanWindow::viewCellOf(const
     QTreeWidget *view = m_host.tableViewOf(m_result->tableOf(match));
     if (!view)
         return std::nullopt;
-    // The view reads the table with the same `select *`, so its rows come in the same order.
+    // The view reads the table as the sweep did, past the same rows SQLite cannot read, so its
+    // rows are the sweep's.
     return ViewCell{view, int(match.row - 1), match.column};
 }
 
@@ -203,17 +205,29 @@ void DatabaseScanWindow::openResult(const QModelIndex &index)
 void DatabaseScanWindow::markAll()
 {
     const BusyCursor busy;
+    // Which tables a view shows, asked once a table rather than once a hit.
+    std::vector<QTreeWidget *> viewOfTable(std::size_t(m_result->tables.size()), nullptr);
+    for (qsizetype table = 0; table < m_result->tables.size(); ++table)
+        viewOfTable[std::size_t(table)] = m_host.tableViewOf(m_result->tables[table].name);
     // One mark point per cell, however many indicators it holds: the hits of one cell come
     // one after another.
+    qint64 cells = 0;
     const ScanMatch *previous = nullptr;
     for (const ScanMatch &match : std::as_const(m_result->matches)) {
         const bool sameCell = previous && previous->table == match.table && previous->row == match.row
                               && previous->column == match.column;
         previous = &match;
-        if (sameCell)
+        QTreeWidget *view = viewOfTable[std::size_t(match.table)];
+        if (sameCell || !view)
             continue;
-        if (const auto cell = viewCellOf(match))
-            m_host.addMarkPoint(cell->view, cell->row, cell->column);
+        if (++cells <= markedCellsAtMost)
+            m_host.addMarkPoint(view, int(match.row - 1), match.column);
+    }
+    if (cells > markedCellsAtMost) {
+        const QLocale locale;
+        m_host.showStatus(tr("Mark all: marked the first %1 of %2 cells with hits; more marks would make a list "
+                             "too long to work through")
+                              .arg(locale.toString(markedCellsAtMost), locale.toString(cells)));
     }
     // A second press would only add the same mark points again.
     ui.markAllButton->setEnabled(false);
@@ -221,21 +235,21 @@ void DatabaseScanWindow::markAll()
 
 void DatabaseScanWindow::copyResults()
 {
-    QGuiApplication::clipboard()->setText(scanResultsAsText(*m_result));
+    guarded(hostReporter(m_host, tr("nothing was copied")), tr("Copy"), [this] {
+        const BusyCursor busy;
+        QGuiApplication::clipboard()->setText(scanResultsAsText(*m_result, m_host.readBatches()));
+    });
 }
 
 void DatabaseScanWindow::copySelectedRows()
 {
     // The selected rows in list order, or the current one where none is.
-    std::vector<int> rows;
-    for (const QItemSelectionRange &range : ui.resultsTree->selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.push_back(row);
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    if (rows.empty() && ui.resultsTree->currentIndex().isValid())
-        rows.push_back(ui.resultsTree->currentIndex().row());
-    if (!rows.empty())
-        QGuiApplication::clipboard()->setText(m_results->rowsAsText(rows));
+    const RowRuns rows =
+        selectedRowRuns(ui.resultsTree->selectionModel()->selection(), ui.resultsTree->currentIndex());
+    if (rows.empty())
+        return;
+    guarded(hostReporter(m_host, tr("nothing was copied")), tr("Copy"), [&] {
+        const BusyCursor busy;
+        QGuiApplication::clipboard()->setText(m_results->rowsAsText(rows, m_host.readBatches()));
+    });
 }

@@ -38,6 +38,11 @@ public:
     DatabaseScanWindow(CaseHost &host, ScanResult result);
     ~DatabaseScanWindow() override;
 
+    // "Mark all" marks the cells of at most this many hits (cells, not hits: a cell of several
+    // indicators is one mark point) and says how many it left unmarked: a mark list is a list the
+    // analyst works through, which a million marks are not.
+    static constexpr qint64 markedCellsAtMost = 1000;
+
     // The indicator whose hits alone are shown; none while every hit is.
     std::optional<int> shownIndicator() const;
     // The rows of the results list.

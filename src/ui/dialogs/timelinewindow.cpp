@@ -1,5 +1,6 @@
 #include "timelinewindow.h"
 
+#include "busycursor.h"
 #include "casehost.h"
 #include "celltext.h"
 #include "evidencedatabase.h"
@@ -37,7 +38,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
 
 namespace {
 
@@ -516,6 +516,7 @@ void TimelineWindow::updateStatus()
     QStringList noTime;
     QStringList unreadable;
     QStringList failures;
+    QStringList passedOver;
     for (qsizetype i = 0; i < timeline.sources.size(); ++i) {
         const TimelineSource &source = timeline.sources[i];
         const QString name = m_model->sourceName(int(i));
@@ -526,6 +527,9 @@ void TimelineWindow::updateStatus()
             unreadable << QStringLiteral("%1 %2").arg(name, locale.toString(source.unreadable));
         if (!source.failure.isEmpty())
             failures << QStringLiteral("%1 (%2)").arg(name, source.failure);
+        // As the source's view says it; the rows after them were read.
+        if (source.passed.count > 0)
+            passedOver << QStringLiteral("%1: %2").arg(name, source.passed.description());
     }
     QString text = tr("%1 events from %2 sources, shown %3")
                        .arg(locale.toString(qint64(timeline.events.size())), locale.toString(sources),
@@ -544,6 +548,8 @@ void TimelineWindow::updateStatus()
         text += tr("; not read as a time: %1").arg(unreadable.join(QStringLiteral(", ")));
     if (!failures.isEmpty())
         text += tr("; read only in part: %1").arg(failures.join(QStringLiteral(", ")));
+    for (const QString &passed : std::as_const(passedOver))
+        text += QStringLiteral("; ") + passed;
     if (!m_note.isEmpty())
         text += QStringLiteral("\n") + m_note;
     // Table names and the filter text come from the evidence and the analyst: drawn with their marks.
@@ -557,7 +563,8 @@ std::optional<TimelineWindow::ViewCell> TimelineWindow::viewCellOf(int row) cons
     QTreeWidget *view = source.taskList ? m_host.taskListView() : m_host.tableViewOf(source.table);
     if (!view)
         return std::nullopt;
-    // The views read each table with the same `select *`, and the task list in file order.
+    // The views read each table as the Timeline did, past the same rows SQLite cannot read, and the
+    // task list in file order.
     return ViewCell{view, int(m_timeline->recordOf(event).row), int(event.column)};
 }
 
@@ -565,9 +572,10 @@ QString TimelineWindow::recordCell(int row, int column) const
 {
     const TimelineEvent &event = m_model->eventAt(row);
     const TimelineSource &source = m_timeline->sourceOf(event);
-    const quint32 record = m_timeline->recordOf(event).row;
+    // The record's row is its view's; the offset counts the rows the read passed over too.
+    const qint64 stored = source.passed.storedPosition(m_timeline->recordOf(event).row);
     const std::optional<Row> cells = m_host.cursor().fetchOne(
-        QString::fromLatin1(recordSql).arg(quotedIdentifier(source.table)), {QString::number(record)});
+        QString::fromLatin1(recordSql).arg(quotedIdentifier(source.table)), {QString::number(stored)});
     return cells ? cells->value(column) : QString();
 }
 
@@ -598,16 +606,16 @@ void TimelineWindow::markEvent(int row)
 
 void TimelineWindow::copyRows()
 {
-    std::set<int> rows;
-    for (const QItemSelectionRange &range : eventsView->selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.insert(row);
-    }
-    if (rows.empty() && eventsView->currentIndex().isValid())
-        rows.insert(eventsView->currentIndex().row());
+    const RowRuns rows = selectedRowRuns(eventsView->selectionModel()->selection(), eventsView->currentIndex());
     if (rows.empty())
         return;
-    QGuiApplication::clipboard()->setText(m_model->rowsAsText(std::vector<int>(rows.cbegin(), rows.cend())));
+    // Millions of events take seconds: the copy runs under the progress dialog, and Cancel leaves
+    // the clipboard as it was.
+    const auto tell = [this](const QString &message) { say(message); };
+    guarded(SlotReporter{tell, tell, tr("nothing was copied")}, tr("Copy"), [&] {
+        const BusyCursor busy;
+        QGuiApplication::clipboard()->setText(m_model->rowsAsText(rows, m_host.readBatches()));
+    });
 }
 
 void TimelineWindow::showRowMenu(const QPoint &at)
