@@ -1,5 +1,6 @@
 #include "databasescan.h"
 
+#include "columnname.h"
 #include "evidencedatabase.h"
 #include "failure.h"
 #include "indicatormatcher.h"
@@ -86,7 +87,7 @@ PassedRows sweepTable(EvidenceCursor &cursor, IndicatorMatcher &matcher, ValuePo
         const int columns = cells.size();
         // A column the schema did not name still shows, under its position.
         while (table.columns.size() < columns)
-            table.columns << QStringLiteral("column%1").arg(table.columns.size());
+            table.columns << positionalColumnName(int(table.columns.size()));
         for (int column = 0; column < columns; ++column) {
             const QByteArrayView text = cells.utf8(column);
             matcher.forEachMatch(text, [&found](int indicator) { found.push_back(indicator); });
