@@ -296,7 +296,7 @@ void TimelineTest::eventsOfTheCase()
     QStringList counts;
     for (const TimelineSource &source : timeline->sources) {
         counts << QStringLiteral("%1 %2/%3/%4/%5")
-                      .arg(source.taskList ? QStringLiteral("tasks") : source.table)
+                      .arg(source.isTaskList() ? QStringLiteral("tasks") : source.table)
                       .arg(source.events)
                       .arg(source.noTime)
                       .arg(source.unreadable)

@@ -31,17 +31,38 @@ struct RowMenuEntry
     QString shownText() const;
 };
 
-// What the view of one table of the evidence database shows, as flat rows.
+// How a view shows its source.
+enum class ViewKind {
+    Table,    // the rows of a table of the evidence database, flat
+    TextPane, // the first cell of a table holding one command's whole output, as text
+    Picture,  // a picture beside the database
+    TaskList, // the task list beside the database, as rows
+};
+
+// What one view of the navigation tree shows: a table of the evidence database, or a file beside it.
 struct ViewDefinition
 {
-    std::string_view table;
+    ViewKind kind = ViewKind::Table;
+    std::string_view table = {};    // the table of a table view or text pane
+    std::string_view sideFile = {}; // the file of a picture or task list, in the database's folder
     Decoration decoration = {};
     bool headerEveryVisit = false;           // re-read the column names on every visit
     std::span<const RowMenuEntry> menu = {}; // none for most views
 
+    constexpr bool readsTable() const { return kind == ViewKind::Table || kind == ViewKind::TextPane; }
+    // Whether the view is a list of rows, one per row of its source in its order.
+    constexpr bool showsRows() const { return kind == ViewKind::Table || kind == ViewKind::TaskList; }
+
     // Text of the navigation entry that opens the view.
     constexpr std::string_view entryText() const
     {
+        if (!readsTable()) {
+            for (const navigation::SideFileEntry &known : navigation::sideFileEntries) {
+                if (known.file == sideFile)
+                    return known.entry;
+            }
+            return {};
+        }
         for (const navigation::TableEntry &known : navigation::tableEntries) {
             if (known.table == table)
                 return known.entry;
@@ -50,6 +71,7 @@ struct ViewDefinition
     }
     QString entry() const { return QString::fromLatin1(entryText()); }
     QString tableName() const { return QString::fromLatin1(table); }
+    QString sideFileName() const { return QString::fromLatin1(sideFile); }
     QString rowSql() const;
 };
 
@@ -80,15 +102,17 @@ inline constexpr RowMenuEntry processOwnerMenu[] = {
     {QT_TRANSLATE_NOOP("RowMenu", "Process information"), C::windowsPid, RowAction::ProcessInformation},
 };
 
-// Every table view, in the order of the navigation tree. A view is one row here and one line
-// binding it to its page and tree in the window (tableviews.cpp).
+// Every view of the navigation tree, in its order. A view is one row here and one line binding it
+// to its page and widget in the window (tableviews.cpp).
 inline constexpr std::array definitions{
     ViewDefinition{.table = "Case"},
+    ViewDefinition{.kind = ViewKind::Picture, .sideFile = evidence::sideFile::screenshot},
     ViewDefinition{.table = "Process", .decoration = {K::StatusIcon, C::processStatus}, .menu = processMenu},
     ViewDefinition{.table = "Services", .decoration = {K::StatusIcon, C::servicesStatus}},
     ViewDefinition{.table = "Modules", .headerEveryVisit = true, .menu = modulesMenu},
     ViewDefinition{.table = "Windows", .menu = processOwnerMenu},
     ViewDefinition{.table = "Drivers", .decoration = {K::StatusIcon, C::driversStatus}},
+    ViewDefinition{.kind = ViewKind::TaskList, .sideFile = evidence::sideFile::taskList},
     ViewDefinition{.table = "Office", .decoration = {K::OfficeIcon, C::officeFileName}},
     ViewDefinition{.table = "Evt_RDP_Connection_1158"},
     ViewDefinition{.table = "Evt_RDP_Connection_1149"},
@@ -110,12 +134,14 @@ inline constexpr std::array definitions{
     ViewDefinition{.table = "Evt_TaskScheduler_4699", .decoration = {K::LineFeeds, C::scheduledTaskContent}},
     ViewDefinition{.table = "Users", .decoration = {K::RowIcon, C::usersRowIcon, "icons8-user-48.png"}},
     ViewDefinition{.table = "SystemInfo"},
+    ViewDefinition{.kind = ViewKind::TextPane, .table = "IPConfig"},
     ViewDefinition{.table = "ARPTable"},
     ViewDefinition{.table = "Firewall"},
     ViewDefinition{.table = "Shares"},
     ViewDefinition{.table = "IPRoute"},
     ViewDefinition{.table = "TCPTable", .menu = tcpMenu},
     ViewDefinition{.table = "UDPTable", .menu = processOwnerMenu},
+    ViewDefinition{.kind = ViewKind::TextPane, .table = "DNSCache"},
     ViewDefinition{.table = "Firefox"},
     ViewDefinition{.table = "Chrome"},
     ViewDefinition{.table = "Edge"},
@@ -127,36 +153,43 @@ inline constexpr std::array definitions{
     ViewDefinition{.table = "RunMRU"},
 };
 
-consteval bool everyTableInLayout()
+// A view of a table reads a table of the layout and no file; a view of a side file reads a file
+// that has a navigation entry and no table.
+consteval bool everySourceKnown()
 {
     for (const ViewDefinition &view : definitions) {
-        if (!navigation::isEvidenceTable(view.table))
+        if (view.readsTable() ? !navigation::isEvidenceTable(view.table) || !view.sideFile.empty()
+                              : view.entryText().empty() || !view.table.empty())
             return false;
     }
     return true;
 }
-static_assert(everyTableInLayout(), "a view shows a table that is not in the evidence layout");
+static_assert(everySourceKnown(), "a view shows a table that is not in the evidence layout, or an unknown file");
 
-consteval bool eachTableOnce()
+consteval bool eachSourceOnce()
 {
     for (std::size_t i = 0; i < definitions.size(); ++i) {
         for (std::size_t j = i + 1; j < definitions.size(); ++j) {
-            if (definitions[i].table == definitions[j].table)
+            if (definitions[i].table == definitions[j].table && definitions[i].sideFile == definitions[j].sideFile)
                 return false;
         }
     }
     return true;
 }
-static_assert(eachTableOnce(), "two views of one table");
+static_assert(eachSourceOnce(), "two views of one source");
 
-// The position of a table's view in `definitions`; an unknown table does not compile.
-consteval std::size_t indexOf(std::string_view table)
+// The position of the view of a table, or of a side file, in `definitions`; an unknown source
+// does not compile.
+consteval std::size_t indexOf(std::string_view source)
 {
     for (std::size_t i = 0; i < definitions.size(); ++i) {
-        if (definitions[i].table == table)
+        if (definitions[i].readsTable() ? definitions[i].table == source : definitions[i].sideFile == source)
             return i;
     }
-    throw "no view shows this table";
+    throw "no view shows this source";
 }
+
+// The view of the task list.
+inline constexpr const ViewDefinition &taskListView = definitions[indexOf(evidence::sideFile::taskList)];
 
 } // namespace views

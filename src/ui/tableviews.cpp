@@ -1,6 +1,7 @@
 #include "tableviews.h"
 
 #include "casehost.h"
+#include "sqlname.h"
 #include "ui_mainform.h"
 
 #include <QMenu>
@@ -12,19 +13,33 @@ namespace {
 
 using U = Ui_MainWindow;
 
-consteval TableView bind(std::string_view table, QWidget *U::*page, QTreeWidget *U::*tree)
+consteval NavigationView bind(std::string_view table, QWidget *U::*page, QTreeWidget *U::*tree)
 {
-    return {views::definitions[views::indexOf(table)], page, tree};
+    return {.definition = views::definitions[views::indexOf(table)], .page = page, .tree = tree};
+}
+consteval NavigationView bindTextPane(std::string_view table, QWidget *U::*page, QPlainTextEdit *U::*textPane)
+{
+    return {.definition = views::definitions[views::indexOf(table)], .page = page, .textPane = textPane};
+}
+consteval NavigationView bindPicture(std::string_view file, QWidget *U::*page, QLabel *U::*picture)
+{
+    return {.definition = views::definitions[views::indexOf(file)], .page = page, .picture = picture};
+}
+consteval NavigationView bindTaskList(std::string_view file, QWidget *U::*page, QTreeWidget *U::*tree)
+{
+    return {.definition = views::definitions[views::indexOf(file)], .page = page, .tree = tree};
 }
 
-// The page and tree of each view, in the order of the view table.
+// The page and widget of each view, in the order of the view table.
 constexpr std::array bindings{
     bind("Case", &U::casePage, &U::caseTree),
+    bindPicture(evidence::sideFile::screenshot, &U::screenPage, &U::imageLabel),
     bind("Process", &U::processPage, &U::processTree),
     bind("Services", &U::servicesPage, &U::servicesTree),
     bind("Modules", &U::modulesPage, &U::modulesTree),
     bind("Windows", &U::windowsPage, &U::windowsTree),
     bind("Drivers", &U::driversPage, &U::driversTree),
+    bindTaskList(evidence::sideFile::taskList, &U::schedulerPage, &U::schedulerTree),
     bind("Office", &U::officePage, &U::officeTree),
     bind("Evt_RDP_Connection_1158", &U::rdp1158Page, &U::rdp1158Tree),
     bind("Evt_RDP_Connection_1149", &U::rdp1149Page, &U::rdp1149Tree),
@@ -42,12 +57,14 @@ constexpr std::array bindings{
     bind("Evt_TaskScheduler_4699", &U::scheduler4699Page, &U::scheduler4699Tree),
     bind("Users", &U::usersPage, &U::usersTree),
     bind("SystemInfo", &U::sysinfoPage, &U::sysinfoTree),
+    bindTextPane("IPConfig", &U::ipconfigPage, &U::ipconfigTextEdit),
     bind("ARPTable", &U::arpPage, &U::arpTree),
     bind("Firewall", &U::firewallPage, &U::firewallTree),
     bind("Shares", &U::sharesPage, &U::sharesTree),
     bind("IPRoute", &U::routePage, &U::routeTree),
     bind("TCPTable", &U::tcpPage, &U::tcpTree),
     bind("UDPTable", &U::udpPage, &U::udpTree),
+    bindTextPane("DNSCache", &U::dnsPage, &U::dnsTextEdit),
     bind("Firefox", &U::firefoxPage, &U::firefoxTree),
     bind("Chrome", &U::chromePage, &U::chromeTree),
     bind("Edge", &U::edgePage, &U::edgeTree),
@@ -59,42 +76,79 @@ constexpr std::array bindings{
     bind("RunMRU", &U::runPage, &U::runTree),
 };
 
+// Each view has the one widget its kind shows its source in.
+consteval bool widgetOfItsKind(const NavigationView &view)
+{
+    const bool tree = view.tree != nullptr;
+    const bool textPane = view.textPane != nullptr;
+    const bool picture = view.picture != nullptr;
+    switch (view.definition.kind) {
+    case ViewKind::Table:
+    case ViewKind::TaskList:
+        return tree && !textPane && !picture;
+    case ViewKind::TextPane:
+        return textPane && !tree && !picture;
+    case ViewKind::Picture:
+        return picture && !tree && !textPane;
+    }
+    return false;
+}
+
 consteval bool everyViewBoundInOrder()
 {
     if (bindings.size() != views::definitions.size())
         return false;
     for (std::size_t i = 0; i < bindings.size(); ++i) {
-        if (&bindings[i].definition != &views::definitions[i])
+        if (&bindings[i].definition != &views::definitions[i] || !widgetOfItsKind(bindings[i]))
             return false;
     }
     return true;
 }
-static_assert(everyViewBoundInOrder(), "every view of the view table is bound once, in its order");
+static_assert(everyViewBoundInOrder(), "every view of the view table is bound once, in its order, to a widget of its kind");
 
 } // namespace
 
-std::span<const TableView> tableViews()
+std::span<const NavigationView> navigationViews()
 {
     return bindings;
 }
 
-const TableView *tableViewShowing(const Ui_MainWindow &ui, const QTreeWidget *tree)
+const NavigationView *viewShowing(const Ui_MainWindow &ui, const QTreeWidget *tree)
 {
-    for (const TableView &view : bindings) {
-        if (ui.*view.tree == tree)
+    for (const NavigationView &view : bindings) {
+        if (view.tree && ui.*view.tree == tree)
             return &view;
     }
     return nullptr;
 }
 
-const TableView &tableViewForTree(QTreeWidget *Ui_MainWindow::*tree)
+const NavigationView &viewOfTree(QTreeWidget *Ui_MainWindow::*tree)
 {
-    for (const TableView &view : bindings) {
+    for (const NavigationView &view : bindings) {
         if (view.tree == tree)
             return view;
     }
     // Every loader and menu names a tree of the table: a miss is a programming error.
-    qFatal("tableViewForTree: a tree that is not in the view table");
+    qFatal("viewOfTree: a tree that is not in the view table");
+}
+
+const NavigationView &viewOnPage(QWidget *Ui_MainWindow::*page)
+{
+    for (const NavigationView &view : bindings) {
+        if (view.page == page)
+            return view;
+    }
+    qFatal("viewOnPage: a page that is not in the view table");
+}
+
+const NavigationView *rowsViewOf(const CaseSource &source)
+{
+    for (const NavigationView &view : bindings) {
+        if (source.isTaskList() ? view.kind() == ViewKind::TaskList
+                                : view.kind() == ViewKind::Table && sameSqlName(view.table(), source.table))
+            return &view;
+    }
+    return nullptr;
 }
 
 void execRowMenu(QTreeWidget &tree, const QPoint &point, std::span<const RowMenuEntry> menu, CaseHost &host)

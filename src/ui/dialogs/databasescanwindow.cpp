@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolTip>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <vector>
@@ -124,7 +123,7 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
         tableHasHits[std::size_t(match.table)] = true;
     bool anyInView = false;
     for (qsizetype table = 0; table < m_result->tables.size() && !anyInView; ++table)
-        anyInView = tableHasHits[std::size_t(table)] && m_host.tableViewOf(m_result->tables[table].name);
+        anyInView = tableHasHits[std::size_t(table)] && m_host.hasView(CaseSource::ofTable(m_result->tables[table].name));
     ui.markAllButton->setEnabled(anyInView);
     ui.copyButton->setEnabled(!m_result->matches.isEmpty());
     connect(hits, &QTreeView::doubleClicked, this, &DatabaseScanWindow::openResult);
@@ -176,28 +175,19 @@ void DatabaseScanWindow::showHitsOf(std::optional<int> indicator)
     ui.showAllButton->setEnabled(indicator.has_value());
 }
 
-std::optional<DatabaseScanWindow::ViewCell> DatabaseScanWindow::viewCellOf(const ScanMatch &match) const
-{
-    QTreeWidget *view = m_host.tableViewOf(m_result->tableOf(match));
-    if (!view)
-        return std::nullopt;
-    // The view reads the table with the same `select *`, so its rows come in the same order.
-    return ViewCell{view, int(match.row - 1), match.column};
-}
-
 void DatabaseScanWindow::openResult(const QModelIndex &index)
 {
     if (!index.isValid() || index.model() != m_results)
         return;
     const ScanMatch &match = m_results->matchAt(index.row());
     // The view comes up behind this window, which stays for the next hit.
-    if (const auto cell = viewCellOf(match)) {
-        m_host.showCell(cell->view, cell->row, cell->column);
+    const CaseCell cell = m_result->cellOf(match);
+    if (m_host.hasView(cell.source)) {
+        m_host.showCell(cell);
         return;
     }
     // The notes take the whole value, not what the row shows of it.
-    QTreeWidgetItem whole(QStringList{match.value()});
-    m_host.appendCellToNotes(&whole, 0);
+    m_host.appendToNotes(match.value());
 }
 
 void DatabaseScanWindow::markAll()
@@ -212,8 +202,8 @@ void DatabaseScanWindow::markAll()
         previous = &match;
         if (sameCell)
             continue;
-        if (const auto cell = viewCellOf(match))
-            m_host.addMarkPoint(cell->view, cell->row, cell->column);
+        if (const CaseCell cell = m_result->cellOf(match); m_host.hasView(cell.source))
+            m_host.markCell(cell);
     }
     // A second press would only add the same mark points again.
     ui.markAllButton->setEnabled(false);

@@ -68,5 +68,5 @@ void ProcessPropertiesWindow::ShowProcessConnection()
 
 void ProcessPropertiesWindow::copy_to_parent_notes(QTreeWidgetItem *item, int column)
 {
-    m_host.appendCellToNotes(item, column);
+    m_host.appendToNotes(item->text(column));
 }
