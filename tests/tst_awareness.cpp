@@ -142,7 +142,7 @@ class AwarenessTest : public QObject
 private slots:
     void initTestCase() { registerIconSet(); }
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
     void dayAxis_data();
     void dayAxis();
@@ -169,19 +169,13 @@ private:
     void inDialog(const std::function<void(AwarenessWindow &)> &look);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void AwarenessTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->resize(1050, 724);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize(1050, 724)));
 }
 
 void AwarenessTest::open(const QString &sql)
@@ -189,7 +183,7 @@ void AwarenessTest::open(const QString &sql)
     const QString path = m_dir->filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, sql.isEmpty() ? QStringLiteral("create table Unrelated(x);") : sql));
     QVERIFY(m_window->openEvidence(path));
-    m_reported.clear();
+    m_window.reported.clear();
 }
 
 void AwarenessTest::inDialog(const std::function<void(AwarenessWindow &)> &look)
@@ -281,7 +275,7 @@ void AwarenessTest::linesOfTheCase()
         QCOMPARE(linesOf(*dialog.ui.caseTree), caseLines);
         QCOMPARE(linesOf(*dialog.ui.findingsTree), findings);
     });
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void AwarenessTest::pictureOfTheCase()
@@ -563,8 +557,8 @@ void AwarenessTest::withoutDatabaseOpensNothing()
     ModalAnswerer answers({cancelDialog()});
     m_window->situational_awareness();
     QVERIFY(!answers.allAnswered());
-    QCOMPARE(m_reported, QStringList{"Situational Awareness: no database is open"});
-    QCOMPARE(m_window->statusBar()->currentMessage(), m_reported.value(0));
+    QCOMPARE(m_window.reported, QStringList{"Situational Awareness: no database is open"});
+    QCOMPARE(m_window->statusBar()->currentMessage(), m_window.reported.value(0));
 }
 
 void AwarenessTest::cancelStopsEverything()
@@ -586,7 +580,7 @@ void AwarenessTest::cancelStopsEverything()
     QVERIFY(answers.allAnswered());
     QVERIFY(!m_window->findChild<AwarenessWindow *>());
     QVERIFY2(label.startsWith(QStringLiteral("Reading Evt_UsrLogon_4624…")), qPrintable(label));
-    QCOMPARE(m_reported, QStringList{"Situational Awareness: the read was stopped"});
+    QCOMPARE(m_window.reported, QStringList{"Situational Awareness: the read was stopped"});
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -242,7 +242,6 @@ private slots:
     void copySelectedRows();
 
 private:
-    QString openCase(const QString &sql);
     QString writeList(const QByteArray &bytes);
     // Runs the scan with this list, then hands the results window to `inWindow` and closes it.
     void scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inWindow);
@@ -252,8 +251,7 @@ private:
 
     QTemporaryDir m_dir;
     int m_files = 0;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void DatabaseScanTest::initTestCase()
@@ -265,28 +263,12 @@ void DatabaseScanTest::initTestCase()
 
 void DatabaseScanTest::init()
 {
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize()));
 }
 
 void DatabaseScanTest::cleanup()
 {
-    m_window.reset();
-}
-
-QString DatabaseScanTest::openCase(const QString &sql)
-{
-    const QString path = m_dir.filePath(QStringLiteral("case%1.db").arg(++m_files));
-    if (!execSql(path, sql))
-        qFatal("fixture SQL failed");
-    if (!m_window->openEvidence(path))
-        qFatal("fixture did not open");
-    // A small fixture without a Case table fails the Case view that opening shows.
-    m_reported.clear();
-    return path;
+    m_window.stop();
 }
 
 QString DatabaseScanTest::writeList(const QByteArray &bytes)
@@ -329,7 +311,7 @@ DatabaseScanWindow *DatabaseScanTest::scanUntilCancel(const QString &listPath, Q
 
 void DatabaseScanTest::resultsOfTheCase()
 {
-    const QString path = openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    const QString path = m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     const QString listPath = writeList(indicatorList);
 
     QString fileDialogTitle;
@@ -379,12 +361,12 @@ void DatabaseScanTest::resultsOfTheCase()
     QVERIFY2(
         QRegularExpression(QStringLiteral("^(\\d+ ms|\\d+\\.\\d s)$")).match(summary.mid(counts.size())).hasMatch(),
         qPrintable(summary));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void DatabaseScanTest::noMatchStillOpensWindow()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")));
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")));
     QString summary;
     int rows = -1;
     bool canMark = true;
@@ -444,7 +426,7 @@ void DatabaseScanTest::cellText()
     QFETCH(QString, value);
     QFETCH(QString, indicator);
     QFETCH(QString, matched);
-    openCase(QStringLiteral("create table T(v); insert into T values (%1);").arg(value));
+    m_window.openCase(QStringLiteral("create table T(v); insert into T values (%1);").arg(value));
 
     const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{indicator}, 0, {}});
     QStringList values;
@@ -477,7 +459,7 @@ void DatabaseScanTest::doubleClick()
     QFETCH(QString, view);
     QFETCH(int, row);
     QFETCH(int, column);
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     m_window->ui.notesTextEdit->setPlainText(QStringLiteral("earlier note"));
 
     bool openAfter = false;
@@ -505,7 +487,7 @@ void DatabaseScanTest::doubleClick()
 
 void DatabaseScanTest::markAll()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     bool canMarkAgain = true;
     scan(writeList(indicatorList), [&](DatabaseScanWindow &dialog) {
         QTest::mouseClick(dialog.ui.markAllButton, Qt::LeftButton);
@@ -529,7 +511,7 @@ void DatabaseScanTest::markAll()
 
 void DatabaseScanTest::copy()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     QGuiApplication::clipboard()->clear();
     scan(writeList(indicatorList), [](DatabaseScanWindow &dialog) {
         // Every result is copied, not only the selected one.
@@ -577,7 +559,7 @@ void DatabaseScanTest::nothingOpens()
     QFETCH(QString, list);
     QFETCH(QString, reported);
     if (withDatabase)
-        openCase(fixtureSql(QStringLiteral("small_case.sql")));
+        m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")));
 
     QString listPath;
     if (list == u"folder") {
@@ -612,7 +594,7 @@ void DatabaseScanTest::nothingOpens()
     QVERIFY(!resultsWindow());
     const QString expected = reported.contains(u"%1") ? reported.arg(QDir::toNativeSeparators(listPath)) : reported;
     QCOMPARE(m_window->statusBar()->currentMessage(), expected);
-    QCOMPARE(m_reported, expected.isEmpty() ? QStringList() : QStringList{expected});
+    QCOMPARE(m_window.reported, expected.isEmpty() ? QStringList() : QStringList{expected});
 }
 
 void DatabaseScanTest::unreadableTableIsSkipped_data()
@@ -635,7 +617,7 @@ void DatabaseScanTest::unreadableTableIsSkipped()
     QFETCH(QString, broken);
     QFETCH(QStringList, brokenRows);
     QFETCH(QString, reason);
-    openCase(QStringLiteral("create table Before(v); insert into Before values ('mallory before');"
+    m_window.openCase(QStringLiteral("create table Before(v); insert into Before values ('mallory before');"
                             "create view Broken as %1;"
                             "create table After(v); insert into After values ('mallory after');")
                  .arg(broken));
@@ -659,12 +641,12 @@ void DatabaseScanTest::unreadableTableIsSkipped()
     QCOMPARE(tablesAndRows, expected);
     QVERIFY2(summary.endsWith(QStringLiteral("; 1 table skipped as unreadable: Broken")), qPrintable(summary));
     QCOMPARE(why, reason);
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void DatabaseScanTest::cancelStopsLongSweep()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows
              + QStringLiteral("create view Endless as with recursive n(i) as (select 1 union all"
                               " select i + 1 from n) select i from n;"
                               "create table After(v); insert into After values ('mallory');"));
@@ -700,13 +682,13 @@ void DatabaseScanTest::cancelStopsLongSweep()
     QVERIFY2(match.hasMatch(), qPrintable(summary));
     // Every table before the view was swept; the view and the table after it were not swept through.
     QCOMPARE(match.captured(1).toInt(), match.captured(2).toInt() - 2);
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }
 
 void DatabaseScanTest::indicatorsListAndNarrowing()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     scan(writeList(indicatorList), [&](DatabaseScanWindow &window) {
         QAbstractItemModel *indicators = window.ui.indicatorsTree->model();
         QVERIFY(indicators);
@@ -768,7 +750,7 @@ void DatabaseScanTest::valueAroundTheMatch()
 {
     const QString before = QString(100, u'a') + u' ';
     const QString after = u' ' + QString(100, u'b');
-    openCase(QStringLiteral("create table Dns(output text); insert into Dns values ('%1evil.example%2'),"
+    m_window.openCase(QStringLiteral("create table Dns(output text); insert into Dns values ('%1evil.example%2'),"
                             " ('evil.example%2');")
                  .arg(before, after));
     scan(writeList("evil.example\n"), [&](DatabaseScanWindow &window) {
@@ -786,7 +768,7 @@ void DatabaseScanTest::valueAroundTheMatch()
 void DatabaseScanTest::windowReplacedAndClosedWithTheCase()
 {
     const QString sql = fixtureSql(QStringLiteral("small_case.sql")) + caseRows;
-    openCase(sql);
+    m_window.openCase(sql);
     const QString listPath = writeList(indicatorList);
     const auto runScan = [&] {
         ModalAnswerer answers({chooseFile(listPath)});
@@ -804,7 +786,7 @@ void DatabaseScanTest::windowReplacedAndClosedWithTheCase()
     QVERIFY(second);
 
     // Another case: the hits would name rows of views that now show other evidence.
-    openCase(sql);
+    m_window.openCase(sql);
     deleteClosedWindows();
     QVERIFY(!second);
     QVERIFY(!resultsWindow());
@@ -813,7 +795,7 @@ void DatabaseScanTest::windowReplacedAndClosedWithTheCase()
     runScan();
     QPointer<DatabaseScanWindow> third = resultsWindow();
     QVERIFY(third);
-    m_window.reset();
+    m_window.stop();
     QVERIFY(!third);
 }
 
@@ -827,7 +809,7 @@ void DatabaseScanTest::listInUtf16WithoutMark_data()
 void DatabaseScanTest::listInUtf16WithoutMark()
 {
     QFETCH(int, encoding);
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     QStringEncoder encoder{QStringConverter::Encoding(encoding)};
     const QByteArray list = encoder(QStringLiteral("mallory\r\n198.51.100.9\r\n"));
     QString summary;
@@ -856,7 +838,7 @@ void DatabaseScanTest::tableNameNotUtf8()
     sqlite3_close(db);
     QCOMPARE(rc, SQLITE_OK);
     QVERIFY(m_window->openEvidence(path));
-    m_reported.clear();
+    m_window.reported.clear();
 
     const ScanResult result = *sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{"mallory"}, 0, {}});
     QCOMPARE(result.unreadable.size(), 0);
@@ -904,7 +886,7 @@ void DatabaseScanTest::cancelAmongManySmallTables()
     // dialog and its Cancel must come from the looks between statements.
     // The tables share one stored row: creating each would rescan the whole schema, half a minute in all.
     constexpr int tables = 20'000;
-    openCase(QStringLiteral("create table t0(v); insert into t0 values ('mallory');"
+    m_window.openCase(QStringLiteral("create table t0(v); insert into t0 values ('mallory');"
                             "pragma writable_schema = on;"
                             "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
                             " insert into sqlite_master select 'table', 't' || i, 't' || i,"
@@ -929,7 +911,7 @@ void DatabaseScanTest::cancelAmongManySmallTables()
     const int swept = QLocale().toInt(stopped.captured(1));
     QCOMPARE(hits, swept);
     QVERIFY2(swept < tables - 1, qPrintable(summary));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void DatabaseScanTest::evidenceChangedDuringSweep_data()
@@ -948,7 +930,7 @@ void DatabaseScanTest::evidenceChangedDuringSweep()
     QFETCH(QString, journalMode);
     QFETCH(QString, changed);
     const QString path =
-        openCase(QStringLiteral("pragma journal_mode=%1;"
+        m_window.openCase(QStringLiteral("pragma journal_mode=%1;"
                                 "create table Before(v); insert into Before values ('mallory before');"
                                 "create table Process(name text);"
                                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
@@ -973,7 +955,7 @@ void DatabaseScanTest::evidenceChangedDuringSweep()
     const QString expected = QStringLiteral("Database Scan: ") + changed.arg(QFileInfo(path).fileName())
                              + QStringLiteral(" since the case was opened; open the case again to read its new state");
     QCOMPARE(m_window->statusBar()->currentMessage(), expected);
-    QCOMPARE(m_reported, QStringList{expected});
+    QCOMPARE(m_window.reported, QStringList{expected});
 }
 
 void DatabaseScanTest::millionHitsInBoundedChild()
@@ -1009,7 +991,7 @@ void DatabaseScanTest::millionHitsInBoundedChild()
 
 void DatabaseScanTest::copySelectedRows()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     QString copied;
     QString column;
     scan(writeList(indicatorList), [&](DatabaseScanWindow &window) {

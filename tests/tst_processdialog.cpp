@@ -69,18 +69,18 @@ private:
     void openDatabase(const QString &sql);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
+    WindowFixture m_window;
 };
 
 void ProcessDialogTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<MainWindow>();
+    QVERIFY(m_window.start(QSize()));
 }
 
 void ProcessDialogTest::cleanup()
 {
-    m_window.reset();
+    m_window.stop();
     m_dir.reset();
 }
 

@@ -141,7 +141,7 @@ class ProcessTreeTest : public QObject
 private slots:
     void initTestCase() { registerIconSet(); }
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
     void deepChainShownFlatBelowTheLimit();
 
@@ -161,18 +161,13 @@ private:
     void inDialog(const std::function<void(ProcessTreeWindow &)> &look, QList<ModalAnswerer::Handler> more = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void ProcessTreeTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize()));
 }
 
 void ProcessTreeTest::open(const QString &sql)
@@ -181,7 +176,7 @@ void ProcessTreeTest::open(const QString &sql)
     QVERIFY(execSql(path, sql));
     QVERIFY(m_window->openEvidence(path));
     // The Case view shown on opening has no table in these fixtures.
-    m_reported.clear();
+    m_window.reported.clear();
 }
 
 void ProcessTreeTest::inDialog(const std::function<void(ProcessTreeWindow &)> &look, QList<ModalAnswerer::Handler> more)
@@ -277,7 +272,7 @@ void ProcessTreeTest::treeOfTheCase()
         // Columns are fitted: the name column is not the default width when names are short.
         QVERIFY(tree.header()->sectionSize(1) < tree.header()->defaultSectionSize());
     });
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void ProcessTreeTest::withoutParentColumnSaysSo()
@@ -297,7 +292,7 @@ void ProcessTreeTest::withoutParentColumnSaysSo()
     QCOMPARE(box.text,
              QStringLiteral("The Process table has no parent process id column: none of its columns is "
                             "named ppid, parentpid or parentprocessid, ignoring letter case and underscores."));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void ProcessTreeTest::failuresOpenNothing_data()
@@ -320,7 +315,7 @@ void ProcessTreeTest::failuresOpenNothing()
     ModalAnswerer answers({cancelDialog()});
     m_window->process_tree();
     QVERIFY(!answers.allAnswered());
-    QCOMPARE(m_reported, QStringList{reported});
+    QCOMPARE(m_window.reported, QStringList{reported});
     QCOMPARE(m_window->statusBar()->currentMessage(), reported);
 }
 
@@ -356,7 +351,7 @@ void ProcessTreeTest::rowMenuReadsRowUnderPointer()
         {chooseMenuEntry(entry, &entries), cancelDialog(&seenTitle)});
     QCOMPARE(entries, (QStringList{"Loaded modules", "TCP connections", "File attributes", "Scan in Virustotal"}));
     QCOMPARE(seenTitle, title);
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void ProcessTreeTest::doubleClickCopiesCellToNotes()

@@ -25,7 +25,7 @@ class SideViewsTest : public QObject
 private slots:
     void initTestCase() { registerIconSet(); }
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
     void textViews_data();
     void textViews();
@@ -47,18 +47,13 @@ private slots:
 private:
     void openDatabase(const QString &sql);
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void SideViewsTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->resize(900, 600);
-    m_window->show();
+    QVERIFY(m_window.start(QSize(900, 600)));
 }
 
 void SideViewsTest::openDatabase(const QString &sql)
@@ -66,7 +61,7 @@ void SideViewsTest::openDatabase(const QString &sql)
     const QString path = m_dir->filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, QStringLiteral("create table \"Case\"(a text); insert into \"Case\" values ('c');") + sql));
     QVERIFY(m_window->openEvidence(path));
-    m_reported.clear();
+    m_window.reported.clear();
 }
 
 void SideViewsTest::textViews_data()
@@ -243,16 +238,16 @@ void SideViewsTest::screenshotFromItsOwnBytes()
     QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.screenPage);
     const QPixmap shown = m_window->ui.imageLabel->pixmap();
     if (failure.isEmpty()) {
-        QVERIFY2(m_reported.isEmpty(), qPrintable(m_reported.join(u'\n')));
+        QVERIFY2(m_window.reported.isEmpty(), qPrintable(m_window.reported.join(u'\n')));
         QCOMPARE(shown.size(), m_window->ui.imageLabel->size());
         const QColor centre = shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2);
         QVERIFY2(centre.green() > 200 && centre.red() < 50, qPrintable(centre.name()));
     } else {
         // An earlier picture would pass for this file's.
         QVERIFY(shown.isNull());
-        QCOMPARE(m_reported.size(), 1);
-        QVERIFY2(m_reported.value(0).startsWith(QStringLiteral("Screenshot: ") + path + failure),
-                 qPrintable(m_reported.value(0)));
+        QCOMPARE(m_window.reported.size(), 1);
+        QVERIFY2(m_window.reported.value(0).startsWith(QStringLiteral("Screenshot: ") + path + failure),
+                 qPrintable(m_window.reported.value(0)));
     }
 }
 
@@ -303,7 +298,7 @@ void SideViewsTest::taskListInWindowsEncoding()
     m_window->load_tasks();
     QCOMPARE(m_window->ui.schedulerTree->topLevelItemCount(), 1);
     QCOMPARE(m_window->ui.schedulerTree->topLevelItem(0)->text(1), QStringLiteral("café €"));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void SideViewsTest::taskListWithHugeFieldShowsItCut()
@@ -316,7 +311,7 @@ void SideViewsTest::taskListWithHugeFieldShowsItCut()
     QTreeWidget *tree = m_window->ui.schedulerTree;
     QCOMPARE(tree->topLevelItemCount(), 1);
     QCOMPARE(tree->topLevelItem(0)->text(1), QString(4096, u'x') + QStringLiteral("… (5000000 characters)"));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 // Side files that are not plain files, or too big, are refused with the reason; nothing blocks.
@@ -379,14 +374,14 @@ void SideViewsTest::sideFilesThatAreNotPlainFiles()
         m_window->load_screen_page();
 
     const QString what = tasks ? QStringLiteral("Task Scheduler") : QStringLiteral("Screenshot");
-    QCOMPARE(m_reported.size(), 1);
-    QVERIFY2(m_reported[0].startsWith(what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + u' ' + reason),
-             qPrintable(m_reported[0]));
-    QCOMPARE(m_window->statusBar()->currentMessage(), m_reported[0]);
+    QCOMPARE(m_window.reported.size(), 1);
+    QVERIFY2(m_window.reported[0].startsWith(what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + u' ' + reason),
+             qPrintable(m_window.reported[0]));
+    QCOMPARE(m_window->statusBar()->currentMessage(), m_window.reported[0]);
     if (tasks) {
         QCOMPARE(m_window->ui.schedulerTree->topLevelItemCount(), 0);
         QCOMPARE(m_window->currentTreeWidget, m_window->ui.schedulerTree);
-        QCOMPARE(m_window->pageFailureText(m_window->ui.schedulerPage), m_reported[0]);
+        QCOMPARE(m_window->pageFailureText(m_window->ui.schedulerPage), m_window.reported[0]);
     } else {
         QVERIFY(m_window->ui.imageLabel->pixmap().isNull());
     }

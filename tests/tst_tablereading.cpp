@@ -41,7 +41,7 @@ class TableReadingTest : public QObject
 private slots:
     void initTestCase() { registerIconSet(); }
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
     void columnsFittedOnce();
     void processColumnsShowWholeTexts();
@@ -64,19 +64,13 @@ private:
     void open(const QString &extraSql = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void TableReadingTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->resize(1050, 724);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize(1050, 724)));
 }
 
 void TableReadingTest::open(const QString &extraSql)
@@ -211,7 +205,7 @@ void TableReadingTest::hugeValueShownCutEverywhere()
     QCOMPARE(tree->topLevelItemCount(), 1);
     const QString shown = QString(4096, u'x') + QStringLiteral("… (16000000 characters)");
     QCOMPARE(tree->topLevelItem(0)->text(2), shown);
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 
     // What is copied and what the filter sees are the texts shown.
     emit tree->itemDoubleClicked(tree->topLevelItem(0), 2);
@@ -250,7 +244,7 @@ void TableReadingTest::endlessReadCanBeStopped()
     QVERIFY2(label.startsWith(QStringLiteral("Reading Prefetch…")), qPrintable(label));
     const int rows = m_window->ui.prefetchTree->topLevelItemCount();
     QCOMPARE(rows > 0, yieldsRows);
-    QCOMPARE(m_reported, QStringList{QStringLiteral("Prefetch: the read was stopped, after %1 rows").arg(rows)});
+    QCOMPARE(m_window.reported, QStringList{QStringLiteral("Prefetch: the read was stopped, after %1 rows").arg(rows)});
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.prefetchTree);
     QVERIFY(!QApplication::activeModalWidget());
     // The window goes on working.
@@ -311,7 +305,7 @@ void TableReadingTest::viewOpenedDuringAReadIsRefused()
 
     QCOMPARE(processRowsWhileReading, 0);
     const int rows = m_window->ui.prefetchTree->topLevelItemCount();
-    QCOMPARE(m_reported,
+    QCOMPARE(m_window.reported,
              (QStringList{QStringLiteral("Process: a read of the evidence cannot start while another one is running"),
                           QStringLiteral("Prefetch: the read was stopped, after %1 rows").arg(rows)}));
     // Once the read has ended, the view that was refused reads as usual.

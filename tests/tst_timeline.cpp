@@ -203,8 +203,7 @@ private:
 
     QTemporaryDir m_dir;
     int m_cases = 0;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void TimelineTest::initTestCase()
@@ -215,16 +214,12 @@ void TimelineTest::initTestCase()
 
 void TimelineTest::init()
 {
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize()));
 }
 
 void TimelineTest::cleanup()
 {
-    m_window.reset();
+    m_window.stop();
 }
 
 QString TimelineTest::writeCase(const QString &sql, const QByteArray &tasks)
@@ -243,7 +238,7 @@ void TimelineTest::openCase(const QString &sql, const QByteArray &tasks)
 {
     if (!m_window->openEvidence(writeCase(sql, tasks)))
         qFatal("fixture did not open");
-    m_reported.clear();
+    m_window.reported.clear();
 }
 
 TimelineWindow *TimelineTest::openTimeline()
@@ -403,13 +398,13 @@ void TimelineTest::changedEvidenceShowsNoTimeline()
                                           "'2025-01-01 00:00:00');"));
     };
     m_window->cur->setWatcher(&watcher);
-    m_reported.clear();
+    m_window.reported.clear();
     m_window->ui.actionTimeline->trigger();
     QVERIFY(wrote);
     QVERIFY(m_window->findChildren<TimelineWindow *>().isEmpty());
     const QString said = QStringLiteral("Timeline: evidence.db changed since the case was opened; open the case "
                                         "again to read its new state");
-    QCOMPARE(m_reported, QStringList{said});
+    QCOMPARE(m_window.reported, QStringList{said});
     QCOMPARE(m_window->statusBar()->currentMessage(), said);
 }
 
@@ -1272,7 +1267,7 @@ void TimelineTest::nothingOpens()
 {
     m_window->ui.actionTimeline->trigger();
     QVERIFY(m_window->findChildren<TimelineWindow *>().isEmpty());
-    QCOMPARE(m_reported, QStringList{QStringLiteral("Timeline: no database is open")});
+    QCOMPARE(m_window.reported, QStringList{QStringLiteral("Timeline: no database is open")});
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Timeline: no database is open"));
 }
 
