@@ -2,6 +2,7 @@
 // and the results window beside the main window with its jumps, indicator list, mark points and copy.
 #include "databasescan.h"
 #include "databasescanwindow.h"
+#include "fakecasehost.h"
 #include "iconset.h"
 #include "mainwindow.h"
 #include "readbatch.h"
@@ -442,47 +443,41 @@ void DatabaseScanTest::cellText()
 void DatabaseScanTest::doubleClick_data()
 {
     QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("view"); // empty: a table no view shows
+    QTest::addColumn<QString>("table"); // empty: a table no view shows
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
 
-    QTest::newRow("hash in Process") << 0 << "processTree" << 2 << 13;
-    QTest::newRow("hash in capitals in Modules") << 1 << "modulesTree" << 2 << 5;
-    QTest::newRow("address in TCP") << 3 << "tcpTree" << 1 << 3;
-    QTest::newRow("second indicator of a URL") << 5 << "chromeTree" << 1 << 0;
+    QTest::newRow("hash in Process") << 0 << "Process" << 2 << 13;
+    QTest::newRow("hash in capitals in Modules") << 1 << "Modules" << 2 << 5;
+    QTest::newRow("address in TCP") << 3 << "TCPTable" << 1 << 3;
+    QTest::newRow("second indicator of a URL") << 5 << "Chrome" << 1 << 0;
     QTest::newRow("table without a view") << 7 << "" << -1 << -1;
 }
 
 void DatabaseScanTest::doubleClick()
 {
     QFETCH(int, result);
-    QFETCH(QString, view);
+    QFETCH(QString, table);
     QFETCH(int, row);
     QFETCH(int, column);
-    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
-    m_window->ui.notesTextEdit->setPlainText(QStringLiteral("earlier note"));
+    FakeCaseHost host(m_window.writeCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows));
+    const std::optional<IndicatorList> list = parseIndicatorList(indicatorList, host.readBatches());
+    QVERIFY(list);
+    DatabaseScanWindow window(host, *sweepDatabase(host.cursor(), host.readBatches(), *list));
+    window.show();
 
-    bool openAfter = false;
-    scan(writeList(indicatorList), [&](DatabaseScanWindow &dialog) {
-        emit dialog.ui.resultsTree->doubleClicked(hitIndex(dialog, result, 1));
-        openAfter = dialog.isVisible();
-    });
+    emit window.ui.resultsTree->doubleClicked(hitIndex(window, result, 1));
 
     // The window stays for the next hit, whatever the hit did.
-    QVERIFY(openAfter);
-    if (view.isEmpty()) {
-        // The notes editor keeps a CRLF as one line break.
-        const QString value = QString(caseResults[result][4]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("earlier note\n") + value);
+    QVERIFY(window.isVisible());
+    if (table.isEmpty()) {
+        // The notes take the whole value as stored.
+        QVERIFY(host.shown.isEmpty());
+        QCOMPARE(host.notes, QStringList{caseResults[result][4]});
         return;
     }
-    auto *tree = m_window->findChild<QTreeWidget *>(view);
-    QCOMPARE(m_window->currentTreeWidget, tree);
-    QVERIFY(m_window->ui.stackedWidget->currentWidget()->isAncestorOf(tree));
-    QCOMPARE(tree->currentIndex().row(), row);
-    QCOMPARE(tree->currentIndex().column(), column);
-    QCOMPARE(tree->currentItem()->text(column), caseResults[result][4]);
-    QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("earlier note"));
+    QCOMPARE(host.shown, (QList<CaseCell>{{CaseSource::ofTable(table), row, column}}));
+    QVERIFY(host.notes.isEmpty());
 }
 
 void DatabaseScanTest::markAll()
