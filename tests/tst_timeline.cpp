@@ -4,6 +4,7 @@
 #include "eventlistview.h"
 #include "evidencedatabase.h"
 #include "failure.h"
+#include "fakecasehost.h"
 #include "headermenu.h"
 #include "iconset.h"
 #include "instantedit.h"
@@ -11,6 +12,7 @@
 #include "mainwindow.h"
 #include "readprogress.h"
 #include "readbatch.h"
+#include "sidefile.h"
 #include "taskscsv.h"
 #include "testsupport.h"
 #include "timeline.h"
@@ -190,6 +192,7 @@ private slots:
     void mark();
     void copy();
     void sourceRowMenu();
+    void rowMenuEntryOpensItsDialog();
     void nothingOpens();
     void cancelShowsNothing();
 
@@ -198,6 +201,9 @@ private:
     void openCase(const QString &sql = caseSql, const QByteArray &tasks = tasksCsv);
     // Runs the Tools action and returns the Timeline window it shows.
     TimelineWindow *openTimeline();
+    // The Timeline of a case written from SQL text and a task list, over the fake host, shown.
+    std::unique_ptr<TimelineWindow> overFakeHost(FakeCaseHost &host, const QString &sql = caseSql,
+                                                 const QByteArray &tasks = tasksCsv);
     static void typeInto(QLineEdit *field, const QString &text);
     static void doubleClickRow(TimelineWindow &window, int row, int column);
 
@@ -250,6 +256,21 @@ TimelineWindow *TimelineTest::openTimeline()
         return nullptr;
     windows.front()->model().finishMatching();
     return windows.front();
+}
+
+std::unique_ptr<TimelineWindow> TimelineTest::overFakeHost(FakeCaseHost &host, const QString &sql,
+                                                           const QByteArray &tasks)
+{
+    host.open(writeCase(sql, tasks));
+    std::optional<TaskList> taskList;
+    if (!tasks.isEmpty())
+        taskList = taskListFromCsv(decodeTaskListText(tasks));
+    auto timeline = std::make_shared<Timeline>(
+        buildTimeline(host.cursor(), host.readBatches(), taskList ? &*taskList : nullptr));
+    auto window = std::make_unique<TimelineWindow>(host, timeline);
+    window->show();
+    window->model().finishMatching();
+    return window;
 }
 
 void TimelineTest::typeInto(QLineEdit *field, const QString &text)
@@ -778,24 +799,23 @@ void TimelineTest::aroundThisEvent()
 void TimelineTest::jumpLeavesTheTimelineAsItWas_data()
 {
     QTest::addColumn<int>("event");
-    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("table"); // empty: the task list
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
 
-    QTest::newRow("process") << 2 << "processTree" << 0 << 3;
-    QTest::newRow("second logon") << 6 << "account4624Tree" << 1 << 0;
-    QTest::newRow("task list") << 1 << "schedulerTree" << 0 << 2;
+    QTest::newRow("process") << 2 << "Process" << 0 << 3;
+    QTest::newRow("second logon") << 6 << "Evt_UsrLogon_4624" << 1 << 0;
+    QTest::newRow("task list") << 1 << "" << 0 << 2;
 }
 
 void TimelineTest::jumpLeavesTheTimelineAsItWas()
 {
     QFETCH(int, event);
-    QFETCH(QString, tree);
+    QFETCH(QString, table);
     QFETCH(int, row);
     QFETCH(int, column);
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     window->activateWindow();
     typeInto(window->fromEdit, QStringLiteral("2024-03-14 09:10:00"));
     window->filterEdit->setText(QStringLiteral(":"));
@@ -812,12 +832,9 @@ void TimelineTest::jumpLeavesTheTimelineAsItWas()
     QCOMPARE(window->eventsView->currentIndex().row(), shownRow);
     QVERIFY(window->eventsView->selectionModel()->isRowSelected(shownRow, QModelIndex()));
 
-    QTreeWidget *view = m_window->currentTreeWidget;
-    QVERIFY(view);
-    QCOMPARE(view->objectName(), tree);
-    QCOMPARE(m_window->ui.stackedWidget->currentWidget(), view->parentWidget());
-    QCOMPARE(view->currentIndex().row(), row);
-    QCOMPARE(view->currentIndex().column(), column);
+    const CaseSource source = table.isEmpty() ? CaseSource::taskList() : CaseSource::ofTable(table);
+    QCOMPARE(host.shown, (QList<CaseCell>{{source, row, column}}));
+    QVERIFY(host.marked.isEmpty());
 }
 
 void TimelineTest::jumpOntoAFilteredRowClearsTheFilter()
@@ -1236,20 +1253,12 @@ void TimelineTest::copy()
 
 void TimelineTest::sourceRowMenu()
 {
-    openCase(caseSql
-             + QStringLiteral("create table Modules(pid text, module_name text);"
-                              "insert into Modules values ('4242', 'ntdll.dll');"));
     QStringList processEntries;
     QStringList logonEntries;
-    QString shownPid;
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     const QRect process = window->eventsView->visualRect(window->model().index(2, 0));
-    ModalAnswerer menu({chooseMenuEntry(QStringLiteral("Loaded modules"), &processEntries),
-                        [&shownPid](QWidget *dialog) {
-                            shownPid = dialog->windowTitle();
-                            dialog->close();
-                        }});
+    ModalAnswerer menu({chooseMenuEntry(QStringLiteral("Loaded modules"), &processEntries)});
     emit window->eventsView->customContextMenuRequested(process.center());
     QVERIFY(menu.allAnswered());
     const QRect logon = window->eventsView->visualRect(window->model().index(3, 0));
@@ -1260,6 +1269,31 @@ void TimelineTest::sourceRowMenu()
                                           "File attributes", "Scan in Virustotal"}));
     QCOMPARE(logonEntries, (QStringList{"Around this event", "Mark"}));
     // The process's own id from the record, not the row's.
+    QCOMPARE(host.menuRuns.size(), 1);
+    QCOMPARE(host.menuRuns[0].action, RowAction::LoadedModules);
+    QCOMPARE(host.menuRuns[0].cell, QStringLiteral("4242"));
+    // "Mark" on the logon names its cell and what it stands for.
+    QCOMPARE(host.marked.size(), 1);
+    QCOMPARE(host.marked[0].cell, (CaseCell{CaseSource::ofTable(QStringLiteral("Evt_UsrLogon_4624")), 0, 0}));
+    QCOMPARE(host.marked[0].description,
+             QStringLiteral("Timeline: %1 UTC, %2, %3").arg(caseEvents[3][0], caseEvents[3][1], caseEvents[3][3]));
+}
+
+void TimelineTest::rowMenuEntryOpensItsDialog()
+{
+    openCase(caseSql
+             + QStringLiteral("create table Modules(pid text, module_name text);"
+                              "insert into Modules values ('4242', 'ntdll.dll');"));
+    QString shownPid;
+    TimelineWindow *window = openTimeline();
+    QVERIFY(window);
+    const QRect process = window->eventsView->visualRect(window->model().index(2, 0));
+    ModalAnswerer menu({chooseMenuEntry(QStringLiteral("Loaded modules")), [&shownPid](QWidget *dialog) {
+                            shownPid = dialog->windowTitle();
+                            dialog->close();
+                        }});
+    emit window->eventsView->customContextMenuRequested(process.center());
+    QVERIFY(menu.allAnswered());
     QVERIFY2(shownPid.contains(QStringLiteral("4242")), qPrintable(shownPid));
 }
 
