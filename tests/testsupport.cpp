@@ -139,12 +139,14 @@ ModalAnswerer::Handler pressButton(const QString &text, QStringList *buttons, Se
     };
 }
 
-WindowFixture::WindowFixture() = default;
+WindowFixture::WindowFixture() : m_dir(std::make_unique<QTemporaryDir>()) {}
 WindowFixture::~WindowFixture() = default;
 
 bool WindowFixture::start(QSize size)
 {
     m_window.reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_cases = 0;
     reported.clear();
     m_window = std::make_unique<MainWindow>();
     m_window->setFailureSink([this](const QString &message) { reported << message; });
@@ -161,7 +163,7 @@ void WindowFixture::stop()
 
 QString WindowFixture::writeCase(const QString &sql, const QString &fileName)
 {
-    const QString path = m_dir.filePath(fileName.isEmpty() ? QStringLiteral("case%1.db").arg(++m_cases) : fileName);
+    const QString path = m_dir->filePath(fileName.isEmpty() ? QStringLiteral("case%1.db").arg(++m_cases) : fileName);
     if (!execSql(path, sql))
         qFatal("fixture SQL failed");
     return path;

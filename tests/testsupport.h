@@ -102,16 +102,16 @@ ModalAnswerer::Handler closeMessageBox(SeenBox *seen);
 ModalAnswerer::Handler pressButton(const QString &text, QStringList *buttons = nullptr, SeenBox *seen = nullptr);
 
 // The main window of a suite, over cases written from SQL text into a temporary folder of its
-// own: built, given a size, shown and exposed, its failures recorded instead of written to
-// standard error.
+// own, new for every window: built, given a size, shown and exposed, its failures recorded
+// instead of written to standard error.
 class WindowFixture
 {
 public:
     WindowFixture();
     ~WindowFixture();
 
-    // A new window in place of the earlier one, and no failure recorded; false when it was never
-    // exposed. An empty size keeps the form's own.
+    // A new window and a new folder in place of the earlier ones, and no failure recorded; false
+    // when the window was never exposed. An empty size keeps the form's own.
     bool start(QSize size = QSize(1050, 724));
     // The window goes, and the Tools windows it owns with it.
     void stop();
@@ -121,8 +121,9 @@ public:
     MainWindow *operator->() const { return m_window.get(); }
     MainWindow *get() const { return m_window.get(); }
 
-    // A file's path in the fixture's folder.
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    // A file's path in the fixture's folder, and the folder.
+    QString filePath(const QString &name) const { return m_dir->filePath(name); }
+    QString folder() const { return m_dir->path(); }
     // Writes a database from SQL text into the folder, under a new name unless one is given; a
     // fixture whose SQL fails ends the suite.
     QString writeCase(const QString &sql, const QString &fileName = QString());
@@ -133,7 +134,7 @@ public:
     QStringList reported; // every failure the window reported, in order
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
     int m_cases = 0;
 };

@@ -172,19 +172,17 @@ private:
     // if any), fills and shows it, and hands it to `look`.
     void overFakeHost(const QString &sql, const std::function<void(AwarenessWindow &, FakeCaseHost &)> &look);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     WindowFixture m_window;
 };
 
 void AwarenessTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_window.start(QSize(1050, 724)));
 }
 
 void AwarenessTest::open(const QString &sql)
 {
-    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, sql.isEmpty() ? QStringLiteral("create table Unrelated(x);") : sql));
     QVERIFY(m_window->openEvidence(path));
     m_window.reported.clear();
@@ -193,11 +191,11 @@ void AwarenessTest::open(const QString &sql)
 void AwarenessTest::overFakeHost(const QString &sql,
                                  const std::function<void(AwarenessWindow &, FakeCaseHost &)> &look)
 {
-    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, sql.isEmpty() ? QStringLiteral("create table Unrelated(x);") : sql));
     FakeCaseHost host(path);
     AwarenessWindow dialog(host);
-    dialog.fill(m_dir->filePath(QStringLiteral("Tasks.csv")));
+    dialog.fill(m_window.filePath(QStringLiteral("Tasks.csv")));
     dialog.show();
     look(dialog, host);
     QVERIFY(host.failures.isEmpty());
@@ -515,7 +513,7 @@ void AwarenessTest::hiddenCharactersFinding()
     QFETCH(int, row);
     QFETCH(int, column);
     if (!tasks.isEmpty())
-        writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), tasks);
+        writeFile(m_window.filePath(QStringLiteral("Tasks.csv")), tasks);
     open(sql);
     const QString text = QStringLiteral(
         "Rows with hidden or reversing characters (Process, Services, Modules, Autorun, Task Scheduler)");
@@ -550,7 +548,7 @@ void AwarenessTest::closedWhenAnotherCaseOpens()
     QVERIFY(!first);
     const QPointer<AwarenessWindow> second = m_window->findChild<AwarenessWindow *>();
     QVERIFY(second);
-    const QString other = m_dir->filePath(QStringLiteral("other.db"));
+    const QString other = m_window.filePath(QStringLiteral("other.db"));
     QVERIFY(execSql(other, knownCase));
     QVERIFY(m_window->openEvidence(other));
     QVERIFY(!second);

@@ -72,25 +72,22 @@ private:
     // A case of this SQL text in the suite's folder.
     QString writeCase(const QString &sql);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     WindowFixture m_window;
 };
 
 void ProcessDialogTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_window.start(QSize()));
 }
 
 void ProcessDialogTest::cleanup()
 {
     m_window.stop();
-    m_dir.reset();
 }
 
 QString ProcessDialogTest::writeCase(const QString &sql)
 {
-    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
     if (!execSql(path, sql))
         qFatal("fixture SQL failed");
     return path;

@@ -166,19 +166,17 @@ private:
     // Builds the dialog over the fake host on a case of this SQL, fills and shows it, and hands it to `look`.
     void overFakeHost(const QString &sql, const std::function<void(ProcessTreeWindow &, FakeCaseHost &)> &look);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     WindowFixture m_window;
 };
 
 void ProcessTreeTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_window.start(QSize()));
 }
 
 void ProcessTreeTest::open(const QString &sql)
 {
-    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, sql));
     QVERIFY(m_window->openEvidence(path));
     // The Case view shown on opening has no table in these fixtures.
@@ -204,7 +202,7 @@ void ProcessTreeTest::inDialog(const std::function<void(ProcessTreeWindow &)> &l
 void ProcessTreeTest::overFakeHost(const QString &sql,
                                    const std::function<void(ProcessTreeWindow &, FakeCaseHost &)> &look)
 {
-    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, sql));
     FakeCaseHost host(path);
     ProcessTreeWindow dialog(host);

@@ -63,19 +63,17 @@ private slots:
 private:
     void open(const QString &extraSql = {});
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     WindowFixture m_window;
 };
 
 void TableReadingTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_window.start(QSize(1050, 724)));
 }
 
 void TableReadingTest::open(const QString &extraSql)
 {
-    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, fixtureSql(QStringLiteral("small_case.sql")) + extraSql));
     QVERIFY(m_window->openEvidence(path));
 }
@@ -391,7 +389,7 @@ void TableReadingTest::rowsAfterABrokenRowAreRead()
     QFETCH(QString, said);
     // Six rows whose second value needs an overflow chain of small pages, with row ids that follow
     // on from the first.
-    const QString path = m_dir->filePath(QStringLiteral("broken.db"));
+    const QString path = m_window.filePath(QStringLiteral("broken.db"));
     QVERIFY(execSql(path, QStringLiteral("pragma page_size = 1024;") + fixtureSql(QStringLiteral("small_case.sql"))
                               + QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
                                                "insert into Prefetch(rowid, name, files) select %1 + column2,"
