@@ -102,17 +102,16 @@ inline constexpr RowMenuEntry processOwnerMenu[] = {
     {QT_TRANSLATE_NOOP("RowMenu", "Process information"), C::windowsPid, RowAction::ProcessInformation},
 };
 
-// Every view of the navigation tree, in its order. A view is one row here and one line binding it
-// to its page and widget in the window (tableviews.cpp).
+// Every view of the navigation tree: the table views in the tree's order, then the views of
+// their own kind. A view is one row here and one line binding it to its page and widget in the
+// window (tableviews.cpp).
 inline constexpr std::array definitions{
     ViewDefinition{.table = "Case"},
-    ViewDefinition{.kind = ViewKind::Picture, .sideFile = evidence::sideFile::screenshot},
     ViewDefinition{.table = "Process", .decoration = {K::StatusIcon, C::processStatus}, .menu = processMenu},
     ViewDefinition{.table = "Services", .decoration = {K::StatusIcon, C::servicesStatus}},
     ViewDefinition{.table = "Modules", .headerEveryVisit = true, .menu = modulesMenu},
     ViewDefinition{.table = "Windows", .menu = processOwnerMenu},
     ViewDefinition{.table = "Drivers", .decoration = {K::StatusIcon, C::driversStatus}},
-    ViewDefinition{.kind = ViewKind::TaskList, .sideFile = evidence::sideFile::taskList},
     ViewDefinition{.table = "Office", .decoration = {K::OfficeIcon, C::officeFileName}},
     ViewDefinition{.table = "Evt_RDP_Connection_1158"},
     ViewDefinition{.table = "Evt_RDP_Connection_1149"},
@@ -134,14 +133,12 @@ inline constexpr std::array definitions{
     ViewDefinition{.table = "Evt_TaskScheduler_4699", .decoration = {K::LineFeeds, C::scheduledTaskContent}},
     ViewDefinition{.table = "Users", .decoration = {K::RowIcon, C::usersRowIcon, "icons8-user-48.png"}},
     ViewDefinition{.table = "SystemInfo"},
-    ViewDefinition{.kind = ViewKind::TextPane, .table = "IPConfig"},
     ViewDefinition{.table = "ARPTable"},
     ViewDefinition{.table = "Firewall"},
     ViewDefinition{.table = "Shares"},
     ViewDefinition{.table = "IPRoute"},
     ViewDefinition{.table = "TCPTable", .menu = tcpMenu},
     ViewDefinition{.table = "UDPTable", .menu = processOwnerMenu},
-    ViewDefinition{.kind = ViewKind::TextPane, .table = "DNSCache"},
     ViewDefinition{.table = "Firefox"},
     ViewDefinition{.table = "Chrome"},
     ViewDefinition{.table = "Edge"},
@@ -151,6 +148,10 @@ inline constexpr std::array definitions{
     ViewDefinition{.table = "Disks"},
     ViewDefinition{.table = "USBStor", .decoration = {K::RowIcon, C::usbRowIcon, "icons8-usb-connector-48.png"}},
     ViewDefinition{.table = "RunMRU"},
+    ViewDefinition{.kind = ViewKind::TextPane, .table = "IPConfig"},
+    ViewDefinition{.kind = ViewKind::TextPane, .table = "DNSCache"},
+    ViewDefinition{.kind = ViewKind::Picture, .sideFile = evidence::sideFile::screenshot},
+    ViewDefinition{.kind = ViewKind::TaskList, .sideFile = evidence::sideFile::taskList},
 };
 
 // A view of a table reads a table of the layout and no file; a view of a side file reads a file

@@ -28,7 +28,7 @@ struct NavigationView
     QString table() const { return definition.tableName(); }
 };
 
-// Every view, in the order of the navigation tree.
+// Every view, in the order of the view table.
 std::span<const NavigationView> navigationViews();
 // The view on this page, or shown by this tree, of the form; every loader names one.
 const NavigationView &viewOnPage(QWidget *Ui_MainWindow::*page);
