@@ -1,6 +1,5 @@
 #include "fakecasehost.h"
 
-#include "sqlname.h"
 
 FakeCaseHost::FakeCaseHost() : viewRule(&viewTableListsRowsOf), m_window(std::make_unique<QWidget>())
 {
@@ -58,12 +57,5 @@ ChosenSave FakeCaseHost::chooseSaveFile(const SaveChoice &)
 
 bool viewTableListsRowsOf(const CaseSource &source)
 {
-    for (const ViewDefinition &view : views::definitions) {
-        if (!view.showsRows())
-            continue;
-        if (source.isTaskList() ? view.kind == ViewKind::TaskList
-                                : view.kind == ViewKind::Table && sameSqlName(view.tableName(), source.table))
-            return true;
-    }
-    return false;
+    return views::listingRowsOf(source) != nullptr;
 }

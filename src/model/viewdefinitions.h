@@ -1,5 +1,6 @@
 #pragma once
 
+#include "casecell.h"
 #include "decorations.h"
 #include "evidencelayout.h"
 #include "tableentries.h"
@@ -50,8 +51,6 @@ struct ViewDefinition
     std::span<const RowMenuEntry> menu = {}; // none for most views
 
     constexpr bool readsTable() const { return kind == ViewKind::Table || kind == ViewKind::TextPane; }
-    // Whether the view is a list of rows, one per row of its source in its order.
-    constexpr bool showsRows() const { return kind == ViewKind::Table || kind == ViewKind::TaskList; }
 
     // Text of the navigation entry that opens the view.
     constexpr std::string_view entryText() const
@@ -192,5 +191,9 @@ consteval std::size_t indexOf(std::string_view source)
 
 // The view of the task list.
 inline constexpr const ViewDefinition &taskListView = definitions[indexOf(evidence::sideFile::taskList)];
+
+// The view that lists the rows of a table (named as SQLite names it, ignoring ASCII case) or of
+// the task list, one row of the view per row of the source in its order; nullptr when none does.
+const ViewDefinition *listingRowsOf(const CaseSource &source);
 
 } // namespace views

@@ -1,7 +1,6 @@
 #include "tableviews.h"
 
 #include "casehost.h"
-#include "sqlname.h"
 #include "ui_mainform.h"
 
 #include <QMenu>
@@ -147,9 +146,9 @@ const NavigationView &viewOnPage(QWidget *Ui_MainWindow::*page)
 
 const NavigationView *rowsViewOf(const CaseSource &source)
 {
+    const ViewDefinition *listing = views::listingRowsOf(source);
     for (const NavigationView &view : bindings) {
-        if (source.isTaskList() ? view.kind() == ViewKind::TaskList
-                                : view.kind() == ViewKind::Table && sameSqlName(view.table(), source.table))
+        if (listing && &view.definition == listing)
             return &view;
     }
     return nullptr;
