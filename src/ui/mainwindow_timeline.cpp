@@ -57,14 +57,14 @@ void MainWindow::timeline()
         const std::shared_ptr<const Timeline> built = buildCaseTimeline();
         if (!built)
             return;
-        TimelineWindow &window = m_tools.keep(ToolWindows::Tool::Timeline, std::make_unique<TimelineWindow>(*this, built));
-        connect(&window, &TimelineWindow::rebuildRequested, this, [this, window = &window, what] {
+        auto *window = &m_tools.keep(ToolWindows::Tool::Timeline, std::make_unique<TimelineWindow>(*this, built));
+        connect(window, &TimelineWindow::rebuildRequested, this, [this, window, what] {
             guarded(m_reporter, what, [this, window] {
                 if (const std::shared_ptr<const Timeline> rebuilt = buildCaseTimeline())
                     window->setTimeline(rebuilt);
             });
         });
-        window.show();
-        window.raise();
+        window->show();
+        window->raise();
     });
 }
