@@ -1,6 +1,5 @@
 #include "fakecasehost.h"
 
-
 FakeCaseHost::FakeCaseHost() : viewRule(&viewTableListsRowsOf), m_window(std::make_unique<QWidget>())
 {
     m_window->resize(1280, 800);

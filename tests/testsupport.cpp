@@ -139,7 +139,8 @@ ModalAnswerer::Handler pressButton(const QString &text, QStringList *buttons, Se
     };
 }
 
-WindowFixture::WindowFixture() : m_dir(std::make_unique<QTemporaryDir>()) {}
+WindowFixture::WindowFixture() : m_dir(std::make_unique<QTemporaryDir>())
+{}
 WindowFixture::~WindowFixture() = default;
 
 bool WindowFixture::start(QSize size)

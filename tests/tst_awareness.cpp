@@ -336,10 +336,9 @@ void AwarenessTest::daysInTheCaseZone()
     QFETCH(QString, caseSql);
     QFETCH(QString, day);
     QFETCH(QString, note);
-    overFakeHost(caseSql
-                     + QStringLiteral("create table Evt_UsrLogon_4624(time_created, event_id);"
-                                      "insert into Evt_UsrLogon_4624 values ('2024-03-15 00:30:00', '4624');"),
-                 [&](AwarenessWindow &dialog, FakeCaseHost &) {
+    const QString logon = QStringLiteral("create table Evt_UsrLogon_4624(time_created, event_id);"
+                                         "insert into Evt_UsrLogon_4624 values ('2024-03-15 00:30:00', '4624');");
+    overFakeHost(caseSql + logon, [&](AwarenessWindow &dialog, FakeCaseHost &) {
         QCOMPARE(dialog.ui.chartBox->title(), QStringLiteral("Event records per day (UTC)"));
         QCOMPARE(dayLines(dialog.chart().days()), QStringList{day + QStringLiteral(" 1 0 0 0 0 0")});
         QVERIFY2(dialog.ui.undatedLabel->text().endsWith(note), qPrintable(dialog.ui.undatedLabel->text()));

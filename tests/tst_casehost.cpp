@@ -80,10 +80,14 @@ void CaseHostTest::showCell_data()
     QTest::addColumn<QString>("tree");
     QTest::addColumn<QString>("text"); // of the current cell afterwards
 
-    QTest::newRow("a process") << "Process" << 1 << 3 << "processTree" << "C:\\Users\\bob\\AppData\\Local\\Temp\\evil.exe";
-    QTest::newRow("other letter case") << "PROCESS" << 0 << 0 << "processTree" << "lsass.exe";
-    QTest::newRow("an event record") << "Evt_UsrLogon_4624" << 1 << 1 << "account4624Tree" << "Evt_UsrLogon_4624-2";
-    QTest::newRow("a task, the list not read yet") << "tasks" << 1 << 1 << "schedulerTree" << "\\B";
+    QTest::newRow("a process") << "Process" << 1 << 3 << "processTree"
+                               << "C:\\Users\\bob\\AppData\\Local\\Temp\\evil.exe";
+    QTest::newRow("other letter case") << "PROCESS" << 0 << 0 << "processTree"
+                                       << "lsass.exe";
+    QTest::newRow("an event record") << "Evt_UsrLogon_4624" << 1 << 1 << "account4624Tree"
+                                     << "Evt_UsrLogon_4624-2";
+    QTest::newRow("a task, the list not read yet") << "tasks" << 1 << 1 << "schedulerTree"
+                                                   << "\\B";
 }
 
 void CaseHostTest::showCell()

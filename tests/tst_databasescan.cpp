@@ -613,9 +613,9 @@ void DatabaseScanTest::unreadableTableIsSkipped()
     QFETCH(QStringList, brokenRows);
     QFETCH(QString, reason);
     m_window.openCase(QStringLiteral("create table Before(v); insert into Before values ('mallory before');"
-                            "create view Broken as %1;"
-                            "create table After(v); insert into After values ('mallory after');")
-                 .arg(broken));
+                                     "create view Broken as %1;"
+                                     "create table After(v); insert into After values ('mallory after');")
+                          .arg(broken));
 
     QString summary;
     QString why;
@@ -642,9 +642,9 @@ void DatabaseScanTest::unreadableTableIsSkipped()
 void DatabaseScanTest::cancelStopsLongSweep()
 {
     m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows
-             + QStringLiteral("create view Endless as with recursive n(i) as (select 1 union all"
-                              " select i + 1 from n) select i from n;"
-                              "create table After(v); insert into After values ('mallory');"));
+                      + QStringLiteral("create view Endless as with recursive n(i) as (select 1 union all"
+                                       " select i + 1 from n) select i from n;"
+                                       "create table After(v); insert into After values ('mallory');"));
 
     QString progressLabel;
     DatabaseScanWindow *dialog = scanUntilCancel(writeList("mallory\n77777\n"), &progressLabel);
@@ -746,8 +746,8 @@ void DatabaseScanTest::valueAroundTheMatch()
     const QString before = QString(100, u'a') + u' ';
     const QString after = u' ' + QString(100, u'b');
     m_window.openCase(QStringLiteral("create table Dns(output text); insert into Dns values ('%1evil.example%2'),"
-                            " ('evil.example%2');")
-                 .arg(before, after));
+                                     " ('evil.example%2');")
+                          .arg(before, after));
     scan(writeList("evil.example\n"), [&](DatabaseScanWindow &window) {
         QCOMPARE(window.ui.resultsTree->model()->rowCount(), 2);
         const QString ellipsis(QChar(0x2026));
@@ -881,13 +881,14 @@ void DatabaseScanTest::cancelAmongManySmallTables()
     // dialog and its Cancel must come from the looks between statements.
     // The tables share one stored row: creating each would rescan the whole schema, half a minute in all.
     constexpr int tables = 20'000;
-    m_window.openCase(QStringLiteral("create table t0(v); insert into t0 values ('mallory');"
-                            "pragma writable_schema = on;"
-                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
-                            " insert into sqlite_master select 'table', 't' || i, 't' || i,"
-                            " (select rootpage from sqlite_master where name = 't0'), 'create table t' || i || '(v)'"
-                            " from n;")
-                 .arg(tables - 1));
+    m_window.openCase(
+        QStringLiteral("create table t0(v); insert into t0 values ('mallory');"
+                       "pragma writable_schema = on;"
+                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                       " insert into sqlite_master select 'table', 't' || i, 't' || i,"
+                       " (select rootpage from sqlite_master where name = 't0'), 'create table t' || i || '(v)'"
+                       " from n;")
+            .arg(tables - 1));
 
     QString progressLabel;
     DatabaseScanWindow *dialog = scanUntilCancel(writeList("mallory\n"), &progressLabel);
@@ -926,12 +927,12 @@ void DatabaseScanTest::evidenceChangedDuringSweep()
     QFETCH(QString, changed);
     const QString path =
         m_window.openCase(QStringLiteral("pragma journal_mode=%1;"
-                                "create table Before(v); insert into Before values ('mallory before');"
-                                "create table Process(name text);"
-                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
-                                " insert into Process select 'mallory ' || i from n;"
-                                "create table After(v); insert into After values ('mallory after');")
-                     .arg(journalMode));
+                                         "create table Before(v); insert into Before values ('mallory before');"
+                                         "create table Process(name text);"
+                                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
+                                         " insert into Process select 'mallory ' || i from n;"
+                                         "create table After(v); insert into After values ('mallory after');")
+                              .arg(journalMode));
     // Rows of another state: a sweep that kept both would list hits no state of the file holds.
     WriterDuringRead writer(path, m_window->readProgress(), QStringLiteral("Process"),
                             QStringLiteral("delete from Process; insert into Process values ('mallory late');"

@@ -329,7 +329,7 @@ void ExportTest::failureIsReported()
     emit header.customContextMenuRequested(QPoint(5, 5));
     QVERIFY(answers.allAnswered());
     QCOMPARE(m_window.reported, QStringList{QStringLiteral("Export shown rows as CSV: %1: %2")
-                                         .arg(target, QString::fromLocal8Bit(std::strerror(ENOENT)))});
+                                                .arg(target, QString::fromLocal8Bit(std::strerror(ENOENT)))});
     QVERIFY(!QFileInfo::exists(target));
 }
 

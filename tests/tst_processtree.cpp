@@ -216,11 +216,12 @@ void ProcessTreeTest::overFakeHost(const QString &sql,
 void ProcessTreeTest::deepChainShownFlatBelowTheLimit()
 {
     // p1 is the root, each p<n> the parent of p<n+1>, 200 deep; a sibling of p3 stays where it is.
-    overFakeHost(QStringLiteral("create table Process(name text, pid text, ppid text);"
-                                "with recursive chain(n) as (select 1 union all select n + 1 from chain where n < 200) "
-                                "insert into Process select 'p' || n, n, n - 1 from chain;"
-                                "insert into Process values ('side', 1000, 2);"),
-                 [](ProcessTreeWindow &dialog, FakeCaseHost &) {
+    const QString chain =
+        QStringLiteral("create table Process(name text, pid text, ppid text);"
+                       "with recursive chain(n) as (select 1 union all select n + 1 from chain where n < 200) "
+                       "insert into Process select 'p' || n, n, n - 1 from chain;"
+                       "insert into Process values ('side', 1000, 2);");
+    overFakeHost(chain, [](ProcessTreeWindow &dialog, FakeCaseHost &) {
         const auto level = [](const QTreeWidgetItem *item) {
             int depth = 1;
             for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())

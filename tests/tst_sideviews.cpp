@@ -170,8 +170,8 @@ void SideViewsTest::screenshotMissingSaysSoAndKeepsPicture()
     openDatabase({});
     const QPixmap earlier(10, 10);
     m_window->ui.imageLabel->setPixmap(earlier);
-    const QString expectedPath =
-        QFileInfo(m_window.filePath(QStringLiteral("case.db"))).path() + QDir::separator() + QStringLiteral("screen.bmp");
+    const QString expectedPath = QFileInfo(m_window.filePath(QStringLiteral("case.db"))).path() + QDir::separator()
+                                 + QStringLiteral("screen.bmp");
 
     for (int visit = 0; visit < 2; ++visit) {
         SeenBox box;
@@ -373,8 +373,9 @@ void SideViewsTest::sideFilesThatAreNotPlainFiles()
 
     const QString what = tasks ? QStringLiteral("Task Scheduler") : QStringLiteral("Screenshot");
     QCOMPARE(m_window.reported.size(), 1);
-    QVERIFY2(m_window.reported[0].startsWith(what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + u' ' + reason),
-             qPrintable(m_window.reported[0]));
+    QVERIFY2(
+        m_window.reported[0].startsWith(what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + u' ' + reason),
+        qPrintable(m_window.reported[0]));
     QCOMPARE(m_window->statusBar()->currentMessage(), m_window.reported[0]);
     if (tasks) {
         QCOMPARE(m_window->ui.schedulerTree->topLevelItemCount(), 0);

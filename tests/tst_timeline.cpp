@@ -8,10 +8,10 @@
 #include "headermenu.h"
 #include "iconset.h"
 #include "instantedit.h"
-#include "matchhighlightdelegate.h"
 #include "mainwindow.h"
-#include "readprogress.h"
+#include "matchhighlightdelegate.h"
 #include "readbatch.h"
+#include "readprogress.h"
 #include "sidefile.h"
 #include "taskscsv.h"
 #include "testsupport.h"
@@ -265,8 +265,8 @@ std::unique_ptr<TimelineWindow> TimelineTest::overFakeHost(FakeCaseHost &host, c
     std::optional<TaskList> taskList;
     if (!tasks.isEmpty())
         taskList = taskListFromCsv(decodeTaskListText(tasks));
-    auto timeline = std::make_shared<Timeline>(
-        buildTimeline(host.cursor(), host.readBatches(), taskList ? &*taskList : nullptr));
+    auto timeline =
+        std::make_shared<Timeline>(buildTimeline(host.cursor(), host.readBatches(), taskList ? &*taskList : nullptr));
     auto window = std::make_unique<TimelineWindow>(host, timeline);
     window->show();
     window->model().finishMatching();

@@ -558,7 +558,8 @@ FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, 
                               result.more = true;
                               return false;
                           }
-                          FindingRow listed{row, std::max(finding.column, 0), {}, finding.view, CaseSource::ofTable(finding.table)};
+                          FindingRow listed{
+                              row, std::max(finding.column, 0), {}, finding.view, CaseSource::ofTable(finding.table)};
                           if (finding.column < 0) {
                               for (int column = 0; column < std::min<int>(cellsOfWholeRow, int(names.size())); ++column)
                                   listed.cells << named(cells, column);

@@ -5,7 +5,6 @@
 
 #include <QTreeWidget>
 
-
 std::optional<MainWindow::TreeCell> MainWindow::treeCellOf(const CaseCell &cell)
 {
     const NavigationView *view = rowsViewOf(cell.source);

@@ -9,7 +9,6 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-
 void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
 {
     // Qt's tree view reports double-clicks on disabled entries too; those entries have no view

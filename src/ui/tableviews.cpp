@@ -107,7 +107,8 @@ consteval bool everyViewBoundInOrder()
     }
     return true;
 }
-static_assert(everyViewBoundInOrder(), "every view of the view table is bound once, in its order, to a widget of its kind");
+static_assert(everyViewBoundInOrder(),
+              "every view of the view table is bound once, in its order, to a widget of its kind");
 
 } // namespace
 

@@ -123,7 +123,8 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
         tableHasHits[std::size_t(match.table)] = true;
     bool anyInView = false;
     for (qsizetype table = 0; table < m_result->tables.size() && !anyInView; ++table)
-        anyInView = tableHasHits[std::size_t(table)] && m_host.hasView(CaseSource::ofTable(m_result->tables[table].name));
+        anyInView =
+            tableHasHits[std::size_t(table)] && m_host.hasView(CaseSource::ofTable(m_result->tables[table].name));
     ui.markAllButton->setEnabled(anyInView);
     ui.copyButton->setEnabled(!m_result->matches.isEmpty());
     connect(hits, &QTreeView::doubleClicked, this, &DatabaseScanWindow::openResult);

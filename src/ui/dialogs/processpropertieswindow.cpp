@@ -4,5 +4,4 @@
 
 ProcessPropertiesWindow::ProcessPropertiesWindow(MainWindow &window, const QString &processId)
     : ProcessRowsDialog(window, processId), parent(window)
-{
-}
+{}

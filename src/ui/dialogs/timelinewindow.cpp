@@ -215,8 +215,7 @@ void TimelineWindow::setTimeline(std::shared_ptr<const Timeline> timeline)
     const QFontMetrics metrics(font());
     header->resizeSection(TimelineModel::TimeColumn,
                           metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 32);
-    header->resizeSection(TimelineModel::SourceColumn,
-                          metrics.horizontalAdvance(views::taskListView.entry()) + 24);
+    header->resizeSection(TimelineModel::SourceColumn, metrics.horizontalAdvance(views::taskListView.entry()) + 24);
     header->resizeSection(TimelineModel::ColumnColumn, metrics.horizontalAdvance(QStringLiteral("Next Run Time")) + 24);
     header->resizeSection(TimelineModel::SummaryColumn, 400);
     header->resizeSection(TimelineModel::TableColumn,
