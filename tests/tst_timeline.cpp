@@ -468,9 +468,8 @@ void TimelineTest::filter()
 {
     QFETCH(QString, text);
     QFETCH(QList<QStringList>, rows);
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     window->filterEdit->setText(QStringLiteral("x"));
     window->filterEdit->setText(text);
     window->model().finishMatching();
@@ -498,9 +497,8 @@ void TimelineTest::typingNarrowsAndWidens()
     // However the keys come, the rows at the end are those a fresh filter finds for the last text.
     QFETCH(QStringList, texts);
     QFETCH(bool, settle);
-    openCase(manyEventsSql, {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, manyEventsSql, {});
     TimelineModel &model = window->model();
     model.setSliceEvents(37);
     for (const QString &text : std::as_const(texts)) {
@@ -528,9 +526,8 @@ void TimelineTest::typingNarrowsAndWidens()
 
 void TimelineTest::slicesLetTheNextKeyIn()
 {
-    openCase(manyEventsSql, {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, manyEventsSql, {});
     TimelineModel &model = window->model();
     model.setSliceEvents(50);
     // One slice ran: its rows are there, the rest is still to come, and the line shows the text.
@@ -560,9 +557,8 @@ void TimelineTest::slicesLetTheNextKeyIn()
 
 void TimelineTest::listKeysAndRowsFound()
 {
-    openCase(manyEventsSql, {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, manyEventsSql, {});
     EventListView *list = window->eventsView;
     const TimelineModel &model = window->model();
     list->setFocus();
@@ -631,9 +627,8 @@ void TimelineTest::listKeysAndRowsFound()
 
 void TimelineTest::matchesWithoutNarrowing()
 {
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     window->onlyMatchingBox->setChecked(false);
     window->filterEdit->setText(QStringLiteral("4624"));
     window->model().finishMatching();
@@ -695,9 +690,8 @@ void TimelineTest::typedRange()
     QFETCH(QString, to);
     QFETCH(QList<QStringList>, rows);
     QFETCH(QString, said);
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     window->activateWindow();
     typeInto(window->fromEdit, from);
     if (!to.isEmpty())
@@ -720,13 +714,12 @@ void TimelineTest::typedRange()
 
 void TimelineTest::eventsOfAnyYearStayReachable()
 {
-    openCase(QStringLiteral("create table Amcache(path text, first_seen_date text);"
-                            "insert into Amcache values ('old', '1500-06-01 12:00:00');"
-                            "insert into Amcache values ('ancient', '0050-01-01 00:00:00');"
-                            "insert into Amcache values ('new', '2024-03-14 10:00:00');"),
-             {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, QStringLiteral("create table Amcache(path text, first_seen_date text);"
+                                                                               "insert into Amcache values ('old', '1500-06-01 12:00:00');"
+                                                                               "insert into Amcache values ('ancient', '0050-01-01 00:00:00');"
+                                                                               "insert into Amcache values ('new', '2024-03-14 10:00:00');"),
+                                                                {});
     QCOMPARE(window->model().rowCount(), 3);
     QCOMPARE(window->fromEdit->text(), QStringLiteral("0050-01-01 00:00:00"));
     // Editing To alone leaves the range open below: the events of 1500 and 50 stay.
@@ -771,9 +764,8 @@ void TimelineTest::aroundThisEvent()
     QFETCH(int, event);
     QFETCH(QString, filter);
     QFETCH(QList<QStringList>, rows);
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     window->spanSpin->setValue(minutes);
     window->filterEdit->setText(filter);
     window->model().finishMatching();
@@ -944,14 +936,13 @@ void TimelineTest::manySourcesKeepTheirNames()
 void TimelineTest::hiddenCharactersShowAsMarks()
 {
     const QString name = QStringLiteral("svchost\u202Egpj.exe");
-    openCase(QStringLiteral("create table Process(name text, pid text, cmd text, start_time text);"
-                            "insert into Process values ('%1', '1', 'x', '2024-03-14 10:00:00');"
-                            "create table \"%1\"(event_time text, last_time text);"
-                            "insert into \"%1\" values ('2024-03-14 09:00:00', 'N/A');")
-                 .arg(name),
-             {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, QStringLiteral("create table Process(name text, pid text, cmd text, start_time text);"
+                                                                               "insert into Process values ('%1', '1', 'x', '2024-03-14 10:00:00');"
+                                                                               "create table \"%1\"(event_time text, last_time text);"
+                                                                               "insert into \"%1\" values ('2024-03-14 09:00:00', 'N/A');")
+                                                                    .arg(name),
+                                                                {});
     // A table's name from the evidence is drawn with its marks in the sources and the status line.
     QCOMPARE(window->sourcesList->topLevelItem(1)->text(0), visibleFormatMarks(name));
     QVERIFY2(window->statusText().contains(visibleFormatMarks(name) + QStringLiteral(" 1")),
@@ -1023,14 +1014,13 @@ void TimelineTest::shownMatches()
 
 void TimelineTest::sourcesShownAndHidden()
 {
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
-    const auto itemOf = [window](const QString &name) -> QTreeWidgetItem * {
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
+    const auto itemOf = [&window](const QString &name) -> QTreeWidgetItem * {
         const QList<QTreeWidgetItem *> found = window->sourcesList->findItems(name, Qt::MatchExactly);
         return found.isEmpty() ? nullptr : found.front();
     };
-    const auto stripTotal = [window] {
+    const auto stripTotal = [&window] {
         qint64 total = 0;
         for (int bar = 0; bar < window->strip->barCount(); ++bar)
             total += window->strip->barTotal(bar);
@@ -1066,9 +1056,8 @@ void TimelineTest::sourcesShownAndHidden()
 
 void TimelineTest::newestFirst()
 {
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     QHeaderView *header = window->eventsView->header();
     window->eventsView->setCurrentIndex(window->model().index(5, 0));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -1093,9 +1082,8 @@ void TimelineTest::newestFirst()
 
 void TimelineTest::stripCountsAndNarrows()
 {
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     TimelineStrip *strip = window->strip;
     // Two hours of events: bars of a minute, each event in the bar of its minute.
     QCOMPARE(strip->stepName(), QStringLiteral("1 minute"));
@@ -1163,12 +1151,11 @@ void TimelineTest::stripBarsAtReadableSteps()
     QFETCH(QDateTime, from);
     QFETCH(QDateTime, to);
     QFETCH(QStringList, steps);
-    openCase(QStringLiteral("create table Amcache(path text, first_seen_date text);"
-                            "insert into Amcache values ('old', '1500-01-01 00:00:00');"
-                            "insert into Amcache values ('new', '2024-12-31 00:00:00');"),
-             {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, QStringLiteral("create table Amcache(path text, first_seen_date text);"
+                                                                               "insert into Amcache values ('old', '1500-01-01 00:00:00');"
+                                                                               "insert into Amcache values ('new', '2024-12-31 00:00:00');"),
+                                                                {});
     window->setRange(from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch());
     const TimelineStrip *strip = window->strip;
     QVERIFY2(steps.contains(strip->stepName()), qPrintable(strip->stepName()));
@@ -1233,10 +1220,9 @@ void TimelineTest::mark()
 
 void TimelineTest::copy()
 {
-    openCase();
     QGuiApplication::clipboard()->clear();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     QItemSelectionModel *selection = window->eventsView->selectionModel();
     const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
     selection->select(window->model().index(4, 0), rows);
