@@ -70,6 +70,12 @@ const QList<QStringList> caseResults = {
     {"mallory", "Amcache", "1", "upper_path", "C:\\USERS\\MALLORY\\TOOLS\tNC.EXE\r\nSEEN"},
 };
 
+// The small case with the hits above.
+QString caseWithHits()
+{
+    return fixtureSql(QStringLiteral("small_case.sql")) + caseRows;
+}
+
 // Every cell of every table and view, counted with the C API on its own connection.
 qint64 cellsIn(const QString &path)
 {
@@ -246,6 +252,9 @@ private:
     QString writeList(const QByteArray &bytes);
     // Runs the scan with this list, then hands the results window to `inWindow` and closes it.
     void scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inWindow);
+    // Sweeps a case of this SQL for the list over the fake host and hands the results window, shown, to `inWindow`.
+    void overFakeHost(const QString &sql, const QByteArray &list,
+                      const std::function<void(DatabaseScanWindow &, FakeCaseHost &)> &inWindow);
     // Runs the scan with this list and presses Cancel once the progress dialog shows, after the
     // short reads before the sweep: the results window then, if any.
     DatabaseScanWindow *scanUntilCancel(const QString &listPath, QString *progressLabel);
@@ -293,6 +302,19 @@ void DatabaseScanTest::scan(const QString &listPath, const std::function<void(Da
         window->close();
     deleteClosedWindows();
     QVERIFY(!window);
+}
+
+void DatabaseScanTest::overFakeHost(const QString &sql, const QByteArray &list,
+                                    const std::function<void(DatabaseScanWindow &, FakeCaseHost &)> &inWindow)
+{
+    FakeCaseHost host(m_window.writeCase(sql));
+    const std::optional<IndicatorList> indicators = parseIndicatorList(list, host.readBatches());
+    QVERIFY(indicators);
+    DatabaseScanWindow window(host, *sweepDatabase(host.cursor(), host.readBatches(), *indicators));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    inWindow(window, host);
+    QVERIFY(host.failures.isEmpty());
 }
 
 DatabaseScanWindow *DatabaseScanTest::scanUntilCancel(const QString &listPath, QString *progressLabel)
@@ -460,24 +482,20 @@ void DatabaseScanTest::doubleClick()
     QFETCH(QString, table);
     QFETCH(int, row);
     QFETCH(int, column);
-    FakeCaseHost host(m_window.writeCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows));
-    const std::optional<IndicatorList> list = parseIndicatorList(indicatorList, host.readBatches());
-    QVERIFY(list);
-    DatabaseScanWindow window(host, *sweepDatabase(host.cursor(), host.readBatches(), *list));
-    window.show();
+    overFakeHost(caseWithHits(), indicatorList, [&](DatabaseScanWindow &window, FakeCaseHost &host) {
+        emit window.ui.resultsTree->doubleClicked(hitIndex(window, result, 1));
 
-    emit window.ui.resultsTree->doubleClicked(hitIndex(window, result, 1));
-
-    // The window stays for the next hit, whatever the hit did.
-    QVERIFY(window.isVisible());
-    if (table.isEmpty()) {
-        // The notes take the whole value as stored.
-        QVERIFY(host.shown.isEmpty());
-        QCOMPARE(host.notes, QStringList{caseResults[result][4]});
-        return;
-    }
-    QCOMPARE(host.shown, (QList<CaseCell>{{CaseSource::ofTable(table), row, column}}));
-    QVERIFY(host.notes.isEmpty());
+        // The window stays for the next hit, whatever the hit did.
+        QVERIFY(window.isVisible());
+        if (table.isEmpty()) {
+            // The notes take the whole value as stored.
+            QVERIFY(host.shown.isEmpty());
+            QCOMPARE(host.notes, QStringList{caseResults[result][4]});
+            return;
+        }
+        QCOMPARE(host.shown, (QList<CaseCell>{{CaseSource::ofTable(table), row, column}}));
+        QVERIFY(host.notes.isEmpty());
+    });
 }
 
 void DatabaseScanTest::markAll()
@@ -506,9 +524,8 @@ void DatabaseScanTest::markAll()
 
 void DatabaseScanTest::copy()
 {
-    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     QGuiApplication::clipboard()->clear();
-    scan(writeList(indicatorList), [](DatabaseScanWindow &dialog) {
+    overFakeHost(caseWithHits(), indicatorList, [](DatabaseScanWindow &dialog, FakeCaseHost &) {
         // Every result is copied, not only the selected one.
         dialog.ui.resultsTree->setCurrentIndex(hitIndex(dialog, 2, 0));
         QTest::mouseClick(dialog.ui.copyButton, Qt::LeftButton);
@@ -683,8 +700,7 @@ void DatabaseScanTest::cancelStopsLongSweep()
 
 void DatabaseScanTest::indicatorsListAndNarrowing()
 {
-    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
-    scan(writeList(indicatorList), [&](DatabaseScanWindow &window) {
+    overFakeHost(caseWithHits(), indicatorList, [&](DatabaseScanWindow &window, FakeCaseHost &host) {
         QAbstractItemModel *indicators = window.ui.indicatorsTree->model();
         QVERIFY(indicators);
         QCOMPARE(indicators->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Indicator"));
@@ -725,7 +741,7 @@ void DatabaseScanTest::indicatorsListAndNarrowing()
 
         // A jump from a narrowed list keeps it narrowed and the window open.
         emit window.ui.resultsTree->doubleClicked(hitIndex(window, 1, 0));
-        QCOMPARE(m_window->currentTreeWidget, m_window->ui.modulesTree);
+        QCOMPARE(host.shown, (QList<CaseCell>{{CaseSource::ofTable(QStringLiteral("Modules")), 2, 5}}));
         QVERIFY(window.isVisible());
         QCOMPARE(shownIndicators(), QStringList(2, hash));
 
@@ -745,10 +761,10 @@ void DatabaseScanTest::valueAroundTheMatch()
 {
     const QString before = QString(100, u'a') + u' ';
     const QString after = u' ' + QString(100, u'b');
-    m_window.openCase(QStringLiteral("create table Dns(output text); insert into Dns values ('%1evil.example%2'),"
-                                     " ('evil.example%2');")
-                          .arg(before, after));
-    scan(writeList("evil.example\n"), [&](DatabaseScanWindow &window) {
+    const QString dns = QStringLiteral("create table Dns(output text); insert into Dns values ('%1evil.example%2'),"
+                                       " ('evil.example%2');")
+                            .arg(before, after);
+    overFakeHost(dns, "evil.example\n", [&](DatabaseScanWindow &window, FakeCaseHost &) {
         QCOMPARE(window.ui.resultsTree->model()->rowCount(), 2);
         const QString ellipsis(QChar(0x2026));
         QCOMPARE(hitIndex(window, 0, 4).data().toString(),
@@ -987,10 +1003,9 @@ void DatabaseScanTest::millionHitsInBoundedChild()
 
 void DatabaseScanTest::copySelectedRows()
 {
-    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     QString copied;
     QString column;
-    scan(writeList(indicatorList), [&](DatabaseScanWindow &window) {
+    overFakeHost(caseWithHits(), indicatorList, [&](DatabaseScanWindow &window, FakeCaseHost &) {
         // Narrowed to mallory, the list's rows are that indicator's hits: the copies take those.
         emit window.ui.indicatorsTree->doubleClicked(window.ui.indicatorsTree->model()->index(3, 0));
         QTreeView *hits = window.ui.resultsTree;
