@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -156,6 +157,7 @@ private slots:
     void rowMenuReadsRowUnderPointer();
     void rowMenuOpensItsDialog();
     void doubleClickCopiesCellToNotes();
+    void anotherCaseClosesTheDialog();
     void filterKeepsAncestorsAndSubtrees_data();
     void filterKeepsAncestorsAndSubtrees();
 
@@ -402,6 +404,24 @@ void ProcessTreeTest::doubleClickCopiesCellToNotes()
         QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, point);
         QCOMPARE(host.notes, QStringList{QStringLiteral("C:\\dup-child.exe")});
     });
+}
+
+void ProcessTreeTest::anotherCaseClosesTheDialog()
+{
+    open(processTableSql(QStringLiteral("ppid")));
+    const QString other = m_window.writeCase(processTableSql(QStringLiteral("ppid")), QStringLiteral("other.db"));
+    QPointer<ProcessTreeWindow> shown;
+    ModalAnswerer answers({[&](QWidget *window) {
+        shown = qobject_cast<ProcessTreeWindow *>(window);
+        // A case opened while the dialog is up, as a path handed to the window would be: the
+        // dialog's rows were those of the case closed now, and it goes with it at once.
+        QVERIFY(m_window->openEvidence(other));
+        QVERIFY(!shown);
+    }});
+    m_window->process_tree();
+    QVERIFY(answers.allAnswered());
+    // Its modal run ended with it.
+    QCOMPARE(m_window->database_file, std::optional<QString>(other));
 }
 
 void ProcessTreeTest::filterKeepsAncestorsAndSubtrees_data()
