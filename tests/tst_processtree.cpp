@@ -413,6 +413,7 @@ void ProcessTreeTest::anotherCaseClosesTheDialog()
     QPointer<ProcessTreeWindow> shown;
     ModalAnswerer answers({[&](QWidget *window) {
         shown = qobject_cast<ProcessTreeWindow *>(window);
+        QVERIFY2(shown, "expected the Process Tree dialog");
         // A case opened while the dialog is up, as a path handed to the window would be: the
         // dialog's rows were those of the case closed now, and it goes with it at once.
         QVERIFY(m_window->openEvidence(other));
