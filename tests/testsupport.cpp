@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "mainwindow.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -146,6 +148,46 @@ ModalAnswerer::Handler pressButton(const QString &text, QStringList *buttons, Se
         QVERIFY2(chosen, qPrintable(text));
         chosen->click();
     };
+}
+
+WindowFixture::WindowFixture() : m_dir(std::make_unique<QTemporaryDir>())
+{}
+WindowFixture::~WindowFixture() = default;
+
+bool WindowFixture::start(QSize size)
+{
+    m_window.reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_cases = 0;
+    reported.clear();
+    m_window = std::make_unique<MainWindow>();
+    m_window->setFailureSink([this](const QString &message) { reported << message; });
+    if (size.isValid())
+        m_window->resize(size);
+    m_window->show();
+    return QTest::qWaitForWindowExposed(m_window.get());
+}
+
+void WindowFixture::stop()
+{
+    m_window.reset();
+}
+
+QString WindowFixture::writeCase(const QString &sql, const QString &fileName)
+{
+    const QString path = m_dir->filePath(fileName.isEmpty() ? QStringLiteral("case%1.db").arg(++m_cases) : fileName);
+    if (!execSql(path, sql))
+        qFatal("fixture SQL failed");
+    return path;
+}
+
+QString WindowFixture::openCase(const QString &sql, const QString &fileName)
+{
+    const QString path = writeCase(sql, fileName);
+    if (!m_window->openEvidence(path))
+        qFatal("fixture did not open");
+    reported.clear();
+    return path;
 }
 
 } // namespace testsupport

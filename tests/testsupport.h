@@ -15,8 +15,13 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <functional>
+#include <QSize>
+#include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+
+class MainWindow;
 class QTreeWidget;
 
 // Stands in for the desktop's handler of a URL scheme and records what it was handed.
@@ -97,5 +102,43 @@ ModalAnswerer::Handler closeMessageBox(SeenBox *seen);
 // Presses the button of a message box with this text, as the analyst clicks it; `buttons` gets the
 // texts of all its buttons, `seen` the box.
 ModalAnswerer::Handler pressButton(const QString &text, QStringList *buttons = nullptr, SeenBox *seen = nullptr);
+
+// The main window of a suite, over cases written from SQL text into a temporary folder of its
+// own, new for every window: built, given a size, shown and exposed, its failures recorded
+// instead of written to standard error.
+class WindowFixture
+{
+public:
+    WindowFixture();
+    ~WindowFixture();
+
+    // A new window and a new folder in place of the earlier ones, and no failure recorded; false
+    // when the window was never exposed. An empty size keeps the form's own.
+    bool start(QSize size = QSize(1050, 724));
+    // The window goes, and the Tools windows it owns with it.
+    void stop();
+
+    MainWindow &window() const { return *m_window; }
+    MainWindow &operator*() const { return *m_window; }
+    MainWindow *operator->() const { return m_window.get(); }
+    MainWindow *get() const { return m_window.get(); }
+
+    // A file's path in the fixture's folder, and the folder.
+    QString filePath(const QString &name) const { return m_dir->filePath(name); }
+    QString folder() const { return m_dir->path(); }
+    // Writes a database from SQL text into the folder, under a new name unless one is given; a
+    // fixture whose SQL fails ends the suite.
+    QString writeCase(const QString &sql, const QString &fileName = QString());
+    // Writes the case and opens it; what opening reported is forgotten (a fixture without a Case
+    // table fails the Case view that opening shows). A case that does not open ends the suite.
+    QString openCase(const QString &sql, const QString &fileName = QString());
+
+    QStringList reported; // every failure the window reported, in order
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    int m_cases = 0;
+};
 
 } // namespace testsupport

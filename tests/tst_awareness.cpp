@@ -2,6 +2,7 @@
 // known, and a double-click on a line. The address and date-time rules it counts by are tested in
 // tst_addressscope and tst_eventdays, without a window.
 #include "awarenesswindow.h"
+#include "fakecasehost.h"
 #include "casefindings.h"
 #include "celltext.h"
 #include "eventdaychart.h"
@@ -142,7 +143,7 @@ class AwarenessTest : public QObject
 private slots:
     void initTestCase() { registerIconSet(); }
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
     void dayAxis_data();
     void dayAxis();
@@ -167,29 +168,37 @@ private:
     void open(const QString &sql);
     // Runs the Tools action, hands its dialog to `look`, then closes it unless `look` did.
     void inDialog(const std::function<void(AwarenessWindow &)> &look);
+    // Builds the window over the fake host on a case of this SQL (and the task list beside it,
+    // if any), fills and shows it, and hands it to `look`.
+    void overFakeHost(const QString &sql, const std::function<void(AwarenessWindow &, FakeCaseHost &)> &look);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void AwarenessTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->resize(1050, 724);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize(1050, 724)));
 }
 
 void AwarenessTest::open(const QString &sql)
 {
-    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, sql.isEmpty() ? QStringLiteral("create table Unrelated(x);") : sql));
     QVERIFY(m_window->openEvidence(path));
-    m_reported.clear();
+    m_window.reported.clear();
+}
+
+void AwarenessTest::overFakeHost(const QString &sql,
+                                 const std::function<void(AwarenessWindow &, FakeCaseHost &)> &look)
+{
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
+    QVERIFY(execSql(path, sql.isEmpty() ? QStringLiteral("create table Unrelated(x);") : sql));
+    FakeCaseHost host(path);
+    AwarenessWindow dialog(host);
+    dialog.fill(m_window.filePath(QStringLiteral("Tasks.csv")));
+    dialog.show();
+    look(dialog, host);
+    QVERIFY(host.failures.isEmpty());
 }
 
 void AwarenessTest::inDialog(const std::function<void(AwarenessWindow &)> &look)
@@ -281,13 +290,12 @@ void AwarenessTest::linesOfTheCase()
         QCOMPARE(linesOf(*dialog.ui.caseTree), caseLines);
         QCOMPARE(linesOf(*dialog.ui.findingsTree), findings);
     });
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void AwarenessTest::pictureOfTheCase()
 {
-    open(knownCase);
-    inDialog([](AwarenessWindow &dialog) {
+    overFakeHost(knownCase, [](AwarenessWindow &dialog, FakeCaseHost &) {
         const EventDays &days = dialog.chart().days();
         // By group: logons, accounts, services and tasks, Defender and log clearing, RDP, processes started.
         QCOMPARE(dayLines(days), (QStringList{"2023-12-01 1 0 0 0 0 0", "2024-03-10 5 1 1 1 0 0",
@@ -328,10 +336,9 @@ void AwarenessTest::daysInTheCaseZone()
     QFETCH(QString, caseSql);
     QFETCH(QString, day);
     QFETCH(QString, note);
-    open(caseSql
-         + QStringLiteral("create table Evt_UsrLogon_4624(time_created, event_id);"
-                          "insert into Evt_UsrLogon_4624 values ('2024-03-15 00:30:00', '4624');"));
-    inDialog([&](AwarenessWindow &dialog) {
+    const QString logon = QStringLiteral("create table Evt_UsrLogon_4624(time_created, event_id);"
+                                         "insert into Evt_UsrLogon_4624 values ('2024-03-15 00:30:00', '4624');");
+    overFakeHost(caseSql + logon, [&](AwarenessWindow &dialog, FakeCaseHost &) {
         QCOMPARE(dialog.ui.chartBox->title(), QStringLiteral("Event records per day (UTC)"));
         QCOMPARE(dayLines(dialog.chart().days()), QStringList{day + QStringLiteral(" 1 0 0 0 0 0")});
         QVERIFY2(dialog.ui.undatedLabel->text().endsWith(note), qPrintable(dialog.ui.undatedLabel->text()));
@@ -340,8 +347,7 @@ void AwarenessTest::daysInTheCaseZone()
 
 void AwarenessTest::hoverTellsDayAndCounts()
 {
-    open(knownCase);
-    inDialog([](AwarenessWindow &dialog) {
+    overFakeHost(knownCase, [](AwarenessWindow &dialog, FakeCaseHost &) {
         EventDayChart &chart = dialog.chart();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         // The last bar: 2024-03-12, the right end of the plot.
@@ -400,8 +406,7 @@ void AwarenessTest::doubleClickListsRows()
     QFETCH(QString, finding);
     QFETCH(QStringList, rows);
     QFETCH(QString, label);
-    open(knownCase);
-    inDialog([&](AwarenessWindow &dialog) {
+    overFakeHost(knownCase, [&](AwarenessWindow &dialog, FakeCaseHost &host) {
         QTreeWidget &findings = *dialog.ui.findingsTree;
         QTreeWidgetItem *item = findingItem(findings, finding);
         QVERIFY(item);
@@ -412,38 +417,33 @@ void AwarenessTest::doubleClickListsRows()
         QVERIFY(dialog.isVisible());
         QCOMPARE(linesOf(*dialog.ui.rowsTree), rows);
         QCOMPARE(dialog.ui.rowsLabel->text(), label);
+        // Listing shows no cell.
+        QVERIFY(host.shown.isEmpty());
     });
-    // Listing opens no view.
-    QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.casePage);
 }
 
 void AwarenessTest::doubleClickOnRowShowsIt_data()
 {
     QTest::addColumn<QString>("finding");
     QTest::addColumn<int>("listed"); // which listed row is double-clicked
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("table");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
 
-    QTest::newRow("a process at its flag") << "Processes whose status flag is False" << 1 << "Process"
-                                           << "processTree" << 3 << 9;
-    QTest::newRow("a connection at its address") << "TCP connections to public addresses" << 2 << "TCP"
-                                                 << "tcpTree" << 5 << 3;
-    QTest::newRow("an event record") << "Failed logons (4625)" << 4 << "4625"
-                                     << "account4625Tree" << 4 << 0;
+    QTest::newRow("a process at its flag") << "Processes whose status flag is False" << 1 << "Process" << 3 << 9;
+    QTest::newRow("a connection at its address")
+        << "TCP connections to public addresses" << 2 << "TCPTable" << 5 << 3;
+    QTest::newRow("an event record") << "Failed logons (4625)" << 4 << "Evt_UsrLogonFailure_4625" << 4 << 0;
 }
 
 void AwarenessTest::doubleClickOnRowShowsIt()
 {
     QFETCH(QString, finding);
     QFETCH(int, listed);
-    QFETCH(QString, entry);
-    QFETCH(QString, tree);
+    QFETCH(QString, table);
     QFETCH(int, row);
     QFETCH(int, column);
-    open(knownCase);
-    inDialog([&](AwarenessWindow &dialog) {
+    overFakeHost(knownCase, [&](AwarenessWindow &dialog, FakeCaseHost &host) {
         dialog.listRows(dialog.ui.findingsTree->indexOfTopLevelItem(findingItem(*dialog.ui.findingsTree, finding)));
         QTreeWidget &rows = *dialog.ui.rowsTree;
         QTreeWidgetItem *item = rows.topLevelItem(listed);
@@ -453,12 +453,7 @@ void AwarenessTest::doubleClickOnRowShowsIt()
         QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, point);
         QTest::mouseDClick(rows.viewport(), Qt::LeftButton, {}, point);
 
-        QTreeWidget *view = m_window->findChild<QTreeWidget *>(tree);
-        QCOMPARE(m_window->currentTreeWidget, view);
-        QCOMPARE(m_window->ui.stackedWidget->currentWidget(), view->parentWidget());
-        QCOMPARE(m_window->ui.treeWidget_tables->currentItem(), m_window->navigationEntry(entry));
-        QCOMPARE(view->currentIndex().row(), row);
-        QCOMPARE(view->currentIndex().column(), column);
+        QCOMPARE(host.shown, (QList<CaseCell>{{CaseSource::ofTable(table), row, column}}));
         // The window stays for the next row.
         QVERIFY(dialog.isVisible());
     });
@@ -517,7 +512,7 @@ void AwarenessTest::hiddenCharactersFinding()
     QFETCH(int, row);
     QFETCH(int, column);
     if (!tasks.isEmpty())
-        writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), tasks);
+        writeFile(m_window.filePath(QStringLiteral("Tasks.csv")), tasks);
     open(sql);
     const QString text = QStringLiteral(
         "Rows with hidden or reversing characters (Process, Services, Modules, Autorun, Task Scheduler)");
@@ -552,7 +547,7 @@ void AwarenessTest::closedWhenAnotherCaseOpens()
     QVERIFY(!first);
     const QPointer<AwarenessWindow> second = m_window->findChild<AwarenessWindow *>();
     QVERIFY(second);
-    const QString other = m_dir->filePath(QStringLiteral("other.db"));
+    const QString other = m_window.filePath(QStringLiteral("other.db"));
     QVERIFY(execSql(other, knownCase));
     QVERIFY(m_window->openEvidence(other));
     QVERIFY(!second);
@@ -563,8 +558,8 @@ void AwarenessTest::withoutDatabaseOpensNothing()
     ModalAnswerer answers({cancelDialog()});
     m_window->situational_awareness();
     QVERIFY(!answers.allAnswered());
-    QCOMPARE(m_reported, QStringList{"Situational Awareness: no database is open"});
-    QCOMPARE(m_window->statusBar()->currentMessage(), m_reported.value(0));
+    QCOMPARE(m_window.reported, QStringList{"Situational Awareness: no database is open"});
+    QCOMPARE(m_window->statusBar()->currentMessage(), m_window.reported.value(0));
 }
 
 void AwarenessTest::cancelStopsEverything()
@@ -589,7 +584,7 @@ void AwarenessTest::cancelStopsEverything()
     // A Cancel is no failure: it is said in the status bar alone.
     QCOMPARE(m_window->statusBar()->currentMessage(),
              QStringLiteral("Situational Awareness: the read was stopped; nothing is shown"));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }
 

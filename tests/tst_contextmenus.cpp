@@ -65,9 +65,8 @@ private:
 
     QTemporaryDir m_dir;
     QString m_path;
-    std::unique_ptr<MainWindow> m_window;
+    WindowFixture m_window;
     UrlRecorder m_browser;
-    QStringList m_reported;
 };
 
 void ContextMenusTest::initTestCase()
@@ -81,17 +80,13 @@ void ContextMenusTest::init()
 {
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "openUrl");
     m_browser.urls.clear();
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize()));
     QVERIFY(m_window->openEvidence(m_path));
 }
 
 void ContextMenusTest::cleanup()
 {
-    m_window.reset();
+    m_window.stop();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
@@ -229,14 +224,14 @@ void ContextMenusTest::lookups()
     QVERIFY(answers.allAnswered());
     if (url.isEmpty()) {
         QVERIFY(m_browser.urls.isEmpty());
-        QCOMPARE(m_reported, QStringList{reported});
+        QCOMPARE(m_window.reported, QStringList{reported});
         return;
     }
     QCOMPARE(m_browser.urls.size(), 1);
     QCOMPARE(QString::fromLatin1(m_browser.urls.first().toEncoded()), url);
     QVERIFY(!m_browser.urls.first().hasQuery());
     QVERIFY(!m_browser.urls.first().hasFragment());
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void ContextMenusTest::failedHandOverIsReported_data()
@@ -264,7 +259,7 @@ void ContextMenusTest::failedHandOverIsReported()
     rightClick(view, rowPoint(view, 0));
     QVERIFY(answers.allAnswered());
     QCOMPARE(handedOver.size(), 1);
-    QCOMPARE(m_reported, QStringList{reported});
+    QCOMPARE(m_window.reported, QStringList{reported});
     QCOMPARE(m_window->statusBar()->currentMessage(), reported);
 }
 
@@ -379,7 +374,7 @@ void ContextMenusTest::detailDialogs()
     rightClick(view, rowPoint(view, row));
     QCOMPARE(seenTitle, title);
     QCOMPARE(answers.allAnswered(), !title.isEmpty());
-    QCOMPARE(m_reported, reported.isEmpty() ? QStringList() : QStringList{reported});
+    QCOMPARE(m_window.reported, reported.isEmpty() ? QStringList() : QStringList{reported});
 }
 
 QTEST_MAIN(ContextMenusTest)

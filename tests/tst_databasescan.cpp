@@ -2,6 +2,7 @@
 // and the results window beside the main window with its jumps, indicator list, mark points and copy.
 #include "databasescan.h"
 #include "databasescanwindow.h"
+#include "fakecasehost.h"
 #include "iconset.h"
 #include "mainwindow.h"
 #include "readbatch.h"
@@ -68,6 +69,12 @@ const QList<QStringList> caseResults = {
     {"mallory", "Amcache", "1", "path", "c:\\users\\mallory\\tools\tnc.exe\r\nseen"},
     {"mallory", "Amcache", "1", "upper_path", "C:\\USERS\\MALLORY\\TOOLS\tNC.EXE\r\nSEEN"},
 };
+
+// The small case with the hits above.
+QString caseWithHits()
+{
+    return fixtureSql(QStringLiteral("small_case.sql")) + caseRows;
+}
 
 // Every cell of every table and view, counted with the C API on its own connection.
 qint64 cellsIn(const QString &path)
@@ -246,18 +253,19 @@ private slots:
     void copySelectedRows();
 
 private:
-    QString openCase(const QString &sql);
     QString writeList(const QByteArray &bytes);
     // Runs the scan with this list, then hands the results window to `inWindow` and closes it.
     void scan(const QString &listPath, const std::function<void(DatabaseScanWindow &)> &inWindow);
+    // Sweeps a case of this SQL for the list over the fake host and hands the results window, shown, to `inWindow`.
+    void overFakeHost(const QString &sql, const QByteArray &list,
+                      const std::function<void(DatabaseScanWindow &, FakeCaseHost &)> &inWindow);
     // Runs the scan with this list and presses Cancel once the progress dialog shows, after the
     // short reads before the sweep; false when it did not show.
     bool scanUntilCancel(const QString &listPath, QString *progressLabel);
 
     QTemporaryDir m_dir;
     int m_files = 0;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void DatabaseScanTest::initTestCase()
@@ -269,28 +277,12 @@ void DatabaseScanTest::initTestCase()
 
 void DatabaseScanTest::init()
 {
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize()));
 }
 
 void DatabaseScanTest::cleanup()
 {
-    m_window.reset();
-}
-
-QString DatabaseScanTest::openCase(const QString &sql)
-{
-    const QString path = m_dir.filePath(QStringLiteral("case%1.db").arg(++m_files));
-    if (!execSql(path, sql))
-        qFatal("fixture SQL failed");
-    if (!m_window->openEvidence(path))
-        qFatal("fixture did not open");
-    // A small fixture without a Case table fails the Case view that opening shows.
-    m_reported.clear();
-    return path;
+    m_window.stop();
 }
 
 QString DatabaseScanTest::writeList(const QByteArray &bytes)
@@ -316,6 +308,18 @@ void DatabaseScanTest::scan(const QString &listPath, const std::function<void(Da
     QVERIFY(!window);
 }
 
+void DatabaseScanTest::overFakeHost(const QString &sql, const QByteArray &list,
+                                    const std::function<void(DatabaseScanWindow &, FakeCaseHost &)> &inWindow)
+{
+    FakeCaseHost host(m_window.writeCase(sql));
+    const IndicatorList indicators = parseIndicatorList(list, host.readBatches());
+    DatabaseScanWindow window(host, sweepDatabase(host.cursor(), host.readBatches(), indicators));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    inWindow(window, host);
+    QVERIFY(host.failures.isEmpty());
+}
+
 bool DatabaseScanTest::scanUntilCancel(const QString &listPath, QString *progressLabel)
 {
     ModalAnswerer answers({chooseFile(listPath), pressCancelOfProgress(progressLabel)});
@@ -326,7 +330,7 @@ bool DatabaseScanTest::scanUntilCancel(const QString &listPath, QString *progres
 
 void DatabaseScanTest::resultsOfTheCase()
 {
-    const QString path = openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    const QString path = m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     const QString listPath = writeList(indicatorList);
 
     QString fileDialogTitle;
@@ -376,12 +380,12 @@ void DatabaseScanTest::resultsOfTheCase()
     QVERIFY2(
         QRegularExpression(QStringLiteral("^(\\d+ ms|\\d+\\.\\d s)$")).match(summary.mid(counts.size())).hasMatch(),
         qPrintable(summary));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void DatabaseScanTest::noMatchStillOpensWindow()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")));
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")));
     QString summary;
     int rows = -1;
     bool canMark = true;
@@ -441,7 +445,7 @@ void DatabaseScanTest::cellText()
     QFETCH(QString, value);
     QFETCH(QString, indicator);
     QFETCH(QString, matched);
-    openCase(QStringLiteral("create table T(v); insert into T values (%1);").arg(value));
+    m_window.openCase(QStringLiteral("create table T(v); insert into T values (%1);").arg(value));
 
     const ScanResult result = sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{indicator}, 0, {}});
     QStringList values;
@@ -457,52 +461,42 @@ void DatabaseScanTest::cellText()
 void DatabaseScanTest::doubleClick_data()
 {
     QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("view"); // empty: a table no view shows
+    QTest::addColumn<QString>("table"); // empty: a table no view shows
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
 
-    QTest::newRow("hash in Process") << 0 << "processTree" << 2 << 13;
-    QTest::newRow("hash in capitals in Modules") << 1 << "modulesTree" << 2 << 5;
-    QTest::newRow("address in TCP") << 3 << "tcpTree" << 1 << 3;
-    QTest::newRow("second indicator of a URL") << 5 << "chromeTree" << 1 << 0;
+    QTest::newRow("hash in Process") << 0 << "Process" << 2 << 13;
+    QTest::newRow("hash in capitals in Modules") << 1 << "Modules" << 2 << 5;
+    QTest::newRow("address in TCP") << 3 << "TCPTable" << 1 << 3;
+    QTest::newRow("second indicator of a URL") << 5 << "Chrome" << 1 << 0;
     QTest::newRow("table without a view") << 7 << "" << -1 << -1;
 }
 
 void DatabaseScanTest::doubleClick()
 {
     QFETCH(int, result);
-    QFETCH(QString, view);
+    QFETCH(QString, table);
     QFETCH(int, row);
     QFETCH(int, column);
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
-    m_window->ui.notesTextEdit->setPlainText(QStringLiteral("earlier note"));
+    overFakeHost(caseWithHits(), indicatorList, [&](DatabaseScanWindow &window, FakeCaseHost &host) {
+        emit window.ui.resultsTree->doubleClicked(hitIndex(window, result, 1));
 
-    bool openAfter = false;
-    scan(writeList(indicatorList), [&](DatabaseScanWindow &dialog) {
-        emit dialog.ui.resultsTree->doubleClicked(hitIndex(dialog, result, 1));
-        openAfter = dialog.isVisible();
+        // The window stays for the next hit, whatever the hit did.
+        QVERIFY(window.isVisible());
+        if (table.isEmpty()) {
+            // The notes take the whole value as stored.
+            QVERIFY(host.shown.isEmpty());
+            QCOMPARE(host.notes, QStringList{caseResults[result][4]});
+            return;
+        }
+        QCOMPARE(host.shown, (QList<CaseCell>{{CaseSource::ofTable(table), row, column}}));
+        QVERIFY(host.notes.isEmpty());
     });
-
-    // The window stays for the next hit, whatever the hit did.
-    QVERIFY(openAfter);
-    if (view.isEmpty()) {
-        // The notes editor keeps a CRLF as one line break.
-        const QString value = QString(caseResults[result][4]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("earlier note\n") + value);
-        return;
-    }
-    auto *tree = m_window->findChild<QTreeWidget *>(view);
-    QCOMPARE(m_window->currentTreeWidget, tree);
-    QVERIFY(m_window->ui.stackedWidget->currentWidget()->isAncestorOf(tree));
-    QCOMPARE(tree->currentIndex().row(), row);
-    QCOMPARE(tree->currentIndex().column(), column);
-    QCOMPARE(tree->currentItem()->text(column), caseResults[result][4]);
-    QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("earlier note"));
 }
 
 void DatabaseScanTest::markAll()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     bool canMarkAgain = true;
     scan(writeList(indicatorList), [&](DatabaseScanWindow &dialog) {
         QTest::mouseClick(dialog.ui.markAllButton, Qt::LeftButton);
@@ -526,9 +520,8 @@ void DatabaseScanTest::markAll()
 
 void DatabaseScanTest::copy()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     QGuiApplication::clipboard()->clear();
-    scan(writeList(indicatorList), [](DatabaseScanWindow &dialog) {
+    overFakeHost(caseWithHits(), indicatorList, [](DatabaseScanWindow &dialog, FakeCaseHost &) {
         // Every result is copied, not only the selected one.
         dialog.ui.resultsTree->setCurrentIndex(hitIndex(dialog, 2, 0));
         QTest::mouseClick(dialog.ui.copyButton, Qt::LeftButton);
@@ -546,7 +539,7 @@ void DatabaseScanTest::markAllMarksABoundedNumber()
 {
     // More cells with hits than marks are made, in a table a view shows and in one no view shows.
     constexpr int cells = int(DatabaseScanWindow::markedCellsAtMost) + 500;
-    openCase(fixtureSql(QStringLiteral("small_case.sql"))
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql"))
              + QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
                               "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
                               " insert into Prefetch select 'mallory.' || i || '.pf', 'mallory.exe' from n;"
@@ -579,7 +572,7 @@ void DatabaseScanTest::copyOfManyHitsCanBeStopped()
     QFETCH(bool, selectedRows);
     // Enough hits that copying them all outlasts the progress dialog's wait.
     constexpr int hits = 100'000;
-    openCase(QStringLiteral("create table Hits(who text);"
+    m_window.openCase(QStringLiteral("create table Hits(who text);"
                             "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
                             " insert into Hits select 'mallory ' || i from n;")
                  .arg(hits));
@@ -617,7 +610,7 @@ void DatabaseScanTest::copyOfManyHitsCanBeStopped()
     const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
     QCOMPARE(lines.size(), hits + 2);
     QCOMPARE(lines[hits], QStringLiteral("mallory\tHits\t%1\twho\tmallory %1").arg(hits));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void DatabaseScanTest::nothingOpens_data()
@@ -652,7 +645,7 @@ void DatabaseScanTest::nothingOpens()
     QFETCH(QString, list);
     QFETCH(QString, reported);
     if (withDatabase)
-        openCase(fixtureSql(QStringLiteral("small_case.sql")));
+        m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")));
 
     QString listPath;
     if (list == u"folder") {
@@ -687,7 +680,7 @@ void DatabaseScanTest::nothingOpens()
     QVERIFY(!resultsWindow());
     const QString expected = reported.contains(u"%1") ? reported.arg(QDir::toNativeSeparators(listPath)) : reported;
     QCOMPARE(m_window->statusBar()->currentMessage(), expected);
-    QCOMPARE(m_reported, expected.isEmpty() ? QStringList() : QStringList{expected});
+    QCOMPARE(m_window.reported, expected.isEmpty() ? QStringList() : QStringList{expected});
 }
 
 void DatabaseScanTest::unreadableTableIsSkipped_data()
@@ -710,10 +703,10 @@ void DatabaseScanTest::unreadableTableIsSkipped()
     QFETCH(QString, broken);
     QFETCH(QStringList, brokenRows);
     QFETCH(QString, reason);
-    openCase(QStringLiteral("create table Before(v); insert into Before values ('mallory before');"
-                            "create view Broken as %1;"
-                            "create table After(v); insert into After values ('mallory after');")
-                 .arg(broken));
+    m_window.openCase(QStringLiteral("create table Before(v); insert into Before values ('mallory before');"
+                                     "create view Broken as %1;"
+                                     "create table After(v); insert into After values ('mallory after');")
+                          .arg(broken));
 
     QString summary;
     QString why;
@@ -734,13 +727,13 @@ void DatabaseScanTest::unreadableTableIsSkipped()
     QCOMPARE(tablesAndRows, expected);
     QVERIFY2(summary.endsWith(QStringLiteral("; 1 table skipped as unreadable: Broken")), qPrintable(summary));
     QCOMPARE(why, reason);
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void DatabaseScanTest::hitsAfterABrokenRowKeepTheirPlace()
 {
     // Five rows whose second value overflows small pages; the second row loses its overflow chain.
-    const QString path = m_dir.filePath(QStringLiteral("broken%1.db").arg(++m_files));
+    const QString path = m_window.filePath(QStringLiteral("broken%1.db").arg(++m_files));
     QVERIFY(execSql(path, QStringLiteral("pragma page_size = 1024;") + fixtureSql(QStringLiteral("small_case.sql"))
                               + QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
                                                "insert into Prefetch select 'mallory.' || column1 || '.pf',"
@@ -748,7 +741,7 @@ void DatabaseScanTest::hitsAfterABrokenRowKeepTheirPlace()
                                                " ('d'), ('e'));")));
     QVERIFY(breakOverflowChains(path, QStringLiteral("Prefetch"), {2}));
     QVERIFY(m_window->openEvidence(path));
-    m_reported.clear();
+    m_window.reported.clear();
 
     QString summary;
     QList<QStringList> rows;
@@ -802,7 +795,7 @@ void DatabaseScanTest::cancelShowsNothing()
 {
     QFETCH(QString, sql);
     QFETCH(QString, progressLabel);
-    openCase(sql);
+    m_window.openCase(sql);
 
     QString label;
     QVERIFY(scanUntilCancel(writeList("mallory\n"), &label));
@@ -811,14 +804,13 @@ void DatabaseScanTest::cancelShowsNothing()
     QVERIFY(!resultsWindow());
     QCOMPARE(m_window->statusBar()->currentMessage(),
              QStringLiteral("Database Scan: the read was stopped; nothing is shown"));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }
 
 void DatabaseScanTest::indicatorsListAndNarrowing()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
-    scan(writeList(indicatorList), [&](DatabaseScanWindow &window) {
+    overFakeHost(caseWithHits(), indicatorList, [&](DatabaseScanWindow &window, FakeCaseHost &host) {
         QAbstractItemModel *indicators = window.ui.indicatorsTree->model();
         QVERIFY(indicators);
         QCOMPARE(indicators->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Indicator"));
@@ -859,7 +851,7 @@ void DatabaseScanTest::indicatorsListAndNarrowing()
 
         // A jump from a narrowed list keeps it narrowed and the window open.
         emit window.ui.resultsTree->doubleClicked(hitIndex(window, 1, 0));
-        QCOMPARE(m_window->currentTreeWidget, m_window->ui.modulesTree);
+        QCOMPARE(host.shown, (QList<CaseCell>{{CaseSource::ofTable(QStringLiteral("Modules")), 2, 5}}));
         QVERIFY(window.isVisible());
         QCOMPARE(shownIndicators(), QStringList(2, hash));
 
@@ -879,10 +871,10 @@ void DatabaseScanTest::valueAroundTheMatch()
 {
     const QString before = QString(100, u'a') + u' ';
     const QString after = u' ' + QString(100, u'b');
-    openCase(QStringLiteral("create table Dns(output text); insert into Dns values ('%1evil.example%2'),"
-                            " ('evil.example%2');")
-                 .arg(before, after));
-    scan(writeList("evil.example\n"), [&](DatabaseScanWindow &window) {
+    const QString dns = QStringLiteral("create table Dns(output text); insert into Dns values ('%1evil.example%2'),"
+                                       " ('evil.example%2');")
+                            .arg(before, after);
+    overFakeHost(dns, "evil.example\n", [&](DatabaseScanWindow &window, FakeCaseHost &) {
         QCOMPARE(window.ui.resultsTree->model()->rowCount(), 2);
         const QString ellipsis(QChar(0x2026));
         QCOMPARE(hitIndex(window, 0, 4).data().toString(),
@@ -897,7 +889,7 @@ void DatabaseScanTest::valueAroundTheMatch()
 void DatabaseScanTest::windowReplacedAndClosedWithTheCase()
 {
     const QString sql = fixtureSql(QStringLiteral("small_case.sql")) + caseRows;
-    openCase(sql);
+    m_window.openCase(sql);
     const QString listPath = writeList(indicatorList);
     const auto runScan = [&] {
         ModalAnswerer answers({chooseFile(listPath)});
@@ -915,7 +907,7 @@ void DatabaseScanTest::windowReplacedAndClosedWithTheCase()
     QVERIFY(second);
 
     // Another case: the hits would name rows of views that now show other evidence.
-    openCase(sql);
+    m_window.openCase(sql);
     deleteClosedWindows();
     QVERIFY(!second);
     QVERIFY(!resultsWindow());
@@ -924,7 +916,7 @@ void DatabaseScanTest::windowReplacedAndClosedWithTheCase()
     runScan();
     QPointer<DatabaseScanWindow> third = resultsWindow();
     QVERIFY(third);
-    m_window.reset();
+    m_window.stop();
     QVERIFY(!third);
 }
 
@@ -938,7 +930,7 @@ void DatabaseScanTest::listInUtf16WithoutMark_data()
 void DatabaseScanTest::listInUtf16WithoutMark()
 {
     QFETCH(int, encoding);
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
+    m_window.openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     QStringEncoder encoder{QStringConverter::Encoding(encoding)};
     const QByteArray list = encoder(QStringLiteral("mallory\r\n198.51.100.9\r\n"));
     QString summary;
@@ -967,7 +959,7 @@ void DatabaseScanTest::tableNameNotUtf8()
     sqlite3_close(db);
     QCOMPARE(rc, SQLITE_OK);
     QVERIFY(m_window->openEvidence(path));
-    m_reported.clear();
+    m_window.reported.clear();
 
     const ScanResult result = sweepDatabase(m_window->cursor(), m_window->readProgress(), {QStringList{"mallory"}, 0, {}});
     QCOMPARE(result.unreadable.size(), 0);
@@ -1031,13 +1023,13 @@ void DatabaseScanTest::evidenceChangedDuringSweep()
     QFETCH(QString, journalMode);
     QFETCH(QString, changed);
     const QString path =
-        openCase(QStringLiteral("pragma journal_mode=%1;"
-                                "create table Before(v); insert into Before values ('mallory before');"
-                                "create table Process(name text);"
-                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
-                                " insert into Process select 'mallory ' || i from n;"
-                                "create table After(v); insert into After values ('mallory after');")
-                     .arg(journalMode));
+        m_window.openCase(QStringLiteral("pragma journal_mode=%1;"
+                                         "create table Before(v); insert into Before values ('mallory before');"
+                                         "create table Process(name text);"
+                                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
+                                         " insert into Process select 'mallory ' || i from n;"
+                                         "create table After(v); insert into After values ('mallory after');")
+                              .arg(journalMode));
     // Rows of another state: a sweep that kept both would list hits no state of the file holds.
     WriterDuringRead writer(path, m_window->readProgress(), QStringLiteral("Process"),
                             QStringLiteral("delete from Process; insert into Process values ('mallory late');"
@@ -1056,7 +1048,7 @@ void DatabaseScanTest::evidenceChangedDuringSweep()
     const QString expected = QStringLiteral("Database Scan: ") + changed.arg(QFileInfo(path).fileName())
                              + QStringLiteral(" since the case was opened; open the case again to read its new state");
     QCOMPARE(m_window->statusBar()->currentMessage(), expected);
-    QCOMPARE(m_reported, QStringList{expected});
+    QCOMPARE(m_window.reported, QStringList{expected});
 }
 
 void DatabaseScanTest::millionHitsInBoundedChild()
@@ -1092,10 +1084,9 @@ void DatabaseScanTest::millionHitsInBoundedChild()
 
 void DatabaseScanTest::copySelectedRows()
 {
-    openCase(fixtureSql(QStringLiteral("small_case.sql")) + caseRows);
     QString copied;
     QString column;
-    scan(writeList(indicatorList), [&](DatabaseScanWindow &window) {
+    overFakeHost(caseWithHits(), indicatorList, [&](DatabaseScanWindow &window, FakeCaseHost &) {
         // Narrowed to mallory, the list's rows are that indicator's hits: the copies take those.
         emit window.ui.indicatorsTree->doubleClicked(window.ui.indicatorsTree->model()->index(3, 0));
         QTreeView *hits = window.ui.resultsTree;

@@ -199,30 +199,29 @@ void EvidenceChangesTest::viewsReadBeforeStay()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("evidence.db"));
     writeEvidence(path, QStringLiteral("wal"));
-    MainWindow window;
-    QStringList reported;
-    window.setFailureSink([&reported](const QString &message) { reported << message; });
-    QVERIFY(window.openEvidence(path));
-    window.load_process_page();
-    QCOMPARE(window.ui.processTree->topLevelItemCount(), 300);
-    reported.clear();
+    WindowFixture window;
+    QVERIFY(window.start(QSize()));
+    QVERIFY(window->openEvidence(path));
+    window->load_process_page();
+    QCOMPARE(window->ui.processTree->topLevelItemCount(), 300);
+    window.reported.clear();
 
     Writer writer(path);
     QVERIFY(writer.run(QStringLiteral("insert into Chrome values ('https://late');")));
-    window.load_chrome();
+    window->load_chrome();
     const QString why = QStringLiteral("Chrome: evidence.db-wal changed") + reopen;
-    QCOMPARE(window.statusBar()->currentMessage(), why);
-    QCOMPARE(window.pageFailureText(window.ui.chromePage), why);
-    QCOMPARE(window.ui.chromeTree->topLevelItemCount(), 0);
-    window.load_process_page();
-    QCOMPARE(window.ui.processTree->topLevelItemCount(), 300);
-    QCOMPARE(window.ui.processTree->topLevelItem(299)->text(0), QStringLiteral("p300.exe"));
-    QCOMPARE(reported, QStringList{why});
+    QCOMPARE(window->statusBar()->currentMessage(), why);
+    QCOMPARE(window->pageFailureText(window->ui.chromePage), why);
+    QCOMPARE(window->ui.chromeTree->topLevelItemCount(), 0);
+    window->load_process_page();
+    QCOMPARE(window->ui.processTree->topLevelItemCount(), 300);
+    QCOMPARE(window->ui.processTree->topLevelItem(299)->text(0), QStringLiteral("p300.exe"));
+    QCOMPARE(window.reported, QStringList{why});
 
     // Opened again, the case reads its new state.
-    QVERIFY(window.openEvidence(path));
-    window.load_chrome();
-    QCOMPARE(window.ui.chromeTree->topLevelItemCount(), 21);
+    QVERIFY(window->openEvidence(path));
+    window->load_chrome();
+    QCOMPARE(window->ui.chromeTree->topLevelItemCount(), 21);
 }
 
 void EvidenceChangesTest::changeDuringAToolShowsNothing_data()
@@ -257,17 +256,16 @@ void EvidenceChangesTest::changeDuringAToolShowsNothing()
                                          "create table Autorun(location, entry_name);"
                                          "insert into Autorun values ('HKLM', 'a');")
                               .arg(journalMode)));
-    MainWindow window;
-    QStringList reported;
-    window.setFailureSink([&reported](const QString &message) { reported << message; });
-    QVERIFY(window.openEvidence(path));
-    reported.clear();
+    WindowFixture window;
+    QVERIFY(window.start(QSize()));
+    QVERIFY(window->openEvidence(path));
+    window.reported.clear();
 
     Writer writer(path);
     WritingWatcher watcher;
     bool wrote = false;
     watcher.write = [&] { wrote = writer.run(QStringLiteral("insert into Autorun values ('HKCU', 'late');")); };
-    window.cur->setWatcher(&watcher);
+    window->cur->setWatcher(&watcher);
     // The Process Tree is modal: a dialog shown would be answered here.
     bool shown = false;
     ModalAnswerer answers({[&shown](QWidget *opened) {
@@ -275,17 +273,17 @@ void EvidenceChangesTest::changeDuringAToolShowsNothing()
         opened->close();
     }});
     if (tool == QLatin1StringView("Situational Awareness"))
-        window.situational_awareness();
+        window->situational_awareness();
     else
-        window.process_tree();
-    window.cur->setWatcher(nullptr);
+        window->process_tree();
+    window->cur->setWatcher(nullptr);
 
     QVERIFY(wrote);
     QVERIFY(!shown);
-    QVERIFY(!window.findChild<AwarenessWindow *>());
+    QVERIFY(!window->findChild<AwarenessWindow *>());
     const QString why = tool + QStringLiteral(": ") + said + reopen;
-    QCOMPARE(reported, QStringList{why});
-    QCOMPARE(window.statusBar()->currentMessage(), why);
+    QCOMPARE(window.reported, QStringList{why});
+    QCOMPARE(window->statusBar()->currentMessage(), why);
 }
 
 QTEST_MAIN(EvidenceChangesTest)

@@ -135,7 +135,7 @@ class ExportTest : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
     void shownRowsAsStored_data();
     void shownRowsAsStored();
@@ -159,8 +159,7 @@ private:
     QTemporaryDir m_evidence;
     QTemporaryDir m_elsewhere;
     QString m_path;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void ExportTest::initTestCase()
@@ -174,12 +173,7 @@ void ExportTest::initTestCase()
 
 void ExportTest::init()
 {
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->resize(1050, 724);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize(1050, 724)));
     QVERIFY(m_window->openEvidence(m_path));
 }
 
@@ -245,7 +239,7 @@ void ExportTest::menuExportsToChosenFile()
     QFile written(target);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), bom + "name,pid,cmd\r\nlsass.exe,612,plain\r\n");
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void ExportTest::fileTypeSaysWhatBecomesOfFormulas_data()
@@ -274,7 +268,7 @@ void ExportTest::fileTypeSaysWhatBecomesOfFormulas()
     QFile written(target);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), csv);
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void ExportTest::refusedInsideEvidenceFolder_data()
@@ -314,7 +308,7 @@ void ExportTest::refusedInsideEvidenceFolder()
     // The dialog comes again, for a place outside.
     QCOMPARE(secondTitle, QStringLiteral("Export shown rows as CSV"));
     QCOMPARE(folderState(m_evidence.path()), before);
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void ExportTest::failureIsReported()
@@ -324,8 +318,8 @@ void ExportTest::failureIsReported()
     ModalAnswerer answers({chooseMenuEntry(QStringLiteral("Export shown rows as CSV…")), chooseFile(target)});
     emit header.customContextMenuRequested(QPoint(5, 5));
     QVERIFY(answers.allAnswered());
-    QCOMPARE(m_reported, QStringList{QStringLiteral("Export shown rows as CSV: %1: %2")
-                                         .arg(target, QString::fromLocal8Bit(std::strerror(ENOENT)))});
+    QCOMPARE(m_window.reported, QStringList{QStringLiteral("Export shown rows as CSV: %1: %2")
+                                                .arg(target, QString::fromLocal8Bit(std::strerror(ENOENT)))});
     QVERIFY(!QFileInfo::exists(target));
 }
 
@@ -406,7 +400,7 @@ void ExportTest::stoppedStepLeavesNothing()
     QVERIFY(answers.allAnswered());
     QVERIFY2(shown.startsWith(label), qPrintable(shown));
     QCOMPARE(m_window->statusBar()->currentMessage(), said);
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied before"));
 }

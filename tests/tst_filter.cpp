@@ -3,9 +3,12 @@
 #include "mainwindow.h"
 #include "rowfilter.h"
 #include "tablefill.h"
+#include "testsupport.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
+
+using namespace testsupport;
 
 class FilterTest : public QObject
 {
@@ -14,7 +17,7 @@ class FilterTest : public QObject
 private slots:
     void initTestCase() { registerIconSet(); }
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
     void hidesRowsWithoutText_data();
     void hidesRowsWithoutText();
@@ -25,12 +28,12 @@ private slots:
 
 private:
     QStringList visibleFirstCells(QTreeWidget *tree) const;
-    std::unique_ptr<MainWindow> m_window;
+    WindowFixture m_window;
 };
 
 void FilterTest::init()
 {
-    m_window = std::make_unique<MainWindow>();
+    QVERIFY(m_window.start(QSize()));
     QTreeWidget *tree = m_window->ui.processTree;
     tree->setHeaderLabels({QStringLiteral("name"), QStringLiteral("file")});
     const QList<QStringList> rows{{"svchost.exe", "C:\\Windows\\System32\\svchost.exe"},

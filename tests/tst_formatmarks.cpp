@@ -7,7 +7,6 @@
 #include "rowcopy.h"
 #include "testsupport.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace testsupport;
@@ -81,19 +80,14 @@ void FormatMarksTest::marks()
 
 void FormatMarksTest::viewShowsMarksAndKeepsStoredText()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("case.db"));
-    QVERIFY(execSql(path, QStringLiteral("create table \"Case\"(a text); insert into \"Case\" values ('c');"
-                                         "create table Process(name text, pid text);"
-                                         "insert into Process values ('svchost' || char(0x202E) || 'gpj.exe', '4');"
-                                         "insert into Process values ('explorer.exe', '5');")));
-    MainWindow window;
-    window.setFailureSink([](const QString &) {});
-    window.resize(900, 600);
-    window.show();
-    QVERIFY(window.openEvidence(path));
-    window.load_process_page();
-    QTreeWidget *tree = window.ui.processTree;
+    WindowFixture window;
+    QVERIFY(window.start(QSize(900, 600)));
+    window.openCase(QStringLiteral("create table \"Case\"(a text); insert into \"Case\" values ('c');"
+                                   "create table Process(name text, pid text);"
+                                   "insert into Process values ('svchost' || char(0x202E) || 'gpj.exe', '4');"
+                                   "insert into Process values ('explorer.exe', '5');"));
+    window->load_process_page();
+    QTreeWidget *tree = window->ui.processTree;
     QCOMPARE(tree->topLevelItemCount(), 2);
     const QString stored = QStringLiteral("svchost\u202Egpj.exe");
     QTreeWidgetItem *item = tree->topLevelItem(0);
@@ -105,17 +99,17 @@ void FormatMarksTest::viewShowsMarksAndKeepsStoredText()
     QCOMPARE(delegate->displayText(item->data(0, Qt::DisplayRole), QLocale()), QStringLiteral("svchost⟨RLO⟩gpj.exe"));
 
     // The filter reads the stored text: the mark's name is not in it.
-    window.ui.filterLine->setText(QStringLiteral("svchost\u202Eg"));
+    window->ui.filterLine->setText(QStringLiteral("svchost\u202Eg"));
     QVERIFY(!item->isHidden());
     QVERIFY(tree->topLevelItem(1)->isHidden());
-    window.ui.filterLine->setText(QStringLiteral("RLO"));
+    window->ui.filterLine->setText(QStringLiteral("RLO"));
     QVERIFY(item->isHidden());
-    window.ui.filterLine->clear();
+    window->ui.filterLine->clear();
 
     tree->setCurrentItem(item);
     QVERIFY(rowsAsText(*tree).contains(stored));
-    window.copy_to_notes(item, 0);
-    QCOMPARE(window.ui.notesTextEdit->toPlainText(), stored);
+    window->copy_to_notes(item, 0);
+    QCOMPARE(window->ui.notesTextEdit->toPlainText(), stored);
 }
 
 QTEST_MAIN(FormatMarksTest)

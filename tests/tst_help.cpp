@@ -98,15 +98,14 @@ void HelpTest::supportOpensMailToSupportAddress()
 
 void HelpTest::failedMailHandOverIsReported()
 {
-    MainWindow window;
-    QStringList reported;
-    window.setFailureSink([&reported](const QString &message) { reported << message; });
-    window.setUrlOpener([](const QUrl &) { return false; });
-    window.ui.actionSupport->trigger();
+    WindowFixture window;
+    QVERIFY(window.start(QSize()));
+    window->setUrlOpener([](const QUrl &) { return false; });
+    window->ui.actionSupport->trigger();
     const QString expected =
         QStringLiteral("Support: no mail program could be started for mailto:support@vemo.example");
-    QCOMPARE(reported, QStringList{expected});
-    QCOMPARE(window.statusBar()->currentMessage(), expected);
+    QCOMPARE(window.reported, QStringList{expected});
+    QCOMPARE(window->statusBar()->currentMessage(), expected);
 }
 
 QTEST_MAIN(HelpTest)

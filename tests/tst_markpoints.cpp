@@ -27,7 +27,7 @@ class MarkPointsTest : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
     void labelNamesViewOfCell_data();
     void labelNamesViewOfCell();
@@ -56,7 +56,7 @@ private:
     QTemporaryDir m_otherCase;
     QString m_path;
     QString m_otherPath;
-    std::unique_ptr<MainWindow> m_window;
+    WindowFixture m_window;
 };
 
 void MarkPointsTest::initTestCase()
@@ -74,7 +74,7 @@ void MarkPointsTest::initTestCase()
 
 void MarkPointsTest::init()
 {
-    m_window = std::make_unique<MainWindow>();
+    QVERIFY(m_window.start(QSize()));
     QVERIFY(m_window->openEvidence(m_path));
 }
 

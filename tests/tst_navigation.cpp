@@ -43,7 +43,7 @@ class NavigationTest : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { m_window.reset(); }
+    void cleanupTestCase() { m_window.stop(); }
 
     void treeShape();
     void entries_data();
@@ -61,7 +61,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<MainWindow> m_window;
+    WindowFixture m_window;
 };
 
 void NavigationTest::initTestCase()
@@ -71,9 +71,7 @@ void NavigationTest::initTestCase()
     QVERIFY(execSql(path, fixtureSql(QStringLiteral("small_case.sql"))));
     writeFile(m_dir.filePath(QStringLiteral("Tasks.csv")), "\"PC\",\"\\T\"\r\n");
     QImage(8, 8, QImage::Format_RGB32).save(m_dir.filePath(QStringLiteral("screen.bmp")), "BMP");
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize()));
     QVERIFY(m_window->openEvidence(path));
 }
 

@@ -1,6 +1,7 @@
 // The process detail dialog: the Modules and TCP listings of one process, what a failing query
-// leaves, and copying its cells to the main window's notes.
+// leaves, and copying its cells to the notes; against the fake host, and as the main window opens it.
 #include "failure.h"
+#include "fakecasehost.h"
 #include "iconset.h"
 #include "mainwindow.h"
 #include "processpropertieswindow.h"
@@ -35,7 +36,7 @@ const QStringList tcpColumns{"pid", "LocalAddress", "LocalPort", "RemoteAddress"
 
 enum class Listing { Modules, Connections };
 
-void show(ProcessPropertiesWindow &dialog, Listing listing)
+void show(ProcessRowsDialog &dialog, Listing listing)
 {
     if (listing == Listing::Modules)
         dialog.ShowProcessModules();
@@ -64,31 +65,37 @@ private slots:
     void withoutDatabaseNothingIsRead();
     void doubleClickAppendsCellToNotes_data();
     void doubleClickAppendsCellToNotes();
+    void doubleClickReachesTheWindowsNotes();
 
 private:
     void openDatabase(const QString &sql);
+    // A case of this SQL text in the suite's folder.
+    QString writeCase(const QString &sql);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
+    WindowFixture m_window;
 };
 
 void ProcessDialogTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<MainWindow>();
+    QVERIFY(m_window.start(QSize()));
 }
 
 void ProcessDialogTest::cleanup()
 {
-    m_window.reset();
-    m_dir.reset();
+    m_window.stop();
+}
+
+QString ProcessDialogTest::writeCase(const QString &sql)
+{
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
+    if (!execSql(path, sql))
+        qFatal("fixture SQL failed");
+    return path;
 }
 
 void ProcessDialogTest::openDatabase(const QString &sql)
 {
-    const QString path = m_dir->filePath(QStringLiteral("case.db"));
-    QVERIFY(execSql(path, sql));
-    QVERIFY(m_window->openEvidence(path));
+    QVERIFY(m_window->openEvidence(writeCase(sql)));
 }
 
 void ProcessDialogTest::formAsBuilt()
@@ -163,9 +170,9 @@ void ProcessDialogTest::listsRowsOfOneProcess()
     QFETCH(QString, icon);
     QFETCH(QStringList, header);
     QFETCH(QList<QStringList>, rows);
-    openDatabase(modulesSql + tcpSql);
+    FakeCaseHost host(writeCase(modulesSql + tcpSql));
 
-    ProcessPropertiesWindow dialog(*m_window, pid);
+    ProcessRowsDialog dialog(host, pid);
     show(dialog, listing);
 
     QCOMPARE(dialog.windowTitle(), title);
@@ -187,16 +194,16 @@ void ProcessDialogTest::failingQueryLeavesDialogUnfilled()
 {
     QFETCH(Listing, listing);
     QFETCH(QString, sql);
-    openDatabase(sql);
+    FakeCaseHost host(writeCase(sql));
 
-    ProcessPropertiesWindow dialog(*m_window, QStringLiteral("4"));
+    ProcessRowsDialog dialog(host, QStringLiteral("4"));
     QVERIFY_THROWS_EXCEPTION(Failure, show(dialog, listing));
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
     QCOMPARE(dialog.ui.treeWidget->columnCount(), 0);
     QCOMPARE(dialog.ui.treeWidget->topLevelItemCount(), 0);
     // The other listing still works on the same database: the cursor is not left busy.
-    ProcessPropertiesWindow other(*m_window, QStringLiteral("4"));
+    ProcessRowsDialog other(host, QStringLiteral("4"));
     show(other, listing == Listing::Modules ? Listing::Connections : Listing::Modules);
     QCOMPARE(other.ui.treeWidget->topLevelItemCount(), 2);
 }
@@ -204,6 +211,7 @@ void ProcessDialogTest::failingQueryLeavesDialogUnfilled()
 void ProcessDialogTest::withoutDatabaseNothingIsRead()
 {
     ProcessPropertiesWindow dialog(*m_window, QStringLiteral("4"));
+    // With no case open the window's cursor throws: nothing is read.
     QVERIFY_THROWS_EXCEPTION(Failure, dialog.ShowProcessModules());
     QVERIFY_THROWS_EXCEPTION(Failure, dialog.ShowProcessConnection());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
@@ -216,17 +224,43 @@ void ProcessDialogTest::doubleClickAppendsCellToNotes_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("notes");
 
-    QTest::newRow("module name") << 0 << 1 << "earlier note\nntoskrnl.exe";
-    QTest::newRow("path with backslashes") << 0 << 2 << "earlier note\nC:\\Windows\\system32\\ntoskrnl.exe";
-    QTest::newRow("empty cell adds an empty line") << 1 << 2 << "earlier note\n";
-    QTest::newRow("integer cell") << 1 << 3 << "earlier note\n0";
+    QTest::newRow("module name") << 0 << 1 << "ntoskrnl.exe";
+    QTest::newRow("path with backslashes") << 0 << 2 << "C:\\Windows\\system32\\ntoskrnl.exe";
+    QTest::newRow("empty cell adds an empty line") << 1 << 2 << "";
+    QTest::newRow("integer cell") << 1 << 3 << "0";
 }
+
+namespace {
+
+// A real double-click on a cell of the dialog: the first click's press, then the double-click event.
+void doubleClickCell(ProcessRowsDialog &dialog, int row, int column)
+{
+    QTreeWidget *tree = dialog.ui.treeWidget;
+    const QRect cell = tree->visualRect(tree->model()->index(row, column));
+    QVERIFY(!cell.isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+} // namespace
 
 void ProcessDialogTest::doubleClickAppendsCellToNotes()
 {
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(QString, notes);
+    FakeCaseHost host(writeCase(modulesSql));
+
+    ProcessRowsDialog dialog(host, QStringLiteral("4"));
+    dialog.ShowProcessModules();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    doubleClickCell(dialog, row, column);
+    QCOMPARE(host.notes, QStringList{notes});
+}
+
+void ProcessDialogTest::doubleClickReachesTheWindowsNotes()
+{
     openDatabase(modulesSql);
     m_window->ui.notesTextEdit->setPlainText(QStringLiteral("earlier note"));
 
@@ -234,14 +268,10 @@ void ProcessDialogTest::doubleClickAppendsCellToNotes()
     dialog.ShowProcessModules();
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-
-    QTreeWidget *tree = dialog.ui.treeWidget;
-    const QRect cell = tree->visualRect(tree->model()->index(row, column));
-    QVERIFY(!cell.isEmpty());
-    // A real double-click: the first click's press, then the double-click event.
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), notes);
+    doubleClickCell(dialog, 1, 2);
+    doubleClickCell(dialog, 0, 1);
+    // An empty cell adds an empty line.
+    QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("earlier note\n\nntoskrnl.exe"));
 }
 
 QTEST_MAIN(ProcessDialogTest)

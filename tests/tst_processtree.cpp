@@ -1,6 +1,7 @@
 // The Process Tree dialog: the tree it shows of the case, its row menu, its double-click to the
 // notes and its filter that keeps the processes above and below a match. Which row nests under
 // which is tested in tst_processforest.
+#include "fakecasehost.h"
 #include "iconset.h"
 #include "mainwindow.h"
 #include "processforest.h"
@@ -10,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -134,6 +136,8 @@ void rightClick(QTreeWidget &tree, const QPoint &point)
 
 } // namespace
 
+Q_DECLARE_METATYPE(RowAction)
+
 class ProcessTreeTest : public QObject
 {
     Q_OBJECT
@@ -141,7 +145,7 @@ class ProcessTreeTest : public QObject
 private slots:
     void initTestCase() { registerIconSet(); }
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
     void deepChainShownFlatBelowTheLimit();
 
@@ -151,7 +155,9 @@ private slots:
     void failuresOpenNothing();
     void rowMenuReadsRowUnderPointer_data();
     void rowMenuReadsRowUnderPointer();
+    void rowMenuOpensItsDialog();
     void doubleClickCopiesCellToNotes();
+    void anotherCaseClosesTheDialog();
     void filterKeepsAncestorsAndSubtrees_data();
     void filterKeepsAncestorsAndSubtrees();
 
@@ -159,29 +165,24 @@ private:
     void open(const QString &sql);
     // Runs the Tools action, hands its dialog to `look` and closes it; `more` answers what `look` opens.
     void inDialog(const std::function<void(ProcessTreeWindow &)> &look, QList<ModalAnswerer::Handler> more = {});
+    // Builds the dialog over the fake host on a case of this SQL, fills and shows it, and hands it to `look`.
+    void overFakeHost(const QString &sql, const std::function<void(ProcessTreeWindow &, FakeCaseHost &)> &look);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void ProcessTreeTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize()));
 }
 
 void ProcessTreeTest::open(const QString &sql)
 {
-    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, sql));
     QVERIFY(m_window->openEvidence(path));
     // The Case view shown on opening has no table in these fixtures.
-    m_reported.clear();
+    m_window.reported.clear();
 }
 
 void ProcessTreeTest::inDialog(const std::function<void(ProcessTreeWindow &)> &look, QList<ModalAnswerer::Handler> more)
@@ -200,14 +201,29 @@ void ProcessTreeTest::inDialog(const std::function<void(ProcessTreeWindow &)> &l
     QVERIFY(answers.allAnswered());
 }
 
+void ProcessTreeTest::overFakeHost(const QString &sql,
+                                   const std::function<void(ProcessTreeWindow &, FakeCaseHost &)> &look)
+{
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
+    QVERIFY(execSql(path, sql));
+    FakeCaseHost host(path);
+    ProcessTreeWindow dialog(host);
+    QVERIFY(dialog.fill());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    look(dialog, host);
+    QVERIFY(host.failures.isEmpty());
+}
+
 void ProcessTreeTest::deepChainShownFlatBelowTheLimit()
 {
     // p1 is the root, each p<n> the parent of p<n+1>, 200 deep; a sibling of p3 stays where it is.
-    open(QStringLiteral("create table Process(name text, pid text, ppid text);"
-                        "with recursive chain(n) as (select 1 union all select n + 1 from chain where n < 200) "
-                        "insert into Process select 'p' || n, n, n - 1 from chain;"
-                        "insert into Process values ('side', 1000, 2);"));
-    inDialog([](ProcessTreeWindow &dialog) {
+    const QString chain =
+        QStringLiteral("create table Process(name text, pid text, ppid text);"
+                       "with recursive chain(n) as (select 1 union all select n + 1 from chain where n < 200) "
+                       "insert into Process select 'p' || n, n, n - 1 from chain;"
+                       "insert into Process values ('side', 1000, 2);");
+    overFakeHost(chain, [](ProcessTreeWindow &dialog, FakeCaseHost &) {
         const auto level = [](const QTreeWidgetItem *item) {
             int depth = 1;
             for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
@@ -277,7 +293,7 @@ void ProcessTreeTest::treeOfTheCase()
         // Columns are fitted: the name column is not the default width when names are short.
         QVERIFY(tree.header()->sectionSize(1) < tree.header()->defaultSectionSize());
     });
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void ProcessTreeTest::withoutParentColumnSaysSo()
@@ -297,7 +313,7 @@ void ProcessTreeTest::withoutParentColumnSaysSo()
     QCOMPARE(box.text,
              QStringLiteral("The Process table has no parent process id column: none of its columns is "
                             "named ppid, parentpid or parentprocessid, ignoring letter case and underscores."));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void ProcessTreeTest::failuresOpenNothing_data()
@@ -320,57 +336,93 @@ void ProcessTreeTest::failuresOpenNothing()
     ModalAnswerer answers({cancelDialog()});
     m_window->process_tree();
     QVERIFY(!answers.allAnswered());
-    QCOMPARE(m_reported, QStringList{reported});
+    QCOMPARE(m_window.reported, QStringList{reported});
     QCOMPARE(m_window->statusBar()->currentMessage(), reported);
 }
 
 void ProcessTreeTest::rowMenuReadsRowUnderPointer_data()
 {
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("title"); // of the dialog the entry opens
+    QTest::addColumn<RowAction>("action");
+    QTest::addColumn<int>("column");
 
-    QTest::newRow("loaded modules") << "Loaded modules"
-                                    << "Process (400): Modules";
-    QTest::newRow("tcp connections") << "TCP connections"
-                                     << "Process (400): TCP4 Connections";
-    QTest::newRow("file attributes") << "File attributes"
-                                     << "File Attributes: 400";
+    QTest::newRow("loaded modules") << "Loaded modules" << RowAction::LoadedModules << 1;
+    QTest::newRow("tcp connections") << "TCP connections" << RowAction::TcpConnections << 1;
+    QTest::newRow("file attributes") << "File attributes" << RowAction::FileAttributes << 17;
+    QTest::newRow("hash") << "Scan in Virustotal" << RowAction::VirusTotalLookup << 13;
 }
 
 void ProcessTreeTest::rowMenuReadsRowUnderPointer()
 {
     QFETCH(QString, entry);
-    QFETCH(QString, title);
+    QFETCH(RowAction, action);
+    QFETCH(int, column);
+    QStringList entries;
+    QString cell;
+    overFakeHost(processTableSql(QStringLiteral("ppid")), [&](ProcessTreeWindow &dialog, FakeCaseHost &host) {
+        QTreeWidget &tree = *dialog.ui.treeWidget;
+        // A nested row under the pointer, another row current.
+        tree.setCurrentItem(itemNamed(tree, QStringLiteral("orphan-a.exe")));
+        QTreeWidgetItem *underPointer = itemNamed(tree, QStringLiteral("csrss.exe"));
+        cell = underPointer->text(column);
+        ModalAnswerer answers({chooseMenuEntry(entry, &entries)});
+        rightClick(tree, cellPoint(tree, underPointer, 0));
+        QVERIFY(answers.allAnswered());
+        QCOMPARE(host.menuRuns.size(), 1);
+        QCOMPARE(host.menuRuns[0].action, action);
+        QCOMPARE(host.menuRuns[0].column, column);
+        QCOMPARE(host.menuRuns[0].cell, cell);
+    });
+    QCOMPARE(entries, (QStringList{"Loaded modules", "TCP connections", "File attributes", "Scan in Virustotal"}));
+    QVERIFY(!cell.isEmpty());
+}
+
+void ProcessTreeTest::rowMenuOpensItsDialog()
+{
     open(processTableSql(QStringLiteral("ppid"))
          + QStringLiteral("create table Modules(pid text, name text);"
                           "create table TCPTable(pid text, remote text);"));
-    QStringList entries;
     QString seenTitle;
     inDialog(
         [](ProcessTreeWindow &dialog) {
             QTreeWidget &tree = *dialog.ui.treeWidget;
-            // A nested row under the pointer, another row current.
-            tree.setCurrentItem(itemNamed(tree, QStringLiteral("orphan-a.exe")));
             rightClick(tree, cellPoint(tree, itemNamed(tree, QStringLiteral("csrss.exe")), 0));
         },
-        {chooseMenuEntry(entry, &entries), cancelDialog(&seenTitle)});
-    QCOMPARE(entries, (QStringList{"Loaded modules", "TCP connections", "File attributes", "Scan in Virustotal"}));
-    QCOMPARE(seenTitle, title);
-    QVERIFY(m_reported.isEmpty());
+        {chooseMenuEntry(QStringLiteral("TCP connections")), cancelDialog(&seenTitle)});
+    QCOMPARE(seenTitle, QStringLiteral("Process (400): TCP4 Connections"));
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void ProcessTreeTest::doubleClickCopiesCellToNotes()
 {
-    open(processTableSql(QStringLiteral("ppid")));
-    inDialog([](ProcessTreeWindow &dialog) {
+    overFakeHost(processTableSql(QStringLiteral("ppid")), [](ProcessTreeWindow &dialog, FakeCaseHost &host) {
         QTreeWidget &tree = *dialog.ui.treeWidget;
         QTreeWidgetItem *item = itemNamed(tree, QStringLiteral("dup-child.exe"));
         const QPoint point = cellPoint(tree, item, 3);
         // A real double-click: the first click's press, then the double-click event.
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, point);
         QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, point);
+        QCOMPARE(host.notes, QStringList{QStringLiteral("C:\\dup-child.exe")});
     });
-    QCOMPARE(m_window->ui.notesTextEdit->toPlainText(), QStringLiteral("C:\\dup-child.exe"));
+}
+
+void ProcessTreeTest::anotherCaseClosesTheDialog()
+{
+    open(processTableSql(QStringLiteral("ppid")));
+    const QString other = m_window.writeCase(processTableSql(QStringLiteral("ppid")), QStringLiteral("other.db"));
+    QPointer<ProcessTreeWindow> shown;
+    ModalAnswerer answers({[&](QWidget *window) {
+        shown = qobject_cast<ProcessTreeWindow *>(window);
+        QVERIFY2(shown, "expected the Process Tree dialog");
+        // A case opened while the dialog is up, as a path handed to the window would be: the
+        // dialog's rows were those of the case closed now, and it goes with it at once.
+        QVERIFY(m_window->openEvidence(other));
+        QVERIFY(!shown);
+    }});
+    m_window->process_tree();
+    QVERIFY(answers.allAnswered());
+    // Its modal run ended with it.
+    QCOMPARE(m_window->database_file, std::optional<QString>(other));
 }
 
 void ProcessTreeTest::filterKeepsAncestorsAndSubtrees_data()
@@ -419,8 +471,7 @@ void ProcessTreeTest::filterKeepsAncestorsAndSubtrees()
     QFETCH(QString, text);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, dimmed);
-    open(processTableSql(QStringLiteral("ppid")));
-    inDialog([&](ProcessTreeWindow &dialog) {
+    overFakeHost(processTableSql(QStringLiteral("ppid")), [&](ProcessTreeWindow &dialog, FakeCaseHost &) {
         QLineEdit &filter = *dialog.ui.filterLine;
         // From another text first: rows hidden or dimmed by it come back as this text asks.
         filter.setText(QStringLiteral("csrss"));

@@ -25,7 +25,7 @@ class SideViewsTest : public QObject
 private slots:
     void initTestCase() { registerIconSet(); }
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
     void textViews_data();
     void textViews();
@@ -46,27 +46,20 @@ private slots:
 
 private:
     void openDatabase(const QString &sql);
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void SideViewsTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->resize(900, 600);
-    m_window->show();
+    QVERIFY(m_window.start(QSize(900, 600)));
 }
 
 void SideViewsTest::openDatabase(const QString &sql)
 {
-    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, QStringLiteral("create table \"Case\"(a text); insert into \"Case\" values ('c');") + sql));
     QVERIFY(m_window->openEvidence(path));
-    m_reported.clear();
+    m_window.reported.clear();
 }
 
 void SideViewsTest::textViews_data()
@@ -152,7 +145,7 @@ static void writeImage(const QString &path, const QColor &colour)
 void SideViewsTest::screenshotScaledToLabel()
 {
     openDatabase({});
-    writeImage(m_dir->filePath(QStringLiteral("screen.bmp")), Qt::red);
+    writeImage(m_window.filePath(QStringLiteral("screen.bmp")), Qt::red);
     m_window->load_process_page();
     m_window->load_screen_page();
 
@@ -166,7 +159,7 @@ void SideViewsTest::screenshotScaledToLabel()
     QVERIFY(!m_window->currentTreeWidget);
 
     // Every visit reads the file anew.
-    writeImage(m_dir->filePath(QStringLiteral("screen.bmp")), Qt::blue);
+    writeImage(m_window.filePath(QStringLiteral("screen.bmp")), Qt::blue);
     m_window->load_screen_page();
     const QImage again = m_window->ui.imageLabel->pixmap().toImage();
     QCOMPARE(again.pixelColor(again.width() / 2, again.height() / 2), QColor(Qt::blue));
@@ -177,8 +170,8 @@ void SideViewsTest::screenshotMissingSaysSoAndKeepsPicture()
     openDatabase({});
     const QPixmap earlier(10, 10);
     m_window->ui.imageLabel->setPixmap(earlier);
-    const QString expectedPath =
-        QFileInfo(m_dir->filePath(QStringLiteral("case.db"))).path() + QDir::separator() + QStringLiteral("screen.bmp");
+    const QString expectedPath = QFileInfo(m_window.filePath(QStringLiteral("case.db"))).path() + QDir::separator()
+                                 + QStringLiteral("screen.bmp");
 
     for (int visit = 0; visit < 2; ++visit) {
         SeenBox box;
@@ -237,22 +230,22 @@ void SideViewsTest::screenshotFromItsOwnBytes()
         writeFile(outside.filePath(QStringLiteral("elsewhere.png")), pictureBytes("PNG", Qt::green));
     bytes.replace("{outside}", QUrl::fromLocalFile(outsidePicture).toEncoded());
     openDatabase({});
-    const QString path = writeFile(m_dir->filePath(QStringLiteral("screen.bmp")), bytes);
+    const QString path = writeFile(m_window.filePath(QStringLiteral("screen.bmp")), bytes);
     m_window->ui.imageLabel->setPixmap(QPixmap(10, 10));
     m_window->load_screen_page();
     QCOMPARE(m_window->ui.stackedWidget->currentWidget(), m_window->ui.screenPage);
     const QPixmap shown = m_window->ui.imageLabel->pixmap();
     if (failure.isEmpty()) {
-        QVERIFY2(m_reported.isEmpty(), qPrintable(m_reported.join(u'\n')));
+        QVERIFY2(m_window.reported.isEmpty(), qPrintable(m_window.reported.join(u'\n')));
         QCOMPARE(shown.size(), m_window->ui.imageLabel->size());
         const QColor centre = shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2);
         QVERIFY2(centre.green() > 200 && centre.red() < 50, qPrintable(centre.name()));
     } else {
         // An earlier picture would pass for this file's.
         QVERIFY(shown.isNull());
-        QCOMPARE(m_reported.size(), 1);
-        QVERIFY2(m_reported.value(0).startsWith(QStringLiteral("Screenshot: ") + path + failure),
-                 qPrintable(m_reported.value(0)));
+        QCOMPARE(m_window.reported.size(), 1);
+        QVERIFY2(m_window.reported.value(0).startsWith(QStringLiteral("Screenshot: ") + path + failure),
+                 qPrintable(m_window.reported.value(0)));
     }
 }
 
@@ -260,7 +253,7 @@ void SideViewsTest::taskListFromCsv()
 {
     openDatabase({});
     const QByteArray header = "\"HostName\",\"TaskName\",\"Task To Run\"\r\n";
-    writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")),
+    writeFile(m_window.filePath(QStringLiteral("Tasks.csv")),
               header + "\"PC01\",\"\\Updater\",\"C:\\up.exe /a, /b\"\r\n" + header
                   + "\"PC01\",\"\\Microsoft\\Defrag\",\"defrag.exe\",\"extra\"\r\n");
     m_window->load_tasks();
@@ -291,7 +284,7 @@ void SideViewsTest::taskListMissing()
     QVERIFY(answers.allAnswered());
     QCOMPARE(box.title, QStringLiteral("Task Scheduler"));
     QCOMPARE(box.text, QStringLiteral("Tasks database file (%1) not found")
-                           .arg(QFileInfo(m_dir->filePath(QStringLiteral("case.db"))).path() + QDir::separator()
+                           .arg(QFileInfo(m_window.filePath(QStringLiteral("case.db"))).path() + QDir::separator()
                                 + QStringLiteral("Tasks.csv")));
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.schedulerTree);
 }
@@ -299,11 +292,11 @@ void SideViewsTest::taskListMissing()
 void SideViewsTest::taskListInWindowsEncoding()
 {
     openDatabase({});
-    writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), "\"PC01\",\"caf\xe9 \x80\"\r\n");
+    writeFile(m_window.filePath(QStringLiteral("Tasks.csv")), "\"PC01\",\"caf\xe9 \x80\"\r\n");
     m_window->load_tasks();
     QCOMPARE(m_window->ui.schedulerTree->topLevelItemCount(), 1);
     QCOMPARE(m_window->ui.schedulerTree->topLevelItem(0)->text(1), QStringLiteral("café €"));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 void SideViewsTest::taskListWithHugeFieldShowsItCut()
@@ -311,12 +304,12 @@ void SideViewsTest::taskListWithHugeFieldShowsItCut()
     // One task line far longer than any cell can lay out: its field shows cut, with its length.
     openDatabase({});
     const QByteArray huge(5'000'000, 'x');
-    writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), "\"PC01\",\"" + huge + "\"\r\n");
+    writeFile(m_window.filePath(QStringLiteral("Tasks.csv")), "\"PC01\",\"" + huge + "\"\r\n");
     m_window->load_tasks();
     QTreeWidget *tree = m_window->ui.schedulerTree;
     QCOMPARE(tree->topLevelItemCount(), 1);
     QCOMPARE(tree->topLevelItem(0)->text(1), QString(4096, u'x') + QStringLiteral("… (5000000 characters)"));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 }
 
 // Side files that are not plain files, or too big, are refused with the reason; nothing blocks.
@@ -357,9 +350,9 @@ void SideViewsTest::sideFilesThatAreNotPlainFiles()
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     openDatabase({});
-    const QString path = m_dir->filePath(fileName);
+    const QString path = m_window.filePath(fileName);
     if (kind == u"folder") {
-        QVERIFY(QDir(m_dir->path()).mkdir(fileName));
+        QVERIFY(QDir(m_window.folder()).mkdir(fileName));
     } else if (kind == u"zero") {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     } else if (kind == u"big") {
@@ -379,14 +372,15 @@ void SideViewsTest::sideFilesThatAreNotPlainFiles()
         m_window->load_screen_page();
 
     const QString what = tasks ? QStringLiteral("Task Scheduler") : QStringLiteral("Screenshot");
-    QCOMPARE(m_reported.size(), 1);
-    QVERIFY2(m_reported[0].startsWith(what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + u' ' + reason),
-             qPrintable(m_reported[0]));
-    QCOMPARE(m_window->statusBar()->currentMessage(), m_reported[0]);
+    QCOMPARE(m_window.reported.size(), 1);
+    QVERIFY2(
+        m_window.reported[0].startsWith(what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + u' ' + reason),
+        qPrintable(m_window.reported[0]));
+    QCOMPARE(m_window->statusBar()->currentMessage(), m_window.reported[0]);
     if (tasks) {
         QCOMPARE(m_window->ui.schedulerTree->topLevelItemCount(), 0);
         QCOMPARE(m_window->currentTreeWidget, m_window->ui.schedulerTree);
-        QCOMPARE(m_window->pageFailureText(m_window->ui.schedulerPage), m_reported[0]);
+        QCOMPARE(m_window->pageFailureText(m_window->ui.schedulerPage), m_window.reported[0]);
     } else {
         QVERIFY(m_window->ui.imageLabel->pixmap().isNull());
     }
@@ -414,8 +408,8 @@ void SideViewsTest::dispatchOpensSideViews()
     QFETCH(QString, page);
     openDatabase(QStringLiteral("create table IPConfig(t text); insert into IPConfig values ('ip');"
                                 "create table DNSCache(t text); insert into DNSCache values ('dns');"));
-    writeImage(m_dir->filePath(QStringLiteral("screen.bmp")), Qt::green);
-    writeFile(m_dir->filePath(QStringLiteral("Tasks.csv")), "\"PC\",\"\\T\"\r\n");
+    writeImage(m_window.filePath(QStringLiteral("screen.bmp")), Qt::green);
+    writeFile(m_window.filePath(QStringLiteral("Tasks.csv")), "\"PC\",\"\\T\"\r\n");
     QTreeWidgetItem item({entry});
     m_window->onTableItemClicked(&item, 0);
     QCOMPARE(m_window->ui.stackedWidget->currentWidget()->objectName(), page);

@@ -383,22 +383,19 @@ void StatementBoundsTest::builtInsKeepTheirMeaning()
 
 void StatementBoundsTest::caseTooComplexStillOpens()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("evidence.db"));
-    QVERIFY(
-        execSql(path, nestedViews(QStringLiteral("\"Case\""), 18)
-                          + QStringLiteral("create table Process(name text); insert into Process values ('a.exe');")));
-    MainWindow window;
-    QStringList reported;
-    window.setFailureSink([&reported](const QString &message) { reported << message; });
-    QVERIFY(window.openEvidence(path));
+    WindowFixture window;
+    QVERIFY(window.start(QSize()));
+    const QString path = window.writeCase(
+        nestedViews(QStringLiteral("\"Case\""), 18)
+        + QStringLiteral("create table Process(name text); insert into Process values ('a.exe');"));
+    QVERIFY(window->openEvidence(path));
     const QString why =
         QStringLiteral("Case: the query is too complex to prepare: the view Case expands into more than 20000 selects");
-    QCOMPARE(window.pageFailureText(window.ui.casePage), why);
-    QCOMPARE(window.statusBar()->currentMessage(), why);
-    QCOMPARE(reported, QStringList{why});
-    window.load_process_page();
-    QCOMPARE(window.ui.processTree->topLevelItemCount(), 1);
+    QCOMPARE(window->pageFailureText(window->ui.casePage), why);
+    QCOMPARE(window->statusBar()->currentMessage(), why);
+    QCOMPARE(window.reported, QStringList{why});
+    window->load_process_page();
+    QCOMPARE(window->ui.processTree->topLevelItemCount(), 1);
 }
 
 int main(int argc, char *argv[])

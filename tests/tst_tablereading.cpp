@@ -39,7 +39,7 @@ class TableReadingTest : public QObject
 private slots:
     void initTestCase() { registerIconSet(); }
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
     void columnsFittedOnce();
     void processColumnsShowWholeTexts();
@@ -61,25 +61,17 @@ private slots:
 private:
     void open(const QString &extraSql = {});
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void TableReadingTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->resize(1050, 724);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize(1050, 724)));
 }
 
 void TableReadingTest::open(const QString &extraSql)
 {
-    const QString path = m_dir->filePath(QStringLiteral("case.db"));
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
     QVERIFY(execSql(path, fixtureSql(QStringLiteral("small_case.sql")) + extraSql));
     QVERIFY(m_window->openEvidence(path));
 }
@@ -209,7 +201,7 @@ void TableReadingTest::hugeValueShownCutEverywhere()
     QCOMPARE(tree->topLevelItemCount(), 1);
     const QString shown = QString(4096, u'x') + QStringLiteral("… (16000000 characters)");
     QCOMPARE(tree->topLevelItem(0)->text(2), shown);
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
 
     // What is copied and what the filter sees are the texts shown.
     emit tree->itemDoubleClicked(tree->topLevelItem(0), 2);
@@ -252,7 +244,7 @@ void TableReadingTest::endlessReadCanBeStopped()
     const QString said = QStringLiteral("Prefetch: the read was stopped; the rows read until then are shown");
     QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage), said);
     QCOMPARE(m_window->statusBar()->currentMessage(), said);
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.prefetchTree);
     QVERIFY(!QApplication::activeModalWidget());
     // The window goes on working.
@@ -312,7 +304,7 @@ void TableReadingTest::viewOpenedDuringAReadIsRefused()
     QVERIFY(answers.allAnswered());
 
     QCOMPARE(processRowsWhileReading, 0);
-    QCOMPARE(m_reported,
+    QCOMPARE(m_window.reported,
              QStringList{QStringLiteral("Process: a read of the evidence cannot start while another one is running")});
     QCOMPARE(m_window->pageFailureText(m_window->ui.prefetchPage),
              QStringLiteral("Prefetch: the read was stopped; the rows read until then are shown"));
@@ -399,7 +391,7 @@ void TableReadingTest::rowsAfterABrokenRowAreRead()
     QFETCH(QString, said);
     // Six rows whose second value needs an overflow chain of small pages, with row ids that follow
     // on from the first.
-    const QString path = m_dir->filePath(QStringLiteral("broken.db"));
+    const QString path = m_window.filePath(QStringLiteral("broken.db"));
     QVERIFY(execSql(path, QStringLiteral("pragma page_size = 1024;") + fixtureSql(QStringLiteral("small_case.sql"))
                               + QStringLiteral("drop table Prefetch; create table Prefetch(name text, files text);"
                                                "insert into Prefetch(rowid, name, files) select %1 + column2,"

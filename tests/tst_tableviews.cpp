@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 using namespace testsupport;
@@ -21,8 +22,9 @@ class TableViewsTest : public QObject
 private slots:
     void initTestCase() { registerIconSet(); }
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.stop(); }
 
+    void everyEntryIsARowOfTheViewTable();
     void everyLoaderShowsItsTable_data();
     void everyLoaderShowsItsTable();
     void dispatchByEntryText_data();
@@ -42,22 +44,47 @@ private slots:
 private:
     void openFixture(const QString &extraSql = {});
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
-    std::unique_ptr<MainWindow> m_window;
+    WindowFixture m_window;
 };
 
 void TableViewsTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_path = m_dir->filePath(QStringLiteral("case.db"));
-    m_window = std::make_unique<MainWindow>();
+    QVERIFY(m_window.start(QSize()));
+    m_path = m_window.filePath(QStringLiteral("case.db"));
 }
 
 void TableViewsTest::openFixture(const QString &extraSql)
 {
     QVERIFY(execSql(m_path, fixtureSql(QStringLiteral("small_case.sql")) + extraSql));
     QVERIFY(m_window->openEvidence(m_path));
+}
+
+// The view table and the form agree: each view's entry is in the navigation tree once, its page
+// in the page stack holding the widget of its kind, and every entry that is no group opens a view.
+void TableViewsTest::everyEntryIsARowOfTheViewTable()
+{
+    const Ui_MainWindow &ui = m_window->ui;
+    QSet<QString> entries;
+    for (const NavigationView &view : navigationViews()) {
+        const QString entry = view.entry();
+        QVERIFY2(!entries.contains(entry), qPrintable(entry));
+        entries.insert(entry);
+        QCOMPARE(ui.treeWidget_tables->findItems(entry, Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+        QWidget *page = ui.*view.page;
+        QCOMPARE(page->parentWidget(), ui.stackedWidget);
+        QWidget *shows = view.tree       ? static_cast<QWidget *>(ui.*view.tree)
+                         : view.textPane ? static_cast<QWidget *>(ui.*view.textPane)
+                                         : static_cast<QWidget *>(ui.*view.picture);
+        QVERIFY2(page->isAncestorOf(shows), qPrintable(entry));
+        QCOMPARE(m_window->navigationEntryForTree(view.tree ? ui.*view.tree : nullptr),
+                 view.tree ? m_window->navigationEntry(entry) : nullptr);
+    }
+    for (QTreeWidgetItemIterator it(ui.treeWidget_tables); *it; ++it) {
+        const bool group = (*it)->childCount() > 0 && !entries.contains((*it)->text(0));
+        const bool disabled = !((*it)->flags() & Qt::ItemIsEnabled);
+        QVERIFY2(group || disabled || entries.contains((*it)->text(0)), qPrintable((*it)->text(0)));
+    }
 }
 
 void TableViewsTest::everyLoaderShowsItsTable_data()

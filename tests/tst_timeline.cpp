@@ -6,13 +6,15 @@
 #include "eventlistview.h"
 #include "evidencedatabase.h"
 #include "failure.h"
+#include "fakecasehost.h"
 #include "headermenu.h"
 #include "iconset.h"
 #include "instantedit.h"
-#include "matchhighlightdelegate.h"
 #include "mainwindow.h"
-#include "readprogress.h"
+#include "matchhighlightdelegate.h"
 #include "readbatch.h"
+#include "readprogress.h"
+#include "sidefile.h"
 #include "taskscsv.h"
 #include "testsupport.h"
 #include "timeline.h"
@@ -194,6 +196,7 @@ private slots:
     void copyOfManyEventsCanBeStopped();
     void sourceRowMenu();
     void rowsAfterABrokenRowKeepTheirPlace();
+    void rowMenuEntryOpensItsDialog();
     void nothingOpens();
     void cancelShowsNothing();
 
@@ -202,13 +205,15 @@ private:
     void openCase(const QString &sql = caseSql, const QByteArray &tasks = tasksCsv);
     // Runs the Tools action and returns the Timeline window it shows.
     TimelineWindow *openTimeline();
+    // The Timeline of a case written from SQL text and a task list, over the fake host, shown.
+    std::unique_ptr<TimelineWindow> overFakeHost(FakeCaseHost &host, const QString &sql = caseSql,
+                                                 const QByteArray &tasks = tasksCsv);
     static void typeInto(QLineEdit *field, const QString &text);
     static void doubleClickRow(TimelineWindow &window, int row, int column);
 
     QTemporaryDir m_dir;
     int m_cases = 0;
-    std::unique_ptr<MainWindow> m_window;
-    QStringList m_reported;
+    WindowFixture m_window;
 };
 
 void TimelineTest::initTestCase()
@@ -219,16 +224,12 @@ void TimelineTest::initTestCase()
 
 void TimelineTest::init()
 {
-    m_window = std::make_unique<MainWindow>();
-    m_reported.clear();
-    m_window->setFailureSink([this](const QString &message) { m_reported << message; });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window.start(QSize()));
 }
 
 void TimelineTest::cleanup()
 {
-    m_window.reset();
+    m_window.stop();
 }
 
 QString TimelineTest::writeCase(const QString &sql, const QByteArray &tasks)
@@ -247,7 +248,7 @@ void TimelineTest::openCase(const QString &sql, const QByteArray &tasks)
 {
     if (!m_window->openEvidence(writeCase(sql, tasks)))
         qFatal("fixture did not open");
-    m_reported.clear();
+    m_window.reported.clear();
 }
 
 TimelineWindow *TimelineTest::openTimeline()
@@ -259,6 +260,21 @@ TimelineWindow *TimelineTest::openTimeline()
         return nullptr;
     windows.front()->model().finishMatching();
     return windows.front();
+}
+
+std::unique_ptr<TimelineWindow> TimelineTest::overFakeHost(FakeCaseHost &host, const QString &sql,
+                                                           const QByteArray &tasks)
+{
+    host.open(writeCase(sql, tasks));
+    std::optional<TaskList> taskList;
+    if (!tasks.isEmpty())
+        taskList = taskListFromCsv(decodeTaskListText(tasks));
+    auto timeline =
+        std::make_shared<Timeline>(buildTimeline(host.cursor(), host.readBatches(), taskList ? &*taskList : nullptr));
+    auto window = std::make_unique<TimelineWindow>(host, timeline);
+    window->show();
+    window->model().finishMatching();
+    return window;
 }
 
 void TimelineTest::typeInto(QLineEdit *field, const QString &text)
@@ -300,7 +316,7 @@ void TimelineTest::eventsOfTheCase()
     QStringList counts;
     for (const TimelineSource &source : timeline->sources) {
         counts << QStringLiteral("%1 %2/%3/%4/%5")
-                      .arg(source.taskList ? QStringLiteral("tasks") : source.table)
+                      .arg(source.isTaskList() ? QStringLiteral("tasks") : source.table)
                       .arg(source.events)
                       .arg(source.noTime)
                       .arg(source.unreadable)
@@ -407,13 +423,13 @@ void TimelineTest::changedEvidenceShowsNoTimeline()
                                           "'2025-01-01 00:00:00');"));
     };
     m_window->cur->setWatcher(&watcher);
-    m_reported.clear();
+    m_window.reported.clear();
     m_window->ui.actionTimeline->trigger();
     QVERIFY(wrote);
     QVERIFY(m_window->findChildren<TimelineWindow *>().isEmpty());
     const QString said = QStringLiteral("Timeline: evidence.db changed since the case was opened; open the case "
                                         "again to read its new state");
-    QCOMPARE(m_reported, QStringList{said});
+    QCOMPARE(m_window.reported, QStringList{said});
     QCOMPARE(m_window->statusBar()->currentMessage(), said);
 }
 
@@ -456,9 +472,8 @@ void TimelineTest::filter()
 {
     QFETCH(QString, text);
     QFETCH(QList<QStringList>, rows);
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     window->filterEdit->setText(QStringLiteral("x"));
     window->filterEdit->setText(text);
     window->model().finishMatching();
@@ -486,9 +501,8 @@ void TimelineTest::typingNarrowsAndWidens()
     // However the keys come, the rows at the end are those a fresh filter finds for the last text.
     QFETCH(QStringList, texts);
     QFETCH(bool, settle);
-    openCase(manyEventsSql, {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, manyEventsSql, {});
     TimelineModel &model = window->model();
     model.setSliceEvents(37);
     for (const QString &text : std::as_const(texts)) {
@@ -516,9 +530,8 @@ void TimelineTest::typingNarrowsAndWidens()
 
 void TimelineTest::slicesLetTheNextKeyIn()
 {
-    openCase(manyEventsSql, {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, manyEventsSql, {});
     TimelineModel &model = window->model();
     model.setSliceEvents(50);
     // One slice ran: its rows are there, the rest is still to come, and the line shows the text.
@@ -548,9 +561,8 @@ void TimelineTest::slicesLetTheNextKeyIn()
 
 void TimelineTest::listKeysAndRowsFound()
 {
-    openCase(manyEventsSql, {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, manyEventsSql, {});
     EventListView *list = window->eventsView;
     const TimelineModel &model = window->model();
     list->setFocus();
@@ -619,9 +631,8 @@ void TimelineTest::listKeysAndRowsFound()
 
 void TimelineTest::matchesWithoutNarrowing()
 {
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     window->onlyMatchingBox->setChecked(false);
     window->filterEdit->setText(QStringLiteral("4624"));
     window->model().finishMatching();
@@ -683,9 +694,8 @@ void TimelineTest::typedRange()
     QFETCH(QString, to);
     QFETCH(QList<QStringList>, rows);
     QFETCH(QString, said);
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     window->activateWindow();
     typeInto(window->fromEdit, from);
     if (!to.isEmpty())
@@ -708,13 +718,12 @@ void TimelineTest::typedRange()
 
 void TimelineTest::eventsOfAnyYearStayReachable()
 {
-    openCase(QStringLiteral("create table Amcache(path text, first_seen_date text);"
-                            "insert into Amcache values ('old', '1500-06-01 12:00:00');"
-                            "insert into Amcache values ('ancient', '0050-01-01 00:00:00');"
-                            "insert into Amcache values ('new', '2024-03-14 10:00:00');"),
-             {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, QStringLiteral("create table Amcache(path text, first_seen_date text);"
+                                                                               "insert into Amcache values ('old', '1500-06-01 12:00:00');"
+                                                                               "insert into Amcache values ('ancient', '0050-01-01 00:00:00');"
+                                                                               "insert into Amcache values ('new', '2024-03-14 10:00:00');"),
+                                                                {});
     QCOMPARE(window->model().rowCount(), 3);
     QCOMPARE(window->fromEdit->text(), QStringLiteral("0050-01-01 00:00:00"));
     // Editing To alone leaves the range open below: the events of 1500 and 50 stay.
@@ -759,9 +768,8 @@ void TimelineTest::aroundThisEvent()
     QFETCH(int, event);
     QFETCH(QString, filter);
     QFETCH(QList<QStringList>, rows);
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     window->spanSpin->setValue(minutes);
     window->filterEdit->setText(filter);
     window->model().finishMatching();
@@ -787,24 +795,23 @@ void TimelineTest::aroundThisEvent()
 void TimelineTest::jumpLeavesTheTimelineAsItWas_data()
 {
     QTest::addColumn<int>("event");
-    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("table"); // empty: the task list
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
 
-    QTest::newRow("process") << 2 << "processTree" << 0 << 3;
-    QTest::newRow("second logon") << 6 << "account4624Tree" << 1 << 0;
-    QTest::newRow("task list") << 1 << "schedulerTree" << 0 << 2;
+    QTest::newRow("process") << 2 << "Process" << 0 << 3;
+    QTest::newRow("second logon") << 6 << "Evt_UsrLogon_4624" << 1 << 0;
+    QTest::newRow("task list") << 1 << "" << 0 << 2;
 }
 
 void TimelineTest::jumpLeavesTheTimelineAsItWas()
 {
     QFETCH(int, event);
-    QFETCH(QString, tree);
+    QFETCH(QString, table);
     QFETCH(int, row);
     QFETCH(int, column);
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     window->activateWindow();
     typeInto(window->fromEdit, QStringLiteral("2024-03-14 09:10:00"));
     window->filterEdit->setText(QStringLiteral(":"));
@@ -821,12 +828,9 @@ void TimelineTest::jumpLeavesTheTimelineAsItWas()
     QCOMPARE(window->eventsView->currentIndex().row(), shownRow);
     QVERIFY(window->eventsView->selectionModel()->isRowSelected(shownRow, QModelIndex()));
 
-    QTreeWidget *view = m_window->currentTreeWidget;
-    QVERIFY(view);
-    QCOMPARE(view->objectName(), tree);
-    QCOMPARE(m_window->ui.stackedWidget->currentWidget(), view->parentWidget());
-    QCOMPARE(view->currentIndex().row(), row);
-    QCOMPARE(view->currentIndex().column(), column);
+    const CaseSource source = table.isEmpty() ? CaseSource::taskList() : CaseSource::ofTable(table);
+    QCOMPARE(host.shown, (QList<CaseCell>{{source, row, column}}));
+    QVERIFY(host.marked.isEmpty());
 }
 
 void TimelineTest::jumpOntoAFilteredRowClearsTheFilter()
@@ -905,10 +909,9 @@ void TimelineTest::tableNamesIgnoreCase()
     doubleClickRow(*window, 0, TimelineModel::TimeColumn);
     QCOMPARE(m_window->currentTreeWidget, m_window->ui.processTree);
     QCOMPARE(m_window->ui.processTree->currentIndex().column(), 3);
-    CaseHost &host = *m_window;
-    QCOMPARE(host.tableViewOf(QStringLiteral("PROCESS")), m_window->ui.processTree);
+    QCOMPARE(m_window->tableViewOf(QStringLiteral("PROCESS")), m_window->ui.processTree);
     // Only ASCII letters fold: a long s is no s.
-    QCOMPARE(host.tableViewOf(QStringLiteral("Proce\u017F\u017F")), nullptr);
+    QCOMPARE(m_window->tableViewOf(QStringLiteral("Proce\u017F\u017F")), nullptr);
 }
 
 void TimelineTest::manySourcesKeepTheirNames()
@@ -937,14 +940,13 @@ void TimelineTest::manySourcesKeepTheirNames()
 void TimelineTest::hiddenCharactersShowAsMarks()
 {
     const QString name = QStringLiteral("svchost\u202Egpj.exe");
-    openCase(QStringLiteral("create table Process(name text, pid text, cmd text, start_time text);"
-                            "insert into Process values ('%1', '1', 'x', '2024-03-14 10:00:00');"
-                            "create table \"%1\"(event_time text, last_time text);"
-                            "insert into \"%1\" values ('2024-03-14 09:00:00', 'N/A');")
-                 .arg(name),
-             {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, QStringLiteral("create table Process(name text, pid text, cmd text, start_time text);"
+                                                                               "insert into Process values ('%1', '1', 'x', '2024-03-14 10:00:00');"
+                                                                               "create table \"%1\"(event_time text, last_time text);"
+                                                                               "insert into \"%1\" values ('2024-03-14 09:00:00', 'N/A');")
+                                                                    .arg(name),
+                                                                {});
     // A table's name from the evidence is drawn with its marks in the sources and the status line.
     QCOMPARE(window->sourcesList->topLevelItem(1)->text(0), visibleFormatMarks(name));
     QVERIFY2(window->statusText().contains(visibleFormatMarks(name) + QStringLiteral(" 1")),
@@ -1016,14 +1018,13 @@ void TimelineTest::shownMatches()
 
 void TimelineTest::sourcesShownAndHidden()
 {
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
-    const auto itemOf = [window](const QString &name) -> QTreeWidgetItem * {
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
+    const auto itemOf = [&window](const QString &name) -> QTreeWidgetItem * {
         const QList<QTreeWidgetItem *> found = window->sourcesList->findItems(name, Qt::MatchExactly);
         return found.isEmpty() ? nullptr : found.front();
     };
-    const auto stripTotal = [window] {
+    const auto stripTotal = [&window] {
         qint64 total = 0;
         for (int bar = 0; bar < window->strip->barCount(); ++bar)
             total += window->strip->barTotal(bar);
@@ -1059,9 +1060,8 @@ void TimelineTest::sourcesShownAndHidden()
 
 void TimelineTest::newestFirst()
 {
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     QHeaderView *header = window->eventsView->header();
     window->eventsView->setCurrentIndex(window->model().index(5, 0));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -1086,9 +1086,8 @@ void TimelineTest::newestFirst()
 
 void TimelineTest::stripCountsAndNarrows()
 {
-    openCase();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     TimelineStrip *strip = window->strip;
     // Two hours of events: bars of a minute, each event in the bar of its minute.
     QCOMPARE(strip->stepName(), QStringLiteral("1 minute"));
@@ -1156,12 +1155,11 @@ void TimelineTest::stripBarsAtReadableSteps()
     QFETCH(QDateTime, from);
     QFETCH(QDateTime, to);
     QFETCH(QStringList, steps);
-    openCase(QStringLiteral("create table Amcache(path text, first_seen_date text);"
-                            "insert into Amcache values ('old', '1500-01-01 00:00:00');"
-                            "insert into Amcache values ('new', '2024-12-31 00:00:00');"),
-             {});
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host, QStringLiteral("create table Amcache(path text, first_seen_date text);"
+                                                                               "insert into Amcache values ('old', '1500-01-01 00:00:00');"
+                                                                               "insert into Amcache values ('new', '2024-12-31 00:00:00');"),
+                                                                {});
     window->setRange(from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch());
     const TimelineStrip *strip = window->strip;
     QVERIFY2(steps.contains(strip->stepName()), qPrintable(strip->stepName()));
@@ -1226,10 +1224,9 @@ void TimelineTest::mark()
 
 void TimelineTest::copy()
 {
-    openCase();
     QGuiApplication::clipboard()->clear();
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     QItemSelectionModel *selection = window->eventsView->selectionModel();
     const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
     selection->select(window->model().index(4, 0), rows);
@@ -1268,7 +1265,7 @@ void TimelineTest::copyOfManyEventsCanBeStopped()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied before"));
     QVERIFY2(window->statusText().endsWith(QStringLiteral("\nCopy: the read was stopped; nothing was copied")),
              qPrintable(window->statusText()));
-    QVERIFY(m_reported.isEmpty());
+    QVERIFY(m_window.reported.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 
     // Not stopped, the copy holds every row in the list's order.
@@ -1283,20 +1280,12 @@ void TimelineTest::copyOfManyEventsCanBeStopped()
 
 void TimelineTest::sourceRowMenu()
 {
-    openCase(caseSql
-             + QStringLiteral("create table Modules(pid text, module_name text);"
-                              "insert into Modules values ('4242', 'ntdll.dll');"));
     QStringList processEntries;
     QStringList logonEntries;
-    QString shownPid;
-    TimelineWindow *window = openTimeline();
-    QVERIFY(window);
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
     const QRect process = window->eventsView->visualRect(window->model().index(2, 0));
-    ModalAnswerer menu({chooseMenuEntry(QStringLiteral("Loaded modules"), &processEntries),
-                        [&shownPid](QWidget *dialog) {
-                            shownPid = dialog->windowTitle();
-                            dialog->close();
-                        }});
+    ModalAnswerer menu({chooseMenuEntry(QStringLiteral("Loaded modules"), &processEntries)});
     emit window->eventsView->customContextMenuRequested(process.center());
     QVERIFY(menu.allAnswered());
     const QRect logon = window->eventsView->visualRect(window->model().index(3, 0));
@@ -1307,6 +1296,31 @@ void TimelineTest::sourceRowMenu()
                                           "File attributes", "Scan in Virustotal"}));
     QCOMPARE(logonEntries, (QStringList{"Around this event", "Mark"}));
     // The process's own id from the record, not the row's.
+    QCOMPARE(host.menuRuns.size(), 1);
+    QCOMPARE(host.menuRuns[0].action, RowAction::LoadedModules);
+    QCOMPARE(host.menuRuns[0].cell, QStringLiteral("4242"));
+    // "Mark" on the logon names its cell and what it stands for.
+    QCOMPARE(host.marked.size(), 1);
+    QCOMPARE(host.marked[0].cell, (CaseCell{CaseSource::ofTable(QStringLiteral("Evt_UsrLogon_4624")), 0, 0}));
+    QCOMPARE(host.marked[0].description,
+             QStringLiteral("Timeline: %1 UTC, %2, %3").arg(caseEvents[3][0], caseEvents[3][1], caseEvents[3][3]));
+}
+
+void TimelineTest::rowMenuEntryOpensItsDialog()
+{
+    openCase(caseSql
+             + QStringLiteral("create table Modules(pid text, module_name text);"
+                              "insert into Modules values ('4242', 'ntdll.dll');"));
+    QString shownPid;
+    TimelineWindow *window = openTimeline();
+    QVERIFY(window);
+    const QRect process = window->eventsView->visualRect(window->model().index(2, 0));
+    ModalAnswerer menu({chooseMenuEntry(QStringLiteral("Loaded modules")), [&shownPid](QWidget *dialog) {
+                            shownPid = dialog->windowTitle();
+                            dialog->close();
+                        }});
+    emit window->eventsView->customContextMenuRequested(process.center());
+    QVERIFY(menu.allAnswered());
     QVERIFY2(shownPid.contains(QStringLiteral("4242")), qPrintable(shownPid));
 }
 
@@ -1358,7 +1372,7 @@ void TimelineTest::nothingOpens()
 {
     m_window->ui.actionTimeline->trigger();
     QVERIFY(m_window->findChildren<TimelineWindow *>().isEmpty());
-    QCOMPARE(m_reported, QStringList{QStringLiteral("Timeline: no database is open")});
+    QCOMPARE(m_window.reported, QStringList{QStringLiteral("Timeline: no database is open")});
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Timeline: no database is open"));
 }
 

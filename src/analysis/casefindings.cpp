@@ -466,7 +466,7 @@ FindingRows readHiddenCharacterRows(EvidenceCursor &cursor, ReadBatchControl &pr
                 return true;
             if (!listed())
                 return false;
-            FindingRow found{row, column, {}, QString::fromLatin1(searched.view), table};
+            FindingRow found{row, column, {}, QString::fromLatin1(searched.view), CaseSource::ofTable(table)};
             if (column != 0)
                 found.cells << namedCell(names, 0, cells.text(0));
             found.cells << namedCell(names, column, cells.text(column));
@@ -495,7 +495,7 @@ FindingRows readHiddenCharacterRows(EvidenceCursor &cursor, ReadBatchControl &pr
                 {row, column, cappedText(fields[0].toString()), cappedText(fields[size_t(column)].toString())});
     });
     for (const TaskRow &task : std::as_const(found)) {
-        FindingRow row{task.row, task.column, {}, taskSchedulerView(), {}};
+        FindingRow row{task.row, task.column, {}, taskSchedulerView(), CaseSource::taskList()};
         if (task.column != 0)
             row.cells << namedCell(tasks.header, 0, task.name);
         row.cells << namedCell(tasks.header, task.column, task.marked);
@@ -566,7 +566,8 @@ FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, 
                               result.more = true;
                               return false;
                           }
-                          FindingRow listed{row, std::max(finding.column, 0), {}, finding.view, finding.table};
+                          FindingRow listed{
+                              row, std::max(finding.column, 0), {}, finding.view, CaseSource::ofTable(finding.table)};
                           if (finding.column < 0) {
                               for (int column = 0; column < std::min<int>(cellsOfWholeRow, int(names.size())); ++column)
                                   listed.cells << named(cells, column);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "casecell.h"
 #include "eventdays.h"
 
 #include <QList>
@@ -49,8 +50,11 @@ struct FindingRow
     qint64 row;
     int column;
     QStringList cells;
-    QString view;  // text of the navigation entry that opens its view
-    QString table; // its table of the evidence; empty for a row of the task list
+    QString view;      // text of the navigation entry that opens its view
+    CaseSource source; // its table of the evidence, or the task list
+
+    // The cell to show it at.
+    CaseCell cell() const { return {source, row - 1, column}; }
 };
 
 struct FindingRows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "casecell.h"
 #include "indicatorlist.h"
 #include "tablerows.h"
 
@@ -57,6 +58,10 @@ struct ScanResult
 
     const QString &tableOf(const ScanMatch &match) const { return tables[match.table].name; }
     const QString &columnOf(const ScanMatch &match) const { return tables[match.table].columns[match.column]; }
+    CaseCell cellOf(const ScanMatch &match) const
+    {
+        return {CaseSource::ofTable(tableOf(match)), match.row - 1, match.column};
+    }
 };
 
 // Tests every cell of every table and view of the evidence (SQLite's own bookkeeping tables aside),

@@ -1,7 +1,7 @@
 #pragma once
-// The text of the navigation entry that opens the view of each table. The view table, the
-// findings of the case overview and the fuzzer's walk over the views name views by these texts;
-// they are written here once, below every layer that names them.
+// The text of the navigation entry that opens the view of each table and side file. The view
+// table, the findings of the case overview and the fuzzer's walk over the views name views by
+// these texts; they are written here once, below every layer that names them.
 
 #include "evidencelayout.h"
 
@@ -89,7 +89,29 @@ consteval const char *entryOf(std::string_view table)
     throw "a table that is not in the evidence layout";
 }
 
+// The views of a file beside the database: their file and the text of their entry.
+struct SideFileEntry
+{
+    std::string_view file;
+    std::string_view entry;
+};
+
+inline constexpr std::array sideFileEntries{
+    SideFileEntry{evidence::sideFile::screenshot, "Screenshot"},
+    SideFileEntry{evidence::sideFile::taskList, "Task Scheduler"},
+};
+
+// The entry text of the view of a side file; evaluated at compile time, an unknown file does not compile.
+consteval std::string_view entryOfSideFile(std::string_view file)
+{
+    for (const SideFileEntry &known : sideFileEntries) {
+        if (known.file == file)
+            return known.entry;
+    }
+    throw "no view shows this side file";
+}
+
 // The task list's navigation entry, which opens no table of the database.
-inline constexpr char taskSchedulerEntry[] = "Task Scheduler";
+inline constexpr std::string_view taskSchedulerEntry = entryOfSideFile(evidence::sideFile::taskList);
 
 } // namespace navigation

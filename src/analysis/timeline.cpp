@@ -111,7 +111,7 @@ public:
             if (column >= cellCount)
                 continue;
             const QByteArrayView text = textOf(column);
-            const TimeReading reading = text == QByteArrayView(neverRanTime) && source.taskList
+            const TimeReading reading = text == QByteArrayView(neverRanTime) && source.isTaskList()
                                             ? TimeReading{TimeReading::NoTime}
                                             : m_reader.read(text);
             if (reading.kind == TimeReading::NoTime) {
@@ -323,7 +323,7 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
 
         if (tasks) {
             TimelineSource source;
-            source.taskList = true;
+            source.kind = CaseSource::Kind::TaskList;
             source.columns = tasks->header;
             source.timeColumns = eventTimeColumns(source.columns);
             timeline.sources.append(source);

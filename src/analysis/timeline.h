@@ -1,5 +1,6 @@
 #pragma once
 
+#include "casecell.h"
 #include "tablerows.h"
 #include "timereading.h"
 
@@ -40,11 +41,9 @@ private:
     qsizetype m_used = 0; // of the last block
 };
 
-// A table, or the task list, that events come from.
-struct TimelineSource
+// A table, or the task list, that events come from, and what its read found.
+struct TimelineSource : CaseSource
 {
-    QString table; // the table's name; empty for the task list
-    bool taskList = false;
     QStringList columns;    // as `select *` returns them; the task list's header fields
     QList<int> timeColumns; // those read for times
     qint64 records = 0;     // rows read
@@ -86,6 +85,8 @@ struct Timeline
     const TimelineRecord &recordOf(const TimelineEvent &event) const { return records[event.record]; }
     const TimelineSource &sourceOf(const TimelineEvent &event) const { return sources[recordOf(event).source]; }
     quint32 sourceIndexOf(qsizetype eventIndex) const { return eventSources[size_t(eventIndex)]; }
+    // The cell an event was read from.
+    CaseCell cellOf(const TimelineEvent &event) const { return {sourceOf(event), recordOf(event).row, event.column}; }
     QString summaryOf(const TimelineEvent &event) const;
     QString textOf(const TimelineEvent &event) const;
     qint64 memoryBytes() const;

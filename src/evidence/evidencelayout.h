@@ -1,6 +1,6 @@
 #pragma once
-// What the viewer relies on in the collector's evidence database: its forty tables by name and the
-// columns read by position (0-based). The program, the demo evidence generator and the tests take
+// What the viewer relies on in the collector's evidence database: its forty tables by name, the files
+// beside it and the columns read by position (0-based). The program, the demo evidence generator and the tests take
 // them from here; without Qt, so the generator can check its column lists at compile time.
 
 #include <array>
@@ -51,6 +51,12 @@ inline constexpr std::array<std::string_view, 40> tables{
     "USBStor",
     "RunMRU",
 };
+
+// The files the collector leaves beside the database.
+namespace sideFile {
+inline constexpr std::string_view screenshot = "screen.bmp";
+inline constexpr std::string_view taskList = "Tasks.csv";
+} // namespace sideFile
 
 namespace column {
 

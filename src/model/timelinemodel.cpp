@@ -2,6 +2,7 @@
 
 #include "celltext.h"
 #include "columnname.h"
+#include "viewdefinitions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString taskListFileName = QStringLiteral("Tasks.csv");
 // A slice holds the window no longer than this: the next key shows at once. The slice run within
 // the key itself is shorter, so that the key's own character is drawn the sooner.
 constexpr qint64 sliceMsecs = 30;
@@ -31,7 +31,8 @@ void fetchIntoCache(const void *place)
 
 QString tableName(const TimelineSource &source)
 {
-    return source.taskList ? taskListFileName : source.table;
+    // The task list is named by its file, as a table by its name.
+    return source.isTaskList() ? views::taskListView.sideFileName() : source.table;
 }
 
 QString columnName(const TimelineSource &source, int column)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "casecell.h"
 #include "decorations.h"
 #include "evidencelayout.h"
 #include "tableentries.h"
@@ -31,17 +32,36 @@ struct RowMenuEntry
     QString shownText() const;
 };
 
-// What the view of one table of the evidence database shows, as flat rows.
+// How a view shows its source.
+enum class ViewKind {
+    Table,    // the rows of a table of the evidence database, flat
+    TextPane, // the first cell of a table holding one command's whole output, as text
+    Picture,  // a picture beside the database
+    TaskList, // the task list beside the database, as rows
+};
+
+// What one view of the navigation tree shows: a table of the evidence database, or a file beside it.
 struct ViewDefinition
 {
-    std::string_view table;
+    ViewKind kind = ViewKind::Table;
+    std::string_view table = {};    // the table of a table view or text pane
+    std::string_view sideFile = {}; // the file of a picture or task list, in the database's folder
     Decoration decoration = {};
     bool headerEveryVisit = false;           // re-read the column names on every visit
     std::span<const RowMenuEntry> menu = {}; // none for most views
 
+    constexpr bool readsTable() const { return kind == ViewKind::Table || kind == ViewKind::TextPane; }
+
     // Text of the navigation entry that opens the view.
     constexpr std::string_view entryText() const
     {
+        if (!readsTable()) {
+            for (const navigation::SideFileEntry &known : navigation::sideFileEntries) {
+                if (known.file == sideFile)
+                    return known.entry;
+            }
+            return {};
+        }
         for (const navigation::TableEntry &known : navigation::tableEntries) {
             if (known.table == table)
                 return known.entry;
@@ -50,6 +70,7 @@ struct ViewDefinition
     }
     QString entry() const { return QString::fromLatin1(entryText()); }
     QString tableName() const { return QString::fromLatin1(table); }
+    QString sideFileName() const { return QString::fromLatin1(sideFile); }
     QString rowSql() const;
 };
 
@@ -80,8 +101,9 @@ inline constexpr RowMenuEntry processOwnerMenu[] = {
     {QT_TRANSLATE_NOOP("RowMenu", "Process information"), C::windowsPid, RowAction::ProcessInformation},
 };
 
-// Every table view, in the order of the navigation tree. A view is one row here and one line
-// binding it to its page and tree in the window (tableviews.cpp).
+// Every view of the navigation tree: the table views in the tree's order, then the views of
+// their own kind. A view is one row here and one line binding it to its page and widget in the
+// window (tableviews.cpp).
 inline constexpr std::array definitions{
     ViewDefinition{.table = "Case"},
     ViewDefinition{.table = "Process", .decoration = {K::StatusIcon, C::processStatus}, .menu = processMenu},
@@ -125,38 +147,53 @@ inline constexpr std::array definitions{
     ViewDefinition{.table = "Disks"},
     ViewDefinition{.table = "USBStor", .decoration = {K::RowIcon, C::usbRowIcon, "icons8-usb-connector-48.png"}},
     ViewDefinition{.table = "RunMRU"},
+    ViewDefinition{.kind = ViewKind::TextPane, .table = "IPConfig"},
+    ViewDefinition{.kind = ViewKind::TextPane, .table = "DNSCache"},
+    ViewDefinition{.kind = ViewKind::Picture, .sideFile = evidence::sideFile::screenshot},
+    ViewDefinition{.kind = ViewKind::TaskList, .sideFile = evidence::sideFile::taskList},
 };
 
-consteval bool everyTableInLayout()
+// A view of a table reads a table of the layout and no file; a view of a side file reads a file
+// that has a navigation entry and no table.
+consteval bool everySourceKnown()
 {
     for (const ViewDefinition &view : definitions) {
-        if (!navigation::isEvidenceTable(view.table))
+        if (view.readsTable() ? !navigation::isEvidenceTable(view.table) || !view.sideFile.empty()
+                              : view.entryText().empty() || !view.table.empty())
             return false;
     }
     return true;
 }
-static_assert(everyTableInLayout(), "a view shows a table that is not in the evidence layout");
+static_assert(everySourceKnown(), "a view shows a table that is not in the evidence layout, or an unknown file");
 
-consteval bool eachTableOnce()
+consteval bool eachSourceOnce()
 {
     for (std::size_t i = 0; i < definitions.size(); ++i) {
         for (std::size_t j = i + 1; j < definitions.size(); ++j) {
-            if (definitions[i].table == definitions[j].table)
+            if (definitions[i].table == definitions[j].table && definitions[i].sideFile == definitions[j].sideFile)
                 return false;
         }
     }
     return true;
 }
-static_assert(eachTableOnce(), "two views of one table");
+static_assert(eachSourceOnce(), "two views of one source");
 
-// The position of a table's view in `definitions`; an unknown table does not compile.
-consteval std::size_t indexOf(std::string_view table)
+// The position of the view of a table, or of a side file, in `definitions`; an unknown source
+// does not compile.
+consteval std::size_t indexOf(std::string_view source)
 {
     for (std::size_t i = 0; i < definitions.size(); ++i) {
-        if (definitions[i].table == table)
+        if (definitions[i].readsTable() ? definitions[i].table == source : definitions[i].sideFile == source)
             return i;
     }
-    throw "no view shows this table";
+    throw "no view shows this source";
 }
+
+// The view of the task list.
+inline constexpr const ViewDefinition &taskListView = definitions[indexOf(evidence::sideFile::taskList)];
+
+// The view that lists the rows of a table (named as SQLite names it, ignoring ASCII case) or of
+// the task list, one row of the view per row of the source in its order; nullptr when none does.
+const ViewDefinition *listingRowsOf(const CaseSource &source);
 
 } // namespace views

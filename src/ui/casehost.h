@@ -1,5 +1,7 @@
 #pragma once
 
+#include "casecell.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,8 +10,6 @@
 // The dialogs and the window include this header; only those that save need savefile.h.
 class EvidenceCursor;
 class EvidenceFolder;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 class ReadBatchControl;
 class SaveFile;
@@ -32,9 +32,10 @@ struct ChosenSave
     int fileType = 0;
 };
 
-// What a dialog or Tools window may ask of the window that holds the open case: its cursor and
-// the read batches, the notes, the mark points, the table views and where a save may go. The main
-// window implements it; a dialog never sees more of the window than this.
+// What a dialog or Tools window may ask of the window that holds the open case, in terms of cells
+// of the case and never of the window's widgets: its cursor and the read batches, the notes, the
+// mark points, the views that show cells and where a save may go. The main window implements it
+// (which view shows which cell is its own affair); a dialog never sees more of the window than this.
 class CaseHost
 {
 public:
@@ -44,17 +45,19 @@ public:
     virtual ReadBatchControl &readBatches() = 0;
     // The window the dialogs belong to, for their parent and their screen.
     virtual QWidget *hostWindow() = 0;
-    // Appends a cell's text to the notes, as a double-click in a table view does.
-    virtual void appendCellToNotes(QTreeWidgetItem *item, int column) = 0;
-    // The table view that shows this table of the evidence database, or nullptr.
-    virtual QTreeWidget *tableViewOf(const QString &table) const = 0;
-    // The view of the task list beside the database, read from its file first if it was not yet.
-    virtual QTreeWidget *taskListView() = 0;
-    // Shows a table view with one of its cells current and in sight, as a mark-point jump does.
-    virtual void showCell(QTreeWidget *view, int row, int column) = 0;
-    // Records a mark point on a cell of a table view; a description, when given, says in its
-    // tooltip what the mark stands for (a Timeline event: its time, source and summary).
-    virtual void addMarkPoint(QTreeWidget *view, int row, int column, const QString &description = QString()) = 0;
+    // Whether a view of the window lists the rows of this source, so that its cells can be shown,
+    // marked and copied (a table named as SQLite names it, ignoring ASCII case).
+    virtual bool hasView(const CaseSource &source) const = 0;
+    // Shows the view of the cell's source with the cell current and in sight, as a mark-point jump
+    // does; nothing when no view lists the source.
+    virtual void showCell(const CaseCell &cell) = 0;
+    // Records a mark point on the cell, in the view of its source; a description, when given, says
+    // in its tooltip what the mark stands for (a Timeline event: its time, source and summary).
+    virtual void markCell(const CaseCell &cell, const QString &description = QString()) = 0;
+    // Appends the cell's text, as its view shows it, to the notes, as a double-click there does.
+    virtual void appendCellToNotes(const CaseCell &cell) = 0;
+    // Appends a text to the notes: a cell of the dialog's own rows.
+    virtual void appendToNotes(const QString &text) = 0;
     // Does what a row menu entry of a table view does with a cell's text.
     virtual void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) = 0;
     // Reports a failure as every failure of an operation is: the status bar and the failure sink.

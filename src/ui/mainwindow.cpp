@@ -4,7 +4,6 @@
 #include "flatrows.h"
 #include "readprogress.h"
 #include "rowfilter.h"
-#include "sqlname.h"
 #include "tableviews.h"
 
 #include <QAction>
@@ -48,9 +47,12 @@ MainWindow::MainWindow()
     // A decoration only: the action is connected to nothing.
     ui.filterLine->addAction(QIcon(filterIconPath), QLineEdit::LeadingPosition);
 
-    // The IP configuration and DNS cache are evidence: they can be read and copied, not edited,
-    // and command output lines up in a fixed-pitch font.
-    for (QPlainTextEdit *pane : {ui.ipconfigTextEdit, ui.dnsTextEdit}) {
+    // The text panes (IP configuration, DNS cache) are evidence: they can be read and copied, not
+    // edited, and command output lines up in a fixed-pitch font.
+    for (const NavigationView &view : navigationViews()) {
+        if (!view.textPane)
+            continue;
+        QPlainTextEdit *pane = ui.*view.textPane;
         pane->setReadOnly(true);
         pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         pane->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -94,7 +96,7 @@ void MainWindow::connectSignals()
 
     connect(ui.treeWidget_tables, &QTreeWidget::itemDoubleClicked, this, &MainWindow::onTableItemClicked);
 
-    for (const TableView &view : tableViews()) {
+    for (const NavigationView &view : navigationViews()) {
         if (view.definition.menu.empty())
             continue;
         QTreeWidget *tree = ui.*view.tree;
@@ -149,7 +151,7 @@ void MainWindow::buildFailureLabels()
 void MainWindow::prepareTableViews()
 {
     for (QTreeWidget *tree : tableViewTrees()) {
-        const TableView *view = tableViewShowing(ui, tree);
+        const NavigationView *view = viewShowing(ui, tree);
         prepareFlatRows(*tree, *this, view ? view->table() : QString());
     }
 }
@@ -184,29 +186,25 @@ void MainWindow::showPageFailure(QWidget *page, const QString &message)
 
 QTreeWidgetItem *MainWindow::navigationEntryForTree(const QTreeWidget *tree) const
 {
-    if (tree == ui.schedulerTree)
-        return m_navigationEntries.value(QString::fromLatin1(taskSchedulerEntry));
-    const TableView *view = tableViewShowing(ui, tree);
+    const NavigationView *view = viewShowing(ui, tree);
     return view ? m_navigationEntries.value(view->entry()) : nullptr;
 }
 
 QList<QTreeWidget *> MainWindow::tableViewTrees() const
 {
     QList<QTreeWidget *> trees;
-    for (const TableView &view : tableViews())
-        trees.append(ui.*view.tree);
-    trees.append(ui.schedulerTree);
+    for (const NavigationView &view : navigationViews()) {
+        if (view.tree)
+            trees.append(ui.*view.tree);
+    }
     return trees;
 }
 
 QTreeWidget *MainWindow::tableViewOf(const QString &table) const
 {
     // SQLite names ignore ASCII case: a table `process` is the one the Process view reads.
-    for (const TableView &view : tableViews()) {
-        if (sameSqlName(view.table(), table))
-            return ui.*view.tree;
-    }
-    return nullptr;
+    const NavigationView *view = rowsViewOf(CaseSource::ofTable(table));
+    return view ? ui.*view->tree : nullptr;
 }
 
 void MainWindow::showOnScreen(QWidget *page, QTreeWidget *tableView, QTreeWidgetItem *entry)

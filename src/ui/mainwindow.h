@@ -11,6 +11,7 @@
 #include "casehost.h"
 #include "evidencedatabase.h"
 #include "slotguard.h"
+#include "toolwindows.h"
 #include "ui_mainform.h"
 
 #include <QHash>
@@ -30,7 +31,7 @@ class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ReadProgress;
-struct TableView;
+struct NavigationView;
 struct Timeline;
 
 // A bookmarked cell: the table view, the page that holds it and the cell's position.
@@ -78,9 +79,18 @@ public:
     using UrlOpener = std::function<bool(const QUrl &)>;
     void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
 
-    // Public for our own suites and the fuzzer alone, not part of the contract: the navigation
-    // entry with this text, or nullptr.
+    // Public for our own suites and the fuzzer alone, not part of the contract (the dialogs reach
+    // these through CaseHost, in cells of the case). The navigation entry with this text, or nullptr.
     QTreeWidgetItem *navigationEntry(const QString &text) const { return m_navigationEntries.value(text); }
+    // The navigation entry that opens a table view (the Task Scheduler view included).
+    QTreeWidgetItem *navigationEntryForTree(const QTreeWidget *tree) const;
+    // The table view that shows this table of the evidence database, or nullptr.
+    QTreeWidget *tableViewOf(const QString &table) const;
+    // Shows a table view with one of its cells current and in sight, as a mark-point jump does.
+    void showCell(QTreeWidget *view, int row, int column);
+    // Records a mark point on a cell of a table view, named after the view (which is filled first);
+    // a description goes into its tooltip.
+    void addMarkPoint(QTreeWidget *view, int row, int column, const QString &description = QString());
 
 public slots:
     // Opens the evidence database at path, as an accepted choice in the open dialog does; a file
@@ -169,18 +179,24 @@ private:
     // What the dialogs ask of the window beyond the names above.
     ReadBatchControl &readBatches() override;
     QWidget *hostWindow() override { return this; }
-    void appendCellToNotes(QTreeWidgetItem *item, int column) override { copy_to_notes(item, column); }
-    QTreeWidget *tableViewOf(const QString &table) const override;
     void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) override;
-    QTreeWidget *taskListView() override;
-    // Shows a table view with one of its cells current and in sight, as a mark-point jump does.
-    void showCell(QTreeWidget *view, int row, int column) override;
-    // Records a mark point on a cell of a table view, named after the view (which is filled first);
-    // a description goes into its tooltip.
-    void addMarkPoint(QTreeWidget *view, int row, int column, const QString &description = QString()) override;
+    // Cells of the case (mainwindow_cells.cpp).
+    bool hasView(const CaseSource &source) const override;
+    void showCell(const CaseCell &cell) override;
+    void markCell(const CaseCell &cell, const QString &description = QString()) override;
+    void appendCellToNotes(const CaseCell &cell) override;
+    void appendToNotes(const QString &text) override;
+    // A cell in the tree of the view that lists its source.
+    struct TreeCell
+    {
+        QTreeWidget *tree;
+        int row; // -1 when the view holds no such row
+        int column;
+    };
+    // The one place that knows that row i of a view's tree is row i of its source's read: the
+    // tree of the cell's source, filled first where it is still empty, and the cell's place in it.
+    std::optional<TreeCell> treeCellOf(const CaseCell &cell);
 
-    // The navigation entry that opens a table view (the Task Scheduler view included).
-    QTreeWidgetItem *navigationEntryForTree(const QTreeWidget *tree) const;
     // Fills a table view from the database if it is still empty, without showing it; false when
     // its read failed (the failure is reported).
     bool fillTableViewOnce(QTreeWidget *view);
@@ -190,17 +206,23 @@ private:
     void buildFailureLabels();
     void prepareTableViews();
     void showTableView(QTreeWidget *Ui_MainWindow::*tree);
+    // Shows a view as its kind does, reading its source first where the view is empty.
+    void showView(QWidget *Ui_MainWindow::*page);
+    void showView(const NavigationView &view);
     void showRowMenu(QTreeWidget *Ui_MainWindow::*tree, const QPoint &point);
-    void fillTableView(const TableView &view, QTreeWidget &tree);
+    void fillTableView(const NavigationView &view);
+    // Fills a view that lists rows, a table view or the task list, if it is still empty, without
+    // showing it.
+    void fillRowsViewOnce(const NavigationView &view);
+    void showTextPane(const NavigationView &view);
+    void showPicture(const NavigationView &view);
+    void readTaskListOnce(const NavigationView &view);
     // Every tree that shows rows of the evidence: the table views and the task list.
     QList<QTreeWidget *> tableViewTrees() const;
     // Runs a view's read: a failure is reported and also said on the view's page, and so is a
     // Cancel, after which the view keeps the rows it read until then.
     void readForPage(QWidget *page, const QString &what, const std::function<void()> &body);
     void forgetViewedEvidence();
-    // Closes the Tools windows that show rows of the case open until now.
-    void closeCaseWindows();
-    void showTextView(const QString &what, QWidget *page, QPlainTextEdit *editor, const QString &sql);
     // The view on screen becomes the current table view (none for another page): the filter
     // line's text applies to it at once, and the navigation entry and row count follow it.
     void showOnScreen(QWidget *page, QTreeWidget *tableView, QTreeWidgetItem *entry);
@@ -244,8 +266,7 @@ private:
     static QString viewName(const QTreeWidgetItem *entry);
     QString m_programTitle;
     QString m_viewOnScreen;
-    QPointer<QWidget> m_scanResults; // the open Database Scan results, closed when another case opens
-    QPointer<QWidget> m_timelineWindow; // the Timeline of the case open now, kept until another case opens
+    ToolWindows m_tools; // the Tools windows of the case open now
     // Reads the case into a timeline; Cancel throws the stopped ReadFailure.
     std::shared_ptr<const Timeline> buildCaseTimeline();
 };

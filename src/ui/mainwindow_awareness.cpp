@@ -3,6 +3,7 @@
 
 #include "awarenesswindow.h"
 #include "busycursor.h"
+#include "tableviews.h"
 
 #include <memory>
 
@@ -10,23 +11,17 @@ void MainWindow::situational_awareness()
 {
     guarded(m_reporter, tr("Situational Awareness"), [this] {
         cursor();
-        // One overview at a time, of the case open now.
-        for (AwarenessWindow *earlier : findChildren<AwarenessWindow *>(QString(), Qt::FindDirectChildrenOnly))
-            delete earlier;
+        // One overview at a time, of the case open now, read afresh on every request.
+        m_tools.close(ToolWindows::Tool::SituationalAwareness);
         auto window = std::make_unique<AwarenessWindow>(*this);
         {
             const BusyCursor busy;
-            window->fill(sideFilePath(QStringLiteral("Tasks.csv")));
+            window->fill(sideFilePath(views::taskListView.sideFileName()));
         }
         // Not modal: the analyst goes through its rows in the main window while it stays open.
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        window.release()->raise();
+        AwarenessWindow &shown = m_tools.keep(ToolWindows::Tool::SituationalAwareness, std::move(window));
+        shown.show();
+        shown.raise();
     });
-}
-
-void MainWindow::closeCaseWindows()
-{
-    for (AwarenessWindow *window : findChildren<AwarenessWindow *>(QString(), Qt::FindDirectChildrenOnly))
-        delete window;
 }

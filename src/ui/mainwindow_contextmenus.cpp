@@ -22,7 +22,7 @@ const QString processIconPath = QStringLiteral(":/Icons/Icons/icons8-process-50.
 
 void MainWindow::showRowMenu(QTreeWidget *Ui_MainWindow::*treeMember, const QPoint &point)
 {
-    execRowMenu(*(ui.*treeMember), point, tableViewForTree(treeMember).definition.menu, *this);
+    execRowMenu(*(ui.*treeMember), point, viewOfTree(treeMember).definition.menu, *this);
 }
 
 void MainWindow::processContextMenu(const QPoint &point)

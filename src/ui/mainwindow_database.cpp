@@ -4,6 +4,7 @@
 #include "busycursor.h"
 #include "failure.h"
 #include "readprogress.h"
+#include "tableviews.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -70,23 +71,22 @@ void MainWindow::activateWidgets()
 // read from the new database on its next visit. Notes and the filter text are the analyst's and stay.
 void MainWindow::forgetViewedEvidence()
 {
-    closeCaseWindows();
-    // Its hits name rows of the views about to be emptied.
-    if (m_scanResults)
-        m_scanResults->close();
-    // Its events are those of the case closed now; the next Tools > Timeline reads the new one.
-    delete m_timelineWindow.data();
-    for (QTreeWidget *tree : tableViewTrees()) {
-        tree->clear();
-        tree->setColumnCount(0);
+    // Their rows, hits and events are those of the case closed now; each Tool reads the new one.
+    m_tools.closeAll();
+    for (const NavigationView &view : navigationViews()) {
+        if (view.tree) {
+            (ui.*view.tree)->clear();
+            (ui.*view.tree)->setColumnCount(0);
+        }
+        if (view.textPane)
+            (ui.*view.textPane)->clear();
+        if (view.picture)
+            (ui.*view.picture)->clear();
     }
     for (QLabel *label : std::as_const(m_failureLabels)) {
         label->clear();
         label->hide();
     }
-    ui.ipconfigTextEdit->clear();
-    ui.dnsTextEdit->clear();
-    ui.imageLabel->clear();
     ui.markTree->clear();
     mark_point_list.clear();
     currentTreeWidget = nullptr;

@@ -9,8 +9,6 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-#include <functional>
-
 void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
 {
     // Qt's tree view reports double-clicks on disabled entries too; those entries have no view
@@ -21,20 +19,15 @@ void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
     currentMenuText = item->text(column);
     statusBar()->clearMessage();
 
-    using Loader = std::function<void(MainWindow &)>;
-    static const QHash<QString, Loader> loaders = [] {
-        QHash<QString, Loader> byEntry{
-            {QStringLiteral("Screenshot"), &MainWindow::load_screen_page},
-            {QString::fromLatin1(taskSchedulerEntry), &MainWindow::load_tasks},
-            {QStringLiteral("IP"), &MainWindow::load_ipconfig},
-            {QStringLiteral("DNS Cache"), &MainWindow::load_dns},
-        };
-        for (const TableView &view : tableViews())
-            byEntry.insert(view.entry(), [tree = view.tree](MainWindow &w) { w.showTableView(tree); });
+    // Every entry that opens a view is a row of the view table; group entries open none.
+    static const QHash<QString, const NavigationView *> viewsByEntry = [] {
+        QHash<QString, const NavigationView *> byEntry;
+        for (const NavigationView &view : navigationViews())
+            byEntry.insert(view.entry(), &view);
         return byEntry;
     }();
-    if (const auto loader = loaders.constFind(*currentMenuText); loader != loaders.cend())
-        (*loader)(*this);
+    if (const NavigationView *view = viewsByEntry.value(*currentMenuText))
+        showView(*view);
 }
 
 void MainWindow::Filter(const QString &text)
@@ -62,8 +55,7 @@ void MainWindow::setMarkPoint()
 
 void MainWindow::addMarkPoint(QTreeWidget *view, int row, int column, const QString &description)
 {
-    if (view != ui.schedulerTree)
-        fillTableViewOnce(view);
+    fillTableViewOnce(view);
     QTreeWidgetItem *item = view->topLevelItem(row);
     if (!item)
         return;
@@ -98,10 +90,8 @@ void MainWindow::selectMarkPoint()
 
 void MainWindow::showCell(QTreeWidget *view, int row, int column)
 {
-    if (view == ui.schedulerTree)
-        load_tasks();
-    else if (const TableView *table = tableViewShowing(ui, view))
-        showTableView(table->tree);
+    if (const NavigationView *shown = viewShowing(ui, view))
+        showView(*shown);
     const QModelIndex cell = view->model()->index(row, column);
     if (!cell.isValid())
         return;

@@ -13,12 +13,12 @@ void MainWindow::process_tree()
     const QString what = tr("Process Tree");
     guarded(m_reporter, what, [this, &what] {
         cursor();
-        ProcessTreeWindow dialog(*this);
+        auto built = std::make_unique<ProcessTreeWindow>(*this);
         bool nested = false;
         {
             const BusyCursor busy;
             const ReadSubject subject(*m_readProgress, what);
-            nested = dialog.fill();
+            nested = built->fill();
         }
         if (!nested) {
             const QStringList names = parentColumnNames();
@@ -28,6 +28,8 @@ void MainWindow::process_tree()
                                          .arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.last()));
             return;
         }
-        dialog.exec();
+        // Modal, built anew on every request, and gone once closed.
+        m_tools.keep(ToolWindows::Tool::ProcessTree, std::move(built)).exec();
+        m_tools.close(ToolWindows::Tool::ProcessTree);
     });
 }

@@ -40,10 +40,7 @@ void MainWindow::database_scan()
             return sweepDatabase(evidence, readProgress(), list);
         }();
         // The new results replace the earlier ones, whose window would otherwise stay beside them.
-        if (m_scanResults)
-            m_scanResults->close();
-        auto *window = new DatabaseScanWindow(*this, std::move(result));
-        m_scanResults = window;
-        window->show();
+        m_tools.keep(ToolWindows::Tool::DatabaseScan, std::make_unique<DatabaseScanWindow>(*this, std::move(result)))
+            .show();
     });
 }

@@ -1,5 +1,5 @@
-// The views that are not one table each: the IP configuration and DNS cache texts, the
-// screenshot and the scheduled task list beside the database.
+// The views that are not lists of a table's rows: the text panes (IP configuration, DNS cache),
+// the screenshot and the scheduled task list beside the database.
 #include "mainwindow.h"
 
 #include "busycursor.h"
@@ -22,10 +22,6 @@
 
 namespace {
 
-const QString screenshotFileName = QStringLiteral("screen.bmp");
-const QString tasksFileName = QStringLiteral("Tasks.csv");
-constexpr char ipConfigSql[] = "select * from IPConfig;";
-constexpr char dnsCacheSql[] = "select * from DNSCache;";
 // The IP configuration and DNS cache are whole command outputs rather than cells: they may be long,
 // but not long enough to stall the editor.
 constexpr qsizetype textPaneLimit = qsizetype(1) << 20;
@@ -96,15 +92,17 @@ QString MainWindow::sideFilePath(const QString &fileName) const
     return QFileInfo(*database_file).path() + QDir::separator() + fileName;
 }
 
-void MainWindow::showTextView(const QString &what, QWidget *page, QPlainTextEdit *editor, const QString &sql)
+void MainWindow::showTextPane(const NavigationView &view)
 {
-    showOnScreen(page, nullptr, m_navigationEntries.value(what));
+    const QString what = view.entry();
+    QPlainTextEdit *editor = ui.*view.textPane;
+    showOnScreen(ui.*view.page, nullptr, m_navigationEntries.value(what));
     if (!editor->toPlainText().isEmpty())
         return;
     guarded(m_reporter, what, [&] {
         const BusyCursor busy;
         const ReadSubject subject(*m_readProgress, what);
-        cursor().forEachRow(sql, {}, [editor](RowCells &row) {
+        cursor().forEachRow(view.definition.rowSql(), {}, [editor](RowCells &row) {
             editor->setPlainText(row.size() > 0 ? row.text(0, textPaneLimit) : QString());
             return false;
         });
@@ -113,22 +111,33 @@ void MainWindow::showTextView(const QString &what, QWidget *page, QPlainTextEdit
 
 void MainWindow::load_ipconfig()
 {
-    showTextView(QStringLiteral("IP"), ui.ipconfigPage, ui.ipconfigTextEdit, QString::fromLatin1(ipConfigSql));
+    showView(&Ui_MainWindow::ipconfigPage);
 }
 
 void MainWindow::load_dns()
 {
-    showTextView(QStringLiteral("DNS Cache"), ui.dnsPage, ui.dnsTextEdit, QString::fromLatin1(dnsCacheSql));
+    showView(&Ui_MainWindow::dnsPage);
 }
 
 void MainWindow::load_screen_page()
 {
-    const QString what = QStringLiteral("Screenshot");
-    showOnScreen(ui.screenPage, nullptr, m_navigationEntries.value(what));
-    guarded(m_reporter, what, [this] {
-        const QString path = sideFilePath(screenshotFileName);
+    showView(&Ui_MainWindow::screenPage);
+}
+
+void MainWindow::load_tasks()
+{
+    showView(&Ui_MainWindow::schedulerPage);
+}
+
+void MainWindow::showPicture(const NavigationView &view)
+{
+    const QString what = view.entry();
+    QLabel *picture = ui.*view.picture;
+    showOnScreen(ui.*view.page, nullptr, m_navigationEntries.value(what));
+    guarded(m_reporter, what, [&] {
+        const QString path = sideFilePath(view.definition.sideFileName());
         if (!QFileInfo::exists(path)) {
-            QMessageBox::information(this, tr("Screenshot"), tr("Image file (%1) not found").arg(path));
+            QMessageBox::information(this, what, tr("Image file (%1) not found").arg(path));
             return;
         }
         // Read and scaled anew on every visit, to the size the label has now.
@@ -138,27 +147,29 @@ void MainWindow::load_screen_page()
             image = readScreenshot(path);
         } catch (const Failure &) {
             // An old picture would pass for this file's.
-            ui.imageLabel->clear();
+            picture->clear();
             throw;
         }
-        ui.imageLabel->setPixmap(
-            QPixmap::fromImage(image.scaled(ui.imageLabel->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-        ui.imageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        picture->setPixmap(
+            QPixmap::fromImage(image.scaled(picture->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     });
 }
 
-void MainWindow::load_tasks()
+void MainWindow::readTaskListOnce(const NavigationView &view)
 {
-    ui.stackedWidget->setCurrentWidget(ui.schedulerPage);
-    readForPage(ui.schedulerPage, QString::fromLatin1(taskSchedulerEntry), [this] {
-        const QString path = sideFilePath(tasksFileName);
+    const QString what = view.entry();
+    QWidget *page = ui.*view.page;
+    QTreeWidget &tree = *(ui.*view.tree);
+    readForPage(page, what, [&] {
+        const QString path = sideFilePath(view.definition.sideFileName());
         if (!QFileInfo::exists(path)) {
-            QMessageBox::information(this, QString::fromLatin1(taskSchedulerEntry), tr("Tasks database file (%1) not found").arg(path));
+            QMessageBox::information(this, what, tr("Tasks database file (%1) not found").arg(path));
             return;
         }
-        if (ui.schedulerTree->topLevelItemCount() > 0)
+        if (tree.topLevelItemCount() > 0)
             return;
-        showPageFailure(ui.schedulerPage, {});
+        showPageFailure(page, {});
         const BusyCursor busy;
         const QString text = decodeTaskListText(readSideFile(path, taskListLimitBytes));
         auto store = std::make_shared<TableStore>();
@@ -178,15 +189,13 @@ void MainWindow::load_tasks()
         auto header = std::make_unique<QTreeWidgetItem>(columnLabels(tasks.columnCount));
         for (int column = 0; column < tasks.header.size() && column < tasks.columnCount; ++column)
             header->setToolTip(column, tasks.header[column]);
-        ui.schedulerTree->setHeaderItem(header.release());
-        appendRows(*ui.schedulerTree, std::move(store));
-        fitColumns(*ui.schedulerTree);
+        tree.setHeaderItem(header.release());
+        appendRows(tree, std::move(store));
+        fitColumns(tree);
         if (const QString note = leftOutNote(tasks); !note.isEmpty()) {
-            const QString said = QString::fromLatin1(taskSchedulerEntry) + QStringLiteral(": ") + note;
+            const QString said = what + QStringLiteral(": ") + note;
             reportFailure(said);
-            showPageFailure(ui.schedulerPage, said);
+            showPageFailure(page, said);
         }
     });
-    showOnScreen(ui.schedulerPage, ui.schedulerTree,
-                 m_navigationEntries.value(QString::fromLatin1(taskSchedulerEntry)));
 }

@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "readprogress.h"
 #include "sidefile.h"
+#include "tableviews.h"
 #include "taskscsv.h"
 #include "timeline.h"
 #include "timelinewindow.h"
@@ -14,16 +15,12 @@
 
 #include <memory>
 
-namespace {
-const QString tasksFileName = QStringLiteral("Tasks.csv");
-} // namespace
-
 std::shared_ptr<const Timeline> MainWindow::buildCaseTimeline()
 {
     EvidenceCursor &evidence = cursor();
     std::optional<TaskList> tasks;
     QString taskListFailure;
-    const QString tasksPath = sideFilePath(tasksFileName);
+    const QString tasksPath = sideFilePath(views::taskListView.sideFileName());
     if (QFileInfo::exists(tasksPath)) {
         try {
             tasks = taskListFromCsv(decodeTaskListText(readSideFile(tasksPath, taskListLimitBytes)));
@@ -38,7 +35,7 @@ std::shared_ptr<const Timeline> MainWindow::buildCaseTimeline()
     }
     if (!taskListFailure.isEmpty()) {
         TimelineSource source;
-        source.taskList = true;
+        source.kind = CaseSource::Kind::TaskList;
         source.failure = taskListFailure;
         built->sources.append(source);
     }
@@ -51,15 +48,10 @@ void MainWindow::timeline()
     guarded(m_reporter, what, [this, &what] {
         cursor();
         // One Timeline a case, kept with its filter, range and selection: asking again brings it up.
-        if (m_timelineWindow) {
-            m_timelineWindow->show();
-            m_timelineWindow->raise();
-            m_timelineWindow->activateWindow();
+        if (m_tools.raise(ToolWindows::Tool::Timeline))
             return;
-        }
         const std::shared_ptr<const Timeline> built = buildCaseTimeline();
-        auto *window = new TimelineWindow(*this, built);
-        m_timelineWindow = window;
+        auto *window = &m_tools.keep(ToolWindows::Tool::Timeline, std::make_unique<TimelineWindow>(*this, built));
         connect(window, &TimelineWindow::rebuildRequested, this, [this, window, what] {
             // A stopped rebuild leaves the Timeline shown before.
             const SlotReporter rebuilding{m_reporter.failed, m_reporter.stopped, tr("the Timeline stays as it was")};
@@ -68,17 +60,4 @@ void MainWindow::timeline()
         window->show();
         window->raise();
     });
-}
-
-QTreeWidget *MainWindow::taskListView()
-{
-    if (ui.schedulerTree->topLevelItemCount() == 0 && database_file) {
-        // Reading the list shows it; what was on screen stays there.
-        QWidget *page = ui.stackedWidget->currentWidget();
-        QTreeWidget *tableView = currentTreeWidget;
-        QTreeWidgetItem *entry = ui.treeWidget_tables->currentItem();
-        load_tasks();
-        showOnScreen(page, tableView, entry);
-    }
-    return ui.schedulerTree;
 }

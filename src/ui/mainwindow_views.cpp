@@ -7,8 +7,9 @@
 #include "tablefill.h"
 #include "tableviews.h"
 
-void MainWindow::fillTableView(const TableView &view, QTreeWidget &tree)
+void MainWindow::fillTableView(const NavigationView &view)
 {
+    QTreeWidget &tree = *(ui.*view.tree);
     const QString entry = view.entry();
     const QString table = view.table();
     const ViewDefinition &definition = view.definition;
@@ -48,19 +49,53 @@ void MainWindow::readForPage(QWidget *page, const QString &what, const std::func
 
 bool MainWindow::fillTableViewOnce(QTreeWidget *tree)
 {
-    const TableView *view = tableViewShowing(ui, tree);
-    if (view && tree->topLevelItemCount() == 0)
-        fillTableView(*view, *tree);
-    return view && tree->topLevelItemCount() > 0;
+    const NavigationView *view = viewShowing(ui, tree);
+    if (!view || view->kind() != ViewKind::Table)
+        return false;
+    fillRowsViewOnce(*view);
+    return tree->topLevelItemCount() > 0;
+}
+
+void MainWindow::fillRowsViewOnce(const NavigationView &view)
+{
+    if ((ui.*view.tree)->topLevelItemCount() > 0)
+        return;
+    if (view.kind() == ViewKind::TaskList)
+        readTaskListOnce(view);
+    else
+        fillTableView(view);
 }
 
 void MainWindow::showTableView(QTreeWidget *Ui_MainWindow::*treeMember)
 {
-    const TableView &view = tableViewForTree(treeMember);
-    QTreeWidget &tree = *(ui.*view.tree);
-    ui.stackedWidget->setCurrentWidget(ui.*view.page);
-    fillTableView(view, tree);
-    showOnScreen(ui.*view.page, &tree, m_navigationEntries.value(view.entry()));
+    showView(viewOfTree(treeMember));
+}
+
+void MainWindow::showView(QWidget *Ui_MainWindow::*page)
+{
+    showView(viewOnPage(page));
+}
+
+void MainWindow::showView(const NavigationView &view)
+{
+    switch (view.kind()) {
+    case ViewKind::Table: {
+        QTreeWidget &tree = *(ui.*view.tree);
+        ui.stackedWidget->setCurrentWidget(ui.*view.page);
+        fillTableView(view);
+        showOnScreen(ui.*view.page, &tree, m_navigationEntries.value(view.entry()));
+        return;
+    }
+    case ViewKind::TaskList:
+        ui.stackedWidget->setCurrentWidget(ui.*view.page);
+        readTaskListOnce(view);
+        showOnScreen(ui.*view.page, ui.*view.tree, m_navigationEntries.value(view.entry()));
+        return;
+    case ViewKind::TextPane:
+        return showTextPane(view);
+    case ViewKind::Picture:
+        return showPicture(view);
+    }
 }
 
 void MainWindow::load_case_page()

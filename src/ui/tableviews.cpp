@@ -6,95 +6,153 @@
 #include <QMenu>
 
 #include <array>
+#include <type_traits>
 #include <utility>
 
 namespace {
 
 using U = Ui_MainWindow;
 
-consteval TableView bind(std::string_view table, QWidget *U::*page, QTreeWidget *U::*tree)
+// The row of the view table that shows a table, or a side file; an unknown source does not compile.
+consteval const ViewDefinition &viewOf(std::string_view source)
 {
-    return {views::definitions[views::indexOf(table)], page, tree};
+    return views::definitions[views::indexOf(source)];
 }
 
-// The page and tree of each view, in the order of the view table.
+// A view shown by this page and widget: a tree, a text editor or a label.
+template <typename Widget>
+constexpr NavigationView bind(const ViewDefinition &definition, QWidget *U::*page, Widget *U::*widget)
+{
+    NavigationView view{.definition = definition, .page = page};
+    if constexpr (std::is_same_v<Widget, QTreeWidget>)
+        view.tree = widget;
+    else if constexpr (std::is_same_v<Widget, QPlainTextEdit>)
+        view.textPane = widget;
+    else
+        view.picture = widget;
+    return view;
+}
+
+// The page and widget of each view, in the order of the view table.
 constexpr std::array bindings{
-    bind("Case", &U::casePage, &U::caseTree),
-    bind("Process", &U::processPage, &U::processTree),
-    bind("Services", &U::servicesPage, &U::servicesTree),
-    bind("Modules", &U::modulesPage, &U::modulesTree),
-    bind("Windows", &U::windowsPage, &U::windowsTree),
-    bind("Drivers", &U::driversPage, &U::driversTree),
-    bind("Office", &U::officePage, &U::officeTree),
-    bind("Evt_RDP_Connection_1158", &U::rdp1158Page, &U::rdp1158Tree),
-    bind("Evt_RDP_Connection_1149", &U::rdp1149Page, &U::rdp1149Tree),
-    bind("Evt_Defender1116", &U::defender1116Page, &U::defender1116Tree),
-    bind("Evt_UsrLogon_4624", &U::account4624Page, &U::account4624Tree),
-    bind("Evt_UsrLogonFailure_4625", &U::account4625Page, &U::account4625Tree),
-    bind("Evt_AccountManagment_4720", &U::account4720Page, &U::account4720Tree),
-    bind("Evt_AccountManagment_4726", &U::account4726Page, &U::account4726Tree),
-    bind("Evt_AccountManagment_4798", &U::account4798Page, &U::account4798Tree),
-    bind("Evt_Clean_1102", &U::clean1102Page, &U::clean1102Tree),
-    bind("Evt_NewProcess_4688", &U::newprocess4688Page, &U::newprocess4688Tree),
-    bind("Evt_Service_7045", &U::service7045Page, &U::service7045Tree),
-    bind("Evt_Service_4697", &U::service4697Page, &U::service4697Tree),
-    bind("Evt_TaskScheduler_4698", &U::scheduler4698Page, &U::scheduler4698Tree),
-    bind("Evt_TaskScheduler_4699", &U::scheduler4699Page, &U::scheduler4699Tree),
-    bind("Users", &U::usersPage, &U::usersTree),
-    bind("SystemInfo", &U::sysinfoPage, &U::sysinfoTree),
-    bind("ARPTable", &U::arpPage, &U::arpTree),
-    bind("Firewall", &U::firewallPage, &U::firewallTree),
-    bind("Shares", &U::sharesPage, &U::sharesTree),
-    bind("IPRoute", &U::routePage, &U::routeTree),
-    bind("TCPTable", &U::tcpPage, &U::tcpTree),
-    bind("UDPTable", &U::udpPage, &U::udpTree),
-    bind("Firefox", &U::firefoxPage, &U::firefoxTree),
-    bind("Chrome", &U::chromePage, &U::chromeTree),
-    bind("Edge", &U::edgePage, &U::edgeTree),
-    bind("Thunderbird", &U::thunderbirdPage, &U::thunderbirdTree),
-    bind("Autorun", &U::autorunPage, &U::autorunTree),
-    bind("Prefetch", &U::prefetchPage, &U::prefetchTree),
-    bind("Disks", &U::disksPage, &U::disksTree),
-    bind("USBStor", &U::usbPage, &U::usbTree),
-    bind("RunMRU", &U::runPage, &U::runTree),
+    bind(viewOf("Case"), &U::casePage, &U::caseTree),
+    bind(viewOf("Process"), &U::processPage, &U::processTree),
+    bind(viewOf("Services"), &U::servicesPage, &U::servicesTree),
+    bind(viewOf("Modules"), &U::modulesPage, &U::modulesTree),
+    bind(viewOf("Windows"), &U::windowsPage, &U::windowsTree),
+    bind(viewOf("Drivers"), &U::driversPage, &U::driversTree),
+    bind(viewOf("Office"), &U::officePage, &U::officeTree),
+    bind(viewOf("Evt_RDP_Connection_1158"), &U::rdp1158Page, &U::rdp1158Tree),
+    bind(viewOf("Evt_RDP_Connection_1149"), &U::rdp1149Page, &U::rdp1149Tree),
+    bind(viewOf("Evt_Defender1116"), &U::defender1116Page, &U::defender1116Tree),
+    bind(viewOf("Evt_UsrLogon_4624"), &U::account4624Page, &U::account4624Tree),
+    bind(viewOf("Evt_UsrLogonFailure_4625"), &U::account4625Page, &U::account4625Tree),
+    bind(viewOf("Evt_AccountManagment_4720"), &U::account4720Page, &U::account4720Tree),
+    bind(viewOf("Evt_AccountManagment_4726"), &U::account4726Page, &U::account4726Tree),
+    bind(viewOf("Evt_AccountManagment_4798"), &U::account4798Page, &U::account4798Tree),
+    bind(viewOf("Evt_Clean_1102"), &U::clean1102Page, &U::clean1102Tree),
+    bind(viewOf("Evt_NewProcess_4688"), &U::newprocess4688Page, &U::newprocess4688Tree),
+    bind(viewOf("Evt_Service_7045"), &U::service7045Page, &U::service7045Tree),
+    bind(viewOf("Evt_Service_4697"), &U::service4697Page, &U::service4697Tree),
+    bind(viewOf("Evt_TaskScheduler_4698"), &U::scheduler4698Page, &U::scheduler4698Tree),
+    bind(viewOf("Evt_TaskScheduler_4699"), &U::scheduler4699Page, &U::scheduler4699Tree),
+    bind(viewOf("Users"), &U::usersPage, &U::usersTree),
+    bind(viewOf("SystemInfo"), &U::sysinfoPage, &U::sysinfoTree),
+    bind(viewOf("ARPTable"), &U::arpPage, &U::arpTree),
+    bind(viewOf("Firewall"), &U::firewallPage, &U::firewallTree),
+    bind(viewOf("Shares"), &U::sharesPage, &U::sharesTree),
+    bind(viewOf("IPRoute"), &U::routePage, &U::routeTree),
+    bind(viewOf("TCPTable"), &U::tcpPage, &U::tcpTree),
+    bind(viewOf("UDPTable"), &U::udpPage, &U::udpTree),
+    bind(viewOf("Firefox"), &U::firefoxPage, &U::firefoxTree),
+    bind(viewOf("Chrome"), &U::chromePage, &U::chromeTree),
+    bind(viewOf("Edge"), &U::edgePage, &U::edgeTree),
+    bind(viewOf("Thunderbird"), &U::thunderbirdPage, &U::thunderbirdTree),
+    bind(viewOf("Autorun"), &U::autorunPage, &U::autorunTree),
+    bind(viewOf("Prefetch"), &U::prefetchPage, &U::prefetchTree),
+    bind(viewOf("Disks"), &U::disksPage, &U::disksTree),
+    bind(viewOf("USBStor"), &U::usbPage, &U::usbTree),
+    bind(viewOf("RunMRU"), &U::runPage, &U::runTree),
+    bind(viewOf("IPConfig"), &U::ipconfigPage, &U::ipconfigTextEdit),
+    bind(viewOf("DNSCache"), &U::dnsPage, &U::dnsTextEdit),
+    bind(viewOf(evidence::sideFile::screenshot), &U::screenPage, &U::imageLabel),
+    bind(viewOf(evidence::sideFile::taskList), &U::schedulerPage, &U::schedulerTree),
 };
+
+// Each view has the one widget its kind shows its source in.
+consteval bool widgetOfItsKind(const NavigationView &view)
+{
+    const bool tree = view.tree != nullptr;
+    const bool textPane = view.textPane != nullptr;
+    const bool picture = view.picture != nullptr;
+    switch (view.definition.kind) {
+    case ViewKind::Table:
+    case ViewKind::TaskList:
+        return tree && !textPane && !picture;
+    case ViewKind::TextPane:
+        return textPane && !tree && !picture;
+    case ViewKind::Picture:
+        return picture && !tree && !textPane;
+    }
+    return false;
+}
 
 consteval bool everyViewBoundInOrder()
 {
     if (bindings.size() != views::definitions.size())
         return false;
     for (std::size_t i = 0; i < bindings.size(); ++i) {
-        if (&bindings[i].definition != &views::definitions[i])
+        if (&bindings[i].definition != &views::definitions[i] || !widgetOfItsKind(bindings[i]))
             return false;
     }
     return true;
 }
-static_assert(everyViewBoundInOrder(), "every view of the view table is bound once, in its order");
+static_assert(everyViewBoundInOrder(),
+              "every view of the view table is bound once, in its order, to a widget of its kind");
 
 } // namespace
 
-std::span<const TableView> tableViews()
+std::span<const NavigationView> navigationViews()
 {
     return bindings;
 }
 
-const TableView *tableViewShowing(const Ui_MainWindow &ui, const QTreeWidget *tree)
+const NavigationView *viewShowing(const Ui_MainWindow &ui, const QTreeWidget *tree)
 {
-    for (const TableView &view : bindings) {
-        if (ui.*view.tree == tree)
+    for (const NavigationView &view : bindings) {
+        if (view.tree && ui.*view.tree == tree)
             return &view;
     }
     return nullptr;
 }
 
-const TableView &tableViewForTree(QTreeWidget *Ui_MainWindow::*tree)
+const NavigationView &viewOfTree(QTreeWidget *Ui_MainWindow::*tree)
 {
-    for (const TableView &view : bindings) {
+    for (const NavigationView &view : bindings) {
         if (view.tree == tree)
             return view;
     }
     // Every loader and menu names a tree of the table: a miss is a programming error.
-    qFatal("tableViewForTree: a tree that is not in the view table");
+    qFatal("viewOfTree: a tree that is not in the view table");
+}
+
+const NavigationView &viewOnPage(QWidget *Ui_MainWindow::*page)
+{
+    for (const NavigationView &view : bindings) {
+        if (view.page == page)
+            return view;
+    }
+    qFatal("viewOnPage: a page that is not in the view table");
+}
+
+const NavigationView *rowsViewOf(const CaseSource &source)
+{
+    const ViewDefinition *listing = views::listingRowsOf(source);
+    for (const NavigationView &view : bindings) {
+        if (listing && &view.definition == listing)
+            return &view;
+    }
+    return nullptr;
 }
 
 void execRowMenu(QTreeWidget &tree, const QPoint &point, std::span<const RowMenuEntry> menu, CaseHost &host)

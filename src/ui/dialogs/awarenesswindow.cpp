@@ -18,11 +18,8 @@ namespace {
 enum FindingColumn { TextColumn, CountColumn, ViewColumn };
 enum RowsColumn { ViewNameColumn, RowColumn, CellsColumn };
 
-// A listed row's number (from 1), the column to show it at and its table (empty for the task
-// list), kept on its row cell.
-constexpr int rowRole = Qt::UserRole;
-constexpr int columnRole = Qt::UserRole + 1;
-constexpr int tableRole = Qt::UserRole + 2;
+// Where a listed row's cell is among the cells listed, kept on its row cell.
+constexpr int cellRole = Qt::UserRole;
 
 // The chart wants width, the findings height.
 constexpr ScreenShare awarenessShare{80, 90, {900, 600}, {1500, 1000}};
@@ -83,6 +80,7 @@ void AwarenessWindow::listRows(int findingLine)
     const Finding &finding = m_overview->findings[findingLine];
     m_listedFinding = findingLine;
     ui.rowsTree->clear();
+    m_listedCells.clear();
     if (!finding.count) {
         ui.rowsLabel->setText(tr("%1: %2").arg(finding.text, finding.problem));
         return;
@@ -101,9 +99,8 @@ void AwarenessWindow::listRows(int findingLine)
     QList<QTreeWidgetItem *> items;
     for (const FindingRow &row : std::as_const(listed.rows)) {
         auto *item = new QTreeWidgetItem({row.view, locale.toString(row.row), row.cells.join(QStringLiteral("; "))});
-        item->setData(RowColumn, rowRole, row.row);
-        item->setData(RowColumn, columnRole, row.column);
-        item->setData(RowColumn, tableRole, row.table);
+        item->setData(RowColumn, cellRole, qsizetype(m_listedCells.size()));
+        m_listedCells.append(row.cell());
         item->setTextAlignment(RowColumn, Qt::AlignRight | Qt::AlignVCenter);
         items.append(item);
     }
@@ -117,15 +114,13 @@ void AwarenessWindow::listRows(int findingLine)
 
 void AwarenessWindow::showRow(const QTreeWidgetItem &item)
 {
-    if (m_listedFinding < 0)
+    const qsizetype listed = item.data(RowColumn, cellRole).value<qsizetype>();
+    if (m_listedFinding < 0 || listed < 0 || listed >= m_listedCells.size())
         return;
-    const QString table = item.data(RowColumn, tableRole).toString();
-    QTreeWidget *view = table.isEmpty() ? m_host.taskListView() : m_host.tableViewOf(table);
-    if (!view)
-        return;
+    const CaseCell &cell = m_listedCells[listed];
     // The main window shows the row behind this window, which stays for the next row.
-    m_host.showCell(view, int(item.data(RowColumn, rowRole).toLongLong() - 1),
-                    item.data(RowColumn, columnRole).toInt());
+    if (m_host.hasView(cell.source))
+        m_host.showCell(cell);
 }
 
 void AwarenessWindow::fill(const QString &taskListPath)

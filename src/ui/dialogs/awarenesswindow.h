@@ -1,8 +1,10 @@
 #pragma once
 
+#include "casecell.h"
 #include "ui_awareness_form.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -48,4 +50,5 @@ private:
     EventDayChart *m_chart;
     std::unique_ptr<CaseOverview> m_overview;
     int m_listedFinding = -1;
+    QList<CaseCell> m_listedCells; // of the rows listed, in their order
 };

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolTip>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <vector>
@@ -125,7 +124,8 @@ DatabaseScanWindow::DatabaseScanWindow(CaseHost &host, ScanResult result)
         tableHasHits[std::size_t(match.table)] = true;
     bool anyInView = false;
     for (qsizetype table = 0; table < m_result->tables.size() && !anyInView; ++table)
-        anyInView = tableHasHits[std::size_t(table)] && m_host.tableViewOf(m_result->tables[table].name);
+        anyInView =
+            tableHasHits[std::size_t(table)] && m_host.hasView(CaseSource::ofTable(m_result->tables[table].name));
     ui.markAllButton->setEnabled(anyInView);
     ui.copyButton->setEnabled(!m_result->matches.isEmpty());
     connect(hits, &QTreeView::doubleClicked, this, &DatabaseScanWindow::openResult);
@@ -177,38 +177,28 @@ void DatabaseScanWindow::showHitsOf(std::optional<int> indicator)
     ui.showAllButton->setEnabled(indicator.has_value());
 }
 
-std::optional<DatabaseScanWindow::ViewCell> DatabaseScanWindow::viewCellOf(const ScanMatch &match) const
-{
-    QTreeWidget *view = m_host.tableViewOf(m_result->tableOf(match));
-    if (!view)
-        return std::nullopt;
-    // The view reads the table as the sweep did, past the same rows SQLite cannot read, so its
-    // rows are the sweep's.
-    return ViewCell{view, int(match.row - 1), match.column};
-}
-
 void DatabaseScanWindow::openResult(const QModelIndex &index)
 {
     if (!index.isValid() || index.model() != m_results)
         return;
     const ScanMatch &match = m_results->matchAt(index.row());
     // The view comes up behind this window, which stays for the next hit.
-    if (const auto cell = viewCellOf(match)) {
-        m_host.showCell(cell->view, cell->row, cell->column);
+    const CaseCell cell = m_result->cellOf(match);
+    if (m_host.hasView(cell.source)) {
+        m_host.showCell(cell);
         return;
     }
     // The notes take the whole value, not what the row shows of it.
-    QTreeWidgetItem whole(QStringList{match.value()});
-    m_host.appendCellToNotes(&whole, 0);
+    m_host.appendToNotes(match.value());
 }
 
 void DatabaseScanWindow::markAll()
 {
     const BusyCursor busy;
     // Which tables a view shows, asked once a table rather than once a hit.
-    std::vector<QTreeWidget *> viewOfTable(std::size_t(m_result->tables.size()), nullptr);
+    std::vector<char> tableHasView(std::size_t(m_result->tables.size()), 0);
     for (qsizetype table = 0; table < m_result->tables.size(); ++table)
-        viewOfTable[std::size_t(table)] = m_host.tableViewOf(m_result->tables[table].name);
+        tableHasView[std::size_t(table)] = m_host.hasView(CaseSource::ofTable(m_result->tables[table].name));
     // One mark point per cell, however many indicators it holds: the hits of one cell come
     // one after another.
     qint64 cells = 0;
@@ -217,11 +207,10 @@ void DatabaseScanWindow::markAll()
         const bool sameCell = previous && previous->table == match.table && previous->row == match.row
                               && previous->column == match.column;
         previous = &match;
-        QTreeWidget *view = viewOfTable[std::size_t(match.table)];
-        if (sameCell || !view)
+        if (sameCell || !tableHasView[std::size_t(match.table)])
             continue;
         if (++cells <= markedCellsAtMost)
-            m_host.addMarkPoint(view, int(match.row - 1), match.column);
+            m_host.markCell(m_result->cellOf(match));
     }
     if (cells > markedCellsAtMost) {
         const QLocale locale;

@@ -10,7 +10,6 @@
 
 class CaseHost;
 class QModelIndex;
-class QTreeWidget;
 class ScanResultsModel;
 
 // The results of a Database Scan, a window of its own beside the main window: a summary line, the
@@ -25,14 +24,6 @@ class DatabaseScanWindow : public QDialog
     Q_OBJECT
 
 public:
-    // A cell of a table view, by the view's own row and column.
-    struct ViewCell
-    {
-        QTreeWidget *view;
-        int row;
-        int column;
-    };
-
     // Top-level and not modal, over the main window that lends its views, notes and mark points;
     // deleted once closed.
     DatabaseScanWindow(CaseHost &host, ScanResult result);
@@ -58,7 +49,6 @@ public slots:
     void copyResults();
 
 private:
-    std::optional<ViewCell> viewCellOf(const ScanMatch &match) const;
     void showHitsOf(std::optional<int> indicator);
     void copySelectedRows();
     void fitColumns();

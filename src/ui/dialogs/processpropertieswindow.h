@@ -1,17 +1,12 @@
 #pragma once
 
-#include "ui_process_form.h"
+#include "processrowsdialog.h"
 
-#include <QDialog>
-#include <QString>
-
-class CaseHost;
 class MainWindow;
-class QTreeWidgetItem;
 
-// Lists the rows of one process in a table of the evidence: its loaded modules or its TCP
-// connections. A double-click on a cell copies the cell's text to the main window's notes.
-class ProcessPropertiesWindow : public QDialog
+// The process detail dialog as the main window opens it: the rows of one process (see
+// ProcessRowsDialog), with the window that asked for it.
+class ProcessPropertiesWindow : public ProcessRowsDialog
 {
     Q_OBJECT
 
@@ -19,20 +14,7 @@ public:
     // The dialog is top-level: the main window lends its cursor and notes pane, it is not the Qt parent.
     ProcessPropertiesWindow(MainWindow &window, const QString &processId);
 
-    // Both fill the dialog once and throw Failure when no database is open or a query fails;
-    // the dialog is then not to be shown.
-    void ShowProcessModules();
-    void ShowProcessConnection();
-
-    Ui_processDialog ui;
-    QString pid;
     // The window that asked for the dialog: a name outside suites read, though it hides
-    // QObject::parent(). The dialog itself reaches the window only through m_host.
+    // QObject::parent(). The dialog itself reaches the window only as its CaseHost.
     MainWindow &parent;
-
-public slots:
-    void copy_to_parent_notes(QTreeWidgetItem *item, int column);
-
-private:
-    CaseHost &m_host;
 };

@@ -129,7 +129,7 @@ ProcessTreeWindow::ProcessTreeWindow(CaseHost &host) : m_host(host)
     connect(tree, &QWidget::customContextMenuRequested, this, &ProcessTreeWindow::showRowMenu);
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int column) {
         if (asRowItem(item))
-            m_host.appendCellToNotes(item, column);
+            m_host.appendToNotes(item->text(column));
     });
     connect(ui.filterLine, &QLineEdit::textChanged, this, &ProcessTreeWindow::applyFilter);
 }

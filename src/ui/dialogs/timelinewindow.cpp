@@ -11,7 +11,6 @@
 #include "matchhighlightdelegate.h"
 #include "rowcopy.h"
 #include "slotguard.h"
-#include "sqlname.h"
 #include "tableviews.h"
 #include "timelinemodel.h"
 #include "timelinestrip.h"
@@ -46,15 +45,6 @@ constexpr int defaultSpanMinutes = 5;
 constexpr qint64 msecsPerMinute = 60'000;
 constexpr int sourceRole = Qt::UserRole;
 
-const TableView *viewOfTable(const QString &table)
-{
-    for (const TableView &view : tableViews()) {
-        if (sameSqlName(table, view.table()))
-            return &view;
-    }
-    return nullptr;
-}
-
 QIcon colourSwatch(const QColor &colour)
 {
     QPixmap swatch(12, 12);
@@ -68,12 +58,8 @@ QStringList timelineSourceNames(const Timeline &timeline)
 {
     QStringList names;
     for (const TimelineSource &source : timeline.sources) {
-        if (source.taskList) {
-            names << QString::fromLatin1(taskSchedulerEntry);
-        } else {
-            const TableView *view = viewOfTable(source.table);
-            names << (view ? view->entry() : source.table);
-        }
+        const NavigationView *view = rowsViewOf(source);
+        names << (view ? view->entry() : source.table);
     }
     return names;
 }
@@ -229,8 +215,7 @@ void TimelineWindow::setTimeline(std::shared_ptr<const Timeline> timeline)
     const QFontMetrics metrics(font());
     header->resizeSection(TimelineModel::TimeColumn,
                           metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 32);
-    header->resizeSection(TimelineModel::SourceColumn,
-                          metrics.horizontalAdvance(QString::fromLatin1(taskSchedulerEntry)) + 24);
+    header->resizeSection(TimelineModel::SourceColumn, metrics.horizontalAdvance(views::taskListView.entry()) + 24);
     header->resizeSection(TimelineModel::ColumnColumn, metrics.horizontalAdvance(QStringLiteral("Next Run Time")) + 24);
     header->resizeSection(TimelineModel::SummaryColumn, 400);
     header->resizeSection(TimelineModel::TableColumn,
@@ -556,18 +541,6 @@ void TimelineWindow::updateStatus()
     statusLabel->setText(visibleFormatMarks(text));
 }
 
-std::optional<TimelineWindow::ViewCell> TimelineWindow::viewCellOf(int row) const
-{
-    const TimelineEvent &event = m_model->eventAt(row);
-    const TimelineSource &source = m_timeline->sourceOf(event);
-    QTreeWidget *view = source.taskList ? m_host.taskListView() : m_host.tableViewOf(source.table);
-    if (!view)
-        return std::nullopt;
-    // The views read each table as the Timeline did, past the same rows SQLite cannot read, and the
-    // task list in file order.
-    return ViewCell{view, int(m_timeline->recordOf(event).row), int(event.column)};
-}
-
 QString TimelineWindow::recordCell(int row, int column) const
 {
     const TimelineEvent &event = m_model->eventAt(row);
@@ -584,10 +557,11 @@ void TimelineWindow::openEvent(const QModelIndex &index)
     if (!index.isValid())
         return;
     guarded([this](const QString &message) { say(message); }, tr("Show the record"), [&] {
-        if (const auto cell = viewCellOf(index.row()))
-            m_host.showCell(cell->view, cell->row, cell->column);
+        const CaseCell cell = m_timeline->cellOf(m_model->eventAt(index.row()));
+        if (m_host.hasView(cell.source))
+            m_host.showCell(cell);
         else
-            say(tr("No view of the case shows the table %1").arg(m_timeline->sourceOf(m_model->eventAt(index.row())).table));
+            say(tr("No view of the case shows the table %1").arg(cell.source.table));
     });
 }
 
@@ -599,8 +573,8 @@ void TimelineWindow::markEvent(int row)
     const QString description = visibleFormatMarks(
         tr("Timeline: %1 UTC, %2, %3").arg(utcText(event.msecs), m_model->sourceName(event), m_timeline->summaryOf(event)));
     guarded([this](const QString &message) { say(message); }, tr("Mark"), [&] {
-        if (const auto cell = viewCellOf(row))
-            m_host.addMarkPoint(cell->view, cell->row, cell->column, description);
+        if (const CaseCell cell = m_timeline->cellOf(event); m_host.hasView(cell.source))
+            m_host.markCell(cell, description);
     });
 }
 
@@ -628,8 +602,8 @@ void TimelineWindow::showRowMenu(const QPoint &at)
     menu.addAction(tr("Around this event"), this, [this, row] { narrowAround(row); });
     QAction *mark = menu.addAction(tr("Mark"), this, [this, row] { markEvent(row); });
     const TimelineSource &source = m_timeline->sourceOf(m_model->eventAt(row));
-    mark->setEnabled(source.taskList || m_host.tableViewOf(source.table));
-    const TableView *view = source.taskList ? nullptr : viewOfTable(source.table);
+    mark->setEnabled(m_host.hasView(source));
+    const NavigationView *view = rowsViewOf(source);
     if (view && !view->definition.menu.empty()) {
         menu.addSeparator();
         for (const RowMenuEntry &entry : view->definition.menu) {

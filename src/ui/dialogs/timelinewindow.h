@@ -33,13 +33,6 @@ class TimelineWindow : public QWidget
     Q_OBJECT
 
 public:
-    struct ViewCell
-    {
-        QTreeWidget *view;
-        int row;
-        int column;
-    };
-
     TimelineWindow(CaseHost &host, std::shared_ptr<const Timeline> timeline);
     ~TimelineWindow() override;
 
@@ -97,7 +90,6 @@ private:
     void showRangeInFields();
     void updateStatus();
     void say(const QString &note);
-    std::optional<ViewCell> viewCellOf(int row) const;
     // The text of a cell of the record an event came from, as its view shows it.
     QString recordCell(int row, int column) const;
 
