@@ -179,10 +179,8 @@ public:
                 return result;
             }
             m_cursor.forEachRow(statementFor(columns), {}, handler);
-        } catch (const EvidenceChanged &) {
-            throw;
         } catch (const Failure &failure) {
-            if (failure.stopped())
+            if (failure.endsEveryRead())
                 throw;
             result.failure = failure.message();
         }

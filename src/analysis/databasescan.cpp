@@ -145,12 +145,10 @@ ScanResult sweepDatabase(EvidenceCursor &cursor, ReadBatchControl &progress, con
                 sweepTable(cursor, matcher, values, result, int(result.tables.size() - 1), schemaRow);
             if (passed.count > 0)
                 result.passedRows.append({name, passed});
-        } catch (const EvidenceChanged &) {
-            // The hits would mix two states of the evidence: the sweep shows none.
-            throw;
         } catch (const Failure &failure) {
-            // Cancel ends the whole sweep, which then shows nothing.
-            if (failure.stopped())
+            // Changed evidence would mix two states in the hits, and Cancel ends the whole sweep:
+            // either way the sweep shows nothing.
+            if (failure.endsEveryRead())
                 throw;
             result.unreadable.append({name, failure.message()});
         }

@@ -290,11 +290,9 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
             try {
                 for (const Row &column : cursor.fetchAll(QString::fromLatin1(columnsSql), {name}))
                     source.columns << column.value(0);
-            } catch (const EvidenceChanged &) {
-                throw;
             } catch (const Failure &failure) {
-                // Cancel ends the whole read, which then shows nothing.
-                if (failure.stopped())
+                // Cancel or changed evidence ends the whole read, which then shows nothing.
+                if (failure.endsEveryRead())
                     throw;
                 source.failure = failure.message();
             }
@@ -310,10 +308,8 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
                     builder.addRecord(cells.size(), [&cells](int column) { return cells.utf8(column); });
                     return true;
                 });
-            } catch (const EvidenceChanged &) {
-                throw;
             } catch (const Failure &failure) {
-                if (failure.stopped())
+                if (failure.endsEveryRead())
                     throw;
                 timeline.sources.last().failure = failure.message();
             }

@@ -14,6 +14,9 @@ public:
     const QString &message() const noexcept { return m_message; }
     // Whether Cancel stopped the operation rather than anything failing (ReadFailure::stoppedByCancel()).
     virtual bool stopped() const noexcept { return false; }
+    // Whether the failure ends a whole run of reads instead of one table's read: a Cancel, or the
+    // evidence changing, after which nothing read before may be shown either.
+    virtual bool endsEveryRead() const noexcept { return stopped(); }
 
 private:
     QString m_message;
@@ -50,4 +53,5 @@ class EvidenceChanged : public Failure
 {
 public:
     using Failure::Failure;
+    bool endsEveryRead() const noexcept override { return true; }
 };

@@ -33,10 +33,8 @@ QString rowIdToResumeBy(EvidenceCursor &cursor, const QString &table, const QStr
             if (!columns.contains(QLatin1StringView(alias), Qt::CaseInsensitive))
                 return QString::fromLatin1(alias);
         }
-    } catch (const EvidenceChanged &) {
-        throw;
     } catch (const Failure &failure) {
-        if (failure.stopped())
+        if (failure.endsEveryRead())
             throw;
     }
     return {};
@@ -56,10 +54,8 @@ std::optional<qint64> brokenRowId(EvidenceCursor &cursor, const QString &name, c
                   : cursor.fetchOne(QString::fromLatin1(firstRowIdSql).arg(name, rowId), {QString::number(passed)});
         if (broken)
             return broken->value(0).toLongLong();
-    } catch (const EvidenceChanged &) {
-        throw;
     } catch (const Failure &failure) { // the row ids themselves unreadable, a view, a table without row ids
-        if (failure.stopped())
+        if (failure.endsEveryRead())
             throw;
     }
     return std::nullopt;

@@ -1,12 +1,11 @@
 #include "eventdaychart.h"
 
+#include "charttooltip.h"
 #include "casefindings.h"
 
-#include <QHelpEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include <algorithm>
 #include <array>
@@ -180,15 +179,8 @@ QString EventDayChart::slotDescription(int slot) const
 
 bool EventDayChart::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        const auto *help = static_cast<QHelpEvent *>(event);
-        const QString text = slotDescription(slotAt(help->pos()));
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
+    if (showChartTooltip(*this, *event, [this](QPoint at) { return slotDescription(slotAt(at)); }))
         return true;
-    }
     return QWidget::event(event);
 }
 

@@ -1,15 +1,14 @@
 #include "timelinestrip.h"
 
+#include "charttooltip.h"
 #include "celltext.h"
 #include "timelinemodel.h"
 
 #include <QDateTime>
-#include <QHelpEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimeZone>
-#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -328,15 +327,8 @@ QString TimelineStrip::barDescription(int bar) const
 
 bool TimelineStrip::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        const auto *help = static_cast<QHelpEvent *>(event);
-        const QString text = barDescription(barAt(help->pos()));
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
+    if (showChartTooltip(*this, *event, [this](QPoint at) { return barDescription(barAt(at)); }))
         return true;
-    }
     return QWidget::event(event);
 }
 
