@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+namespace ostrel {
+
 inline constexpr qint64 FILE_ATTRIBUTE_READONLY = 0x1;
 inline constexpr qint64 FILE_ATTRIBUTE_HIDDEN = 0x2;
 inline constexpr qint64 FILE_ATTRIBUTE_SYSTEM = 0x4;
@@ -61,3 +63,5 @@ inline constexpr std::array<FileAttributeFlag, 22> fileAttributeFlags{{
     {FILE_ATTRIBUTE_RECALL_ON_OPEN, "FILE_ATTRIBUTE_RECALL_ON_OPEN"},
     {FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS, "FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS"},
 }};
+
+} // namespace ostrel

@@ -9,6 +9,8 @@
 
 #include <iterator>
 
+using namespace ostrel;
+
 FileAttrWindow::FileAttrWindow(QWidget * /*parent*/, const QString &dwAttributes)
 {
     ui.setupUi(this);
@@ -23,6 +25,7 @@ FileAttrWindow::FileAttrWindow(QWidget * /*parent*/, const QString &dwAttributes
     keepBoxesFromUser();
 }
 
+namespace ostrel {
 namespace {
 
 // The box of each flag, in the order in which a mask is decoded.
@@ -59,6 +62,7 @@ constexpr FlagBox flagBoxes[] = {
 static_assert(std::size(flagBoxes) == fileAttributeFlags.size(), "every flag has its box");
 
 } // namespace
+} // namespace ostrel
 
 void FileAttrWindow::markFlags(qint64 mask)
 {
