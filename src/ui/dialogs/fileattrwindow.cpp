@@ -28,6 +28,8 @@ FileAttrWindow::FileAttrWindow(QWidget * /*parent*/, const QString &dwAttributes
 namespace ostrel {
 namespace {
 
+using namespace win32;
+
 // The box of each flag, in the order in which a mask is decoded.
 struct FlagBox
 {
