@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace ostrel;
+
 namespace {
 
 // Every table the dialog reads, whatever it reads of them.

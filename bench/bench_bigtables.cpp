@@ -31,6 +31,8 @@
 #include <memory>
 #include <vector>
 
+using namespace ostrel;
+
 namespace {
 
 struct Floor

@@ -30,6 +30,8 @@
 #include <functional>
 #include <limits>
 
+using namespace ostrel;
+
 namespace {
 
 constexpr int indicatorCount = 10000;

@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace ostrel;
+
 namespace {
 
 // The tables the timeline reads rows of: those with a time column.

@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-inline QString dayLine(const DayCount &day)
+inline QString dayLine(const ostrel::DayCount &day)
 {
     QStringList parts{day.day.toString(Qt::ISODate)};
     for (const qint64 records : day.records)
@@ -15,10 +15,10 @@ inline QString dayLine(const DayCount &day)
     return parts.join(u' ');
 }
 
-inline QStringList dayLines(const EventDays &days)
+inline QStringList dayLines(const ostrel::EventDays &days)
 {
     QStringList lines;
-    for (const DayCount &day : days.days)
+    for (const ostrel::DayCount &day : days.days)
         lines << dayLine(day);
     return lines;
 }

@@ -2,6 +2,8 @@
 
 #include "savefile.h"
 
+using namespace ostrel;
+
 FakeCaseHost::FakeCaseHost() : viewRule(&viewTableListsRowsOf), m_window(std::make_unique<QWidget>())
 {
     m_window->resize(1280, 800);

@@ -17,17 +17,17 @@
 #include <functional>
 #include <memory>
 
-class FakeCaseHost : public CaseHost
+class FakeCaseHost : public ostrel::CaseHost
 {
 public:
     struct Mark
     {
-        CaseCell cell;
+        ostrel::CaseCell cell;
         QString description;
     };
     struct MenuRun
     {
-        RowAction action;
+        ostrel::RowAction action;
         int column;
         QString cell;
     };
@@ -41,9 +41,9 @@ public:
     void open(const QString &databasePath);
 
     // What the dialogs asked for, in order.
-    QList<CaseCell> shown;
+    QList<ostrel::CaseCell> shown;
     QList<Mark> marked;
-    QList<CaseCell> cellsToNotes;
+    QList<ostrel::CaseCell> cellsToNotes;
     QStringList notes; // the texts appended
     QList<MenuRun> menuRuns;
     QStringList failures;
@@ -51,41 +51,41 @@ public:
 
     // Which sources have a view; by default those the view table lists as rows (tables named as
     // SQLite names them, ignoring ASCII case, and the task list).
-    std::function<bool(const CaseSource &)> viewRule;
+    std::function<bool(const ostrel::CaseSource &)> viewRule;
     // Where chooseSaveFile() saves, checked against the fixture's folder as the window checks;
     // empty for an analyst who gives up.
     QString saveTarget;
     int saveFileType = 0;
 
-    EvidenceCursor &cursor() override;
-    ReadBatchControl &readBatches() override { return m_batches; }
+    ostrel::EvidenceCursor &cursor() override;
+    ostrel::ReadBatchControl &readBatches() override { return m_batches; }
     QWidget *hostWindow() override { return m_window.get(); }
-    bool hasView(const CaseSource &source) const override;
-    void showCell(const CaseCell &cell) override { shown.append(cell); }
-    void markCell(const CaseCell &cell, const QString &description = QString()) override
+    bool hasView(const ostrel::CaseSource &source) const override;
+    void showCell(const ostrel::CaseCell &cell) override { shown.append(cell); }
+    void markCell(const ostrel::CaseCell &cell, const QString &description = QString()) override
     {
         marked.append({cell, description});
     }
-    void appendCellToNotes(const CaseCell &cell) override { cellsToNotes.append(cell); }
+    void appendCellToNotes(const ostrel::CaseCell &cell) override { cellsToNotes.append(cell); }
     void appendToNotes(const QString &text) override { notes.append(text); }
-    void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) override
+    void runRowMenuEntry(const ostrel::RowMenuEntry &entry, const QString &cell) override
     {
         menuRuns.append({entry.action, entry.column, cell});
     }
     void reportFailure(const QString &message) override { failures.append(message); }
     bool insideEvidenceFolder(const QString &path) const override;
-    EvidenceFolder evidenceFolder() const override;
-    ChosenSave chooseSaveFile(const SaveChoice &choice) override;
+    ostrel::EvidenceFolder evidenceFolder() const override;
+    ostrel::ChosenSave chooseSaveFile(const ostrel::SaveChoice &choice) override;
     void showStatus(const QString &message) override { statuses.append(message); }
 
 private:
     QString m_databasePath;
-    std::unique_ptr<EvidenceDatabase> m_database;
-    std::unique_ptr<EvidenceCursor> m_cursor;
-    UnwatchedReadBatch m_batches;
+    std::unique_ptr<ostrel::EvidenceDatabase> m_database;
+    std::unique_ptr<ostrel::EvidenceCursor> m_cursor;
+    ostrel::UnwatchedReadBatch m_batches;
     // Last, so that the windows built over it go before the cursor they read through.
     std::unique_ptr<QWidget> m_window;
 };
 
 // Whether the view table lists the rows of this source.
-bool viewTableListsRowsOf(const CaseSource &source);
+bool viewTableListsRowsOf(const ostrel::CaseSource &source);

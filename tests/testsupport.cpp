@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace ostrel;
+
 namespace testsupport {
 
 bool showsIcon(const QIcon &icon, const QString &path)

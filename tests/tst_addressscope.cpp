@@ -4,7 +4,9 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(AddressScope)
+using namespace ostrel;
+
+Q_DECLARE_METATYPE(ostrel::AddressScope)
 
 class AddressScopeTest : public QObject
 {

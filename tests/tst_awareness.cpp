@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

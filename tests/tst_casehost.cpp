@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QtTest>
 
+using namespace ostrel;
+
 namespace {
 
 const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");

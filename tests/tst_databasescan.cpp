@@ -31,6 +31,7 @@
 #include <sys/stat.h>
 #endif
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

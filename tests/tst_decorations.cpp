@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace ostrel;
+
 namespace {
 const QString green = QStringLiteral(":/Icons/Icons/icons8-circle-green24.png");
 const QString red = QStringLiteral(":/Icons/Icons/icons8-circle-red-24.png");

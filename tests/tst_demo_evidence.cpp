@@ -23,6 +23,8 @@
 
 #include <sqlite3.h>
 
+using namespace ostrel;
+
 namespace {
 
 namespace C = evidence::column;

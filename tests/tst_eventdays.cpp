@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ostrel;
+
 class EventDaysTest : public QObject
 {
     Q_OBJECT

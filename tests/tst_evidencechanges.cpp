@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

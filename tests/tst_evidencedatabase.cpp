@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+using namespace ostrel;
 using namespace testsupport;
 
 class EvidenceDatabaseTest : public QObject

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

@@ -27,6 +27,7 @@
 
 #include <sys/resource.h>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {
@@ -189,13 +190,14 @@ void FileAttributesTest::constantsAreTheSdkFlags()
         {0x40000, "FILE_ATTRIBUTE_RECALL_ON_OPEN"},
         {0x400000, "FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS"},
     };
-    QCOMPARE(fileAttributeFlags.size(), std::size(expected));
-    for (size_t i = 0; i < fileAttributeFlags.size(); ++i) {
-        QCOMPARE(fileAttributeFlags[i].value, expected[i].first);
-        QCOMPARE(QByteArray(fileAttributeFlags[i].name.data(), qsizetype(fileAttributeFlags[i].name.size())),
-                 QByteArray(expected[i].second));
+    QCOMPARE(win32::fileAttributeFlags.size(), std::size(expected));
+    for (size_t i = 0; i < win32::fileAttributeFlags.size(); ++i) {
+        QCOMPARE(win32::fileAttributeFlags[i].value, expected[i].first);
+        QCOMPARE(
+            QByteArray(win32::fileAttributeFlags[i].name.data(), qsizetype(win32::fileAttributeFlags[i].name.size())),
+            QByteArray(expected[i].second));
     }
-    QCOMPARE(FILE_ATTRIBUTE_EA, FILE_ATTRIBUTE_RECALL_ON_OPEN);
+    QCOMPARE(win32::FILE_ATTRIBUTE_EA, win32::FILE_ATTRIBUTE_RECALL_ON_OPEN);
 }
 
 void FileAttributesTest::marksBoxesOfMask_data()

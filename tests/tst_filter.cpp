@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+using namespace ostrel;
 using namespace testsupport;
 
 class FilterTest : public QObject

@@ -9,6 +9,7 @@
 
 #include <QtTest>
 
+using namespace ostrel;
 using namespace testsupport;
 
 class FormatMarksTest : public QObject

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QtTest>
 
+using namespace ostrel;
+
 class FuzzRegressionsTest : public QObject
 {
     Q_OBJECT

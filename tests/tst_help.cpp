@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QtTest>
 
+using namespace ostrel;
 using namespace testsupport;
 
 class HelpTest : public QObject

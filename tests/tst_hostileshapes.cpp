@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

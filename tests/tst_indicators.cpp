@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace ostrel;
+
 using Indices = QList<int>;
 
 namespace {

@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+using namespace ostrel;
+
 class MainWindowTest : public QObject
 {
     Q_OBJECT

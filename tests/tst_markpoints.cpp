@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

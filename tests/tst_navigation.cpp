@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

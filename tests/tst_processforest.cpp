@@ -6,6 +6,8 @@
 
 #include <numeric>
 
+using namespace ostrel;
+
 class ProcessForestTest : public QObject
 {
     Q_OBJECT

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ostrel;
 
 using namespace testsupport;
 
@@ -136,7 +137,7 @@ void rightClick(QTreeWidget &tree, const QPoint &point)
 
 } // namespace
 
-Q_DECLARE_METATYPE(RowAction)
+Q_DECLARE_METATYPE(ostrel::RowAction)
 
 class ProcessTreeTest : public QObject
 {

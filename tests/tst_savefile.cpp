@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #endif
 
+using namespace ostrel;
 using namespace testsupport;
 
 class SideViewsTest : public QObject

@@ -18,6 +18,7 @@
 
 #include <memory>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

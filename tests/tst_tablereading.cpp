@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
+using namespace ostrel;
 using namespace testsupport;
 
 class TableViewsTest : public QObject

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace ostrel;
+
 using Records = QList<QStringList>;
 
 struct Cell

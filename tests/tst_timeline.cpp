@@ -42,6 +42,7 @@
 
 #include <sqlite3.h>
 
+using namespace ostrel;
 using namespace testsupport;
 
 namespace {

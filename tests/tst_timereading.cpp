@@ -7,6 +7,8 @@
 #include <QTimeZone>
 #include <QtTest>
 
+using namespace ostrel;
+
 namespace {
 
 qint64 utc(const char *iso)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace ostrel {
+
 namespace {
 
 using Ipv4 = std::uint32_t;
@@ -155,3 +157,5 @@ AddressScope addressScope(QStringView text)
     const std::optional<Ipv6> address = parseIpv6(text);
     return address ? ipv6Scope(*address) : AddressScope::Malformed;
 }
+
+} // namespace ostrel

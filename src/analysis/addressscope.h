@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+namespace ostrel {
+
 // Where an IP address written as text leads: to the internet or not.
 enum class AddressScope {
     Public,
@@ -18,3 +20,5 @@ enum class AddressScope {
 // dotted quad, a "%zone" suffix, optionally in brackets); white space around the text is ignored.
 // An IPv4-mapped IPv6 address (::ffff:a.b.c.d) has the scope of its IPv4 address.
 AddressScope addressScope(QStringView text);
+
+} // namespace ostrel

@@ -1,5 +1,7 @@
 #include "attributemask.h"
 
+namespace ostrel {
+
 std::optional<qint64> parseAttributeMask(const QString &text)
 {
     const QString number = text.trimmed();
@@ -18,3 +20,5 @@ std::optional<qint64> parseAttributeMask(const QString &text)
         return std::nullopt;
     return mask;
 }
+
+} // namespace ostrel

@@ -17,6 +17,8 @@
 #include <array>
 #include <functional>
 
+namespace ostrel {
+
 namespace {
 
 using G = EventGroup;
@@ -581,3 +583,5 @@ FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, 
     batch.stopIfCancelled();
     return result;
 }
+
+} // namespace ostrel

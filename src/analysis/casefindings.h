@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 
+namespace ostrel {
+
 class EvidenceCursor;
 class ReadBatchControl;
 
@@ -102,3 +104,5 @@ QString taskSchedulerView();
 
 // The text shown for a table that is not in the evidence.
 QString notCollectedText();
+
+} // namespace ostrel

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace ostrel {
+
 namespace {
 
 // SQLite reserves names beginning with "sqlite_" (in any letter case) for its own bookkeeping,
@@ -280,3 +282,5 @@ QString scanResultsAsText(const ScanResult &result, ReadBatchControl &batches)
     }
     return text.take();
 }
+
+} // namespace ostrel

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace ostrel {
+
 class EvidenceCursor;
 class ReadBatchControl;
 
@@ -96,3 +98,5 @@ QString excerptAroundMatch(const QString &value, const QString &indicator, qsize
 
 // How many results each indicator has, by its index.
 QList<qsizetype> hitsPerIndicator(const ScanResult &result);
+
+} // namespace ostrel

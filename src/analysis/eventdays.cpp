@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace ostrel {
+
 QString eventGroupName(EventGroup group)
 {
     switch (group) {
@@ -110,3 +112,5 @@ std::vector<ChartSlot> chartSlots(const std::vector<DayCount> &days, int longest
     }
     return axis;
 }
+
+} // namespace ostrel

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace ostrel {
+
 // The event records of a case counted per day, for the picture of a first look.
 
 // The groups the event views fall into, each one colour in the picture.
@@ -88,3 +90,5 @@ struct ChartSlot
 // each run of more than `longestEmptyRun` days without records as one stretch, so that a stray
 // record from another year does not squeeze every bar to a line.
 std::vector<ChartSlot> chartSlots(const std::vector<DayCount> &days, int longestEmptyRun);
+
+} // namespace ostrel

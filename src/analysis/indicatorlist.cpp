@@ -13,6 +13,8 @@
 #include <numeric>
 #include <optional>
 
+namespace ostrel {
+
 namespace {
 
 // Lines between two looks at the progress dialog: a look costs a clock read, a line about 0.3 µs.
@@ -263,3 +265,5 @@ IndicatorList parseIndicatorList(QByteArrayView bytes, ReadBatchControl &progres
     const ReadSubject subject(progress, tr("Reading the indicator list"));
     return parse(bytes, [&batch](qint64 done, qint64 total) { batch.keepWorking(done, total); });
 }
+
+} // namespace ostrel

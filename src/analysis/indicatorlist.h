@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace ostrel {
+
 class ReadBatchControl;
 
 // Texts kept in one buffer of UTF-8 with where each ends: a public hash feed holds a million
@@ -64,3 +66,5 @@ inline constexpr int shortestIndicator = 4;
 IndicatorList parseIndicatorList(QByteArrayView bytes);
 // The same under the progress dialog of a batch of reads; Cancel throws the stopped ReadFailure.
 IndicatorList parseIndicatorList(QByteArrayView bytes, ReadBatchControl &progress);
+
+} // namespace ostrel

@@ -8,6 +8,8 @@
 #include <array>
 #include <numeric>
 
+namespace ostrel {
+
 namespace {
 
 // 1 MiB of dense rows: more made scans slower, not faster, with 10,000 and with 100,000 indicators,
@@ -552,3 +554,5 @@ qsizetype IndicatorMatcher::memoryBytes() const
                      + m_slotCertainChain.capacity() / 8 + bytesOf(m_slotStamp) + bytesOf(m_outputStamp)
                      + m_tails.capacity());
 }
+
+} // namespace ostrel

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+namespace ostrel {
+
 // Letters, digits and combining marks (a mark belongs to the letter it follows) of any script: an
 // indicator that begins or ends with one matches only where the cell holds no character next to it
 // that continues the token, so that 198.51.100.23 is not found in 198.51.100.239 nor a hash inside
@@ -148,3 +150,5 @@ private:
     std::vector<Candidate> m_candidates;
     std::vector<int> m_found;
 };
+
+} // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace ostrel {
+
 namespace {
 
 constexpr bool isContinuation(uchar byte)
@@ -104,3 +106,5 @@ QByteArrayView Utf8LowerCaser::lower(QByteArrayView utf8)
     m_bytes.truncate(bytesEnd - m_bytes.constData());
     return m_bytes;
 }
+
+} // namespace ostrel

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ostrel {
+
 // Whether bytes are ASCII alone (a text that lower-cases letter by letter, into ASCII).
 bool holdsOnlyAscii(QByteArrayView bytes);
 
@@ -63,3 +65,5 @@ private:
     // Per code point: its lower case's length in the top byte, its bytes below; 0 for not looked up yet.
     std::vector<uint32_t> m_lowerOfCodePoint;
 };
+
+} // namespace ostrel

@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+namespace ostrel {
+
 namespace {
 
 QString withoutUnderscores(const QString &name)
@@ -215,3 +217,5 @@ std::vector<bool> withDescendants(const std::vector<int> &parents, const std::ve
         kept[row] = state[row] == Below;
     return kept;
 }
+
+} // namespace ostrel

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace ostrel {
+
 // The process hierarchy of the Process table: which row is the parent of which.
 
 // The names a parent process id column goes by, lower-cased and without underscores.
@@ -47,3 +49,5 @@ std::vector<bool> withAncestors(const std::vector<int> &parents, const std::vect
 
 // Every row in `matching` and every row nested below one, at any depth.
 std::vector<bool> withDescendants(const std::vector<int> &parents, const std::vector<bool> &matching);
+
+} // namespace ostrel

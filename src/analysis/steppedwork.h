@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace ostrel {
+
 // Told now and then how far a long piece of work is; Cancel throws from it (the stopped
 // ReadFailure), which ends the work.
 using KeepWorking = std::function<void(qint64 done, qint64 total)>;
@@ -74,3 +76,5 @@ void sortInSteps(std::vector<T> &items, Less less, const KeepWorking &keepWorkin
         items.swap(merged);
     }
 }
+
+} // namespace ostrel

@@ -8,6 +8,8 @@
 #include <array>
 #include <string_view>
 
+namespace ostrel {
+
 namespace navigation {
 
 struct TableEntry
@@ -115,3 +117,5 @@ consteval std::string_view entryOfSideFile(std::string_view file)
 inline constexpr std::string_view taskSchedulerEntry = entryOfSideFile(evidence::sideFile::taskList);
 
 } // namespace navigation
+
+} // namespace ostrel

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace ostrel {
+
 namespace {
 constexpr qint64 sampleRows = 1024;
 } // namespace
@@ -39,3 +41,5 @@ QString TabSeparatedText::take()
     // Not squeezed: the copy that would take is more than the room left over.
     return std::move(m_text);
 }
+
+} // namespace ostrel

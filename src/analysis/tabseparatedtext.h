@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace ostrel {
+
 // Rows as tab-separated lines under a line of header labels, a tab or line break inside a cell
 // written as a space, grown in one text: a list of millions of lines joined at the end would hold
 // every line twice. Once a sample of rows says how long a line is, the room for the rows still to
@@ -25,3 +27,5 @@ private:
     qint64 m_added = 0;
     qsizetype m_headerSize = 0;
 };
+
+} // namespace ostrel

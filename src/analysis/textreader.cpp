@@ -1,5 +1,7 @@
 #include "textreader.h"
 
+namespace ostrel {
+
 std::optional<int> TextReader::number(int digits)
 {
     Q_ASSERT(digits <= maxDigits);
@@ -70,3 +72,5 @@ std::optional<int> TextReader::utcOffsetMinutes()
     const int offset = *hours * 60 + minutes;
     return behind ? -offset : offset;
 }
+
+} // namespace ostrel

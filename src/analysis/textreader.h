@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace ostrel {
+
 // Reads ASCII text such as a time stamp from left to right, a piece at a time; after a read that
 // fails, the text is taken as not of the form looked for.
 class TextReader
@@ -50,3 +52,5 @@ private:
     QByteArrayView m_text;
     qsizetype m_at = 0;
 };
+
+} // namespace ostrel

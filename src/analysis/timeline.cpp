@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace ostrel {
+
 namespace {
 
 constexpr qsizetype poolBlockBytes = qsizetype(4) << 20;
@@ -351,3 +353,5 @@ Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const
         timeline.eventsWithoutTime += source.noTime;
     return timeline;
 }
+
+} // namespace ostrel

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace ostrel {
+
 class EvidenceCursor;
 class ReadBatchControl;
 struct TaskList;
@@ -111,3 +113,5 @@ QList<int> summaryColumns(const QString &table, bool taskList, const QStringList
 // Cancel ends the whole read with the stopped ReadFailure. Evidence that changed during the read
 // throws EvidenceChanged: what was read may mix two states, so nothing is kept.
 Timeline buildTimeline(EvidenceCursor &cursor, ReadBatchControl &progress, const TaskList *tasks);
+
+} // namespace ostrel

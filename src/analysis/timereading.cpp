@@ -8,6 +8,8 @@
 #include <iterator>
 #include <optional>
 
+namespace ostrel {
+
 namespace {
 
 constexpr qint64 msecsPerDay = 86'400'000;
@@ -483,3 +485,5 @@ QString utcText(qint64 msecs)
     char text[19];
     return QString::fromLatin1(text, utcText(msecs, text));
 }
+
+} // namespace ostrel

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimeZone>
 
+namespace ostrel {
+
 // Reading the points in time that the collector and Windows write, each to one instant in UTC.
 
 enum class TimeFormat : quint8 {
@@ -90,3 +92,5 @@ CaseZone caseZone(const QString &nameInCaseTable);
 QString utcText(qint64 msecsSinceEpoch);
 // The same into a buffer of at least 19 bytes, for formatting millions of instants; returns the length.
 int utcText(qint64 msecsSinceEpoch, char *out);
+
+} // namespace ostrel

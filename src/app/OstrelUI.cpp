@@ -9,13 +9,13 @@
 
 int main(int argc, char *argv[])
 {
-    registerIconSet();
+    ostrel::registerIconSet();
     // Decided before Qt sees argv, which it would otherwise read a database named "-reverse" from.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const ProgramArguments split =
-        splitProgramArguments(arguments, [](const QString &path) { return QFileInfo(path).isFile(); });
+    const ostrel::ProgramArguments split =
+        ostrel::splitProgramArguments(arguments, [](const QString &path) { return QFileInfo(path).isFile(); });
     std::vector<char *> qtArgv;
     for (const int index : split.forQt)
         qtArgv.push_back(argv[index]);
@@ -27,8 +27,8 @@ int main(int argc, char *argv[])
     MainWindow window;
     window.show();
     if (split.evidencePath.isEmpty())
-        openEvidenceFromArguments(window, QApplication::arguments());
+        ostrel::openEvidenceFromArguments(window, QApplication::arguments());
     else
-        openEvidenceFromArguments(window, {arguments.first(), split.evidencePath});
+        ostrel::openEvidenceFromArguments(window, {arguments.first(), split.evidencePath});
     return app.exec();
 }

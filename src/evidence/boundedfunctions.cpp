@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace ostrel {
+
 namespace {
 
 struct ConnectionCloser
@@ -297,3 +299,5 @@ BoundedFunctions::BoundedFunctions(sqlite3 *db, int valueBytes) : m_builtIns(std
 }
 
 BoundedFunctions::~BoundedFunctions() = default;
+
+} // namespace ostrel

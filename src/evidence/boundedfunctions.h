@@ -6,6 +6,8 @@
 
 struct sqlite3;
 
+namespace ostrel {
+
 // SQLite's progress handler runs between virtual machine steps, never inside one call of a
 // function, and some built-in functions cost the product of their inputs there: replace(),
 // like(), glob() and trim() compare a pattern at every place of a text, printf() counts out every
@@ -33,3 +35,5 @@ private:
     struct BuiltIns;
     std::unique_ptr<BuiltIns> m_builtIns;
 };
+
+} // namespace ostrel

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace ostrel {
+
 // Where rows of the case come from: a table of the evidence database, or the task list beside it.
 struct CaseSource
 {
@@ -33,3 +35,5 @@ struct CaseCell
 
     friend bool operator==(const CaseCell &, const CaseCell &) = default;
 };
+
+} // namespace ostrel

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace ostrel {
+
 namespace {
 
 const QString ellipsisPrefix = QStringLiteral("… (");
@@ -281,3 +283,5 @@ bool utf8HoldsFormatMarks(QByteArrayView utf8)
     const bool ascii = std::all_of(utf8.cbegin(), utf8.cend(), [](char byte) { return uchar(byte) < 0x80; });
     return !ascii && holdsFormatMarks(QString::fromUtf8(utf8));
 }
+
+} // namespace ostrel

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace ostrel {
+
 // How a stored value reads wherever a cell text is shown or used, cut at cellTextLimit.
 
 // A BLOB as lower-case hex of its first bytes; a longer value ends in "… (N bytes)".
@@ -42,3 +44,5 @@ bool utf8HoldsFormatMarks(QByteArrayView utf8);
 // "svchost\u202Egpj.exe" cannot pass for "svchostexe.jpg". The stored text stays what filters,
 // copies and lookups use. Returns the text itself when it holds none.
 QString visibleFormatMarks(const QString &text);
+
+} // namespace ostrel

@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+namespace ostrel {
+
 namespace {
 
 constexpr int busyTimeoutMs = 5000;
@@ -331,3 +333,5 @@ QString quotedIdentifier(QString name)
 {
     return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
+
+} // namespace ostrel

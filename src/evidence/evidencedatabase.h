@@ -14,6 +14,9 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+namespace ostrel {
+
 class EvidenceState;
 class ReadWatcher;
 class StatementBounds;
@@ -108,3 +111,5 @@ private:
 
 // A table or view name as an SQL identifier, whatever it holds.
 QString quotedIdentifier(QString name);
+
+} // namespace ostrel

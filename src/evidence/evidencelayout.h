@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+namespace ostrel {
+
 namespace evidence {
 
 // Every table, in the order of the navigation tree.
@@ -99,3 +101,5 @@ inline constexpr int usbRowIcon = 0;
 } // namespace column
 
 } // namespace evidence
+
+} // namespace ostrel

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace ostrel {
+
 namespace {
 
 // The database header's file change counter, which every commit in rollback mode increments.
@@ -68,3 +70,5 @@ QString EvidenceState::changeSince(const EvidenceState &earlier) const
     }
     return {};
 }
+
+} // namespace ostrel

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace ostrel {
+
 // What an evidence database and the files beside it looked like at one moment: enough to tell
 // that a writer (a collector still running) changed them. A few stat and read calls, no more.
 class EvidenceState
@@ -31,3 +33,5 @@ private:
 
     std::array<File, 3> m_files; // the database, its -wal, its -journal
 };
+
+} // namespace ostrel

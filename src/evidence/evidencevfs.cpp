@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace ostrel {
+
 namespace {
 
 constexpr char evidenceVfs[] = "evidence-readonly";
@@ -765,3 +767,5 @@ const char *evidenceVfsName()
     (void)registered;
     return evidenceVfs;
 }
+
+} // namespace ostrel

@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+namespace ostrel {
+
 // The one exception type of the program: a user operation that cannot go on. It carries the reason
 // in the words of whoever refused (SQLite's own message, the system's, or ours), without the name of
 // the operation, which the slot boundary puts in front.
@@ -55,3 +57,5 @@ public:
     using Failure::Failure;
     bool endsEveryRead() const noexcept override { return true; }
 };
+
+} // namespace ostrel

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace ostrel {
+
 namespace {
 
 QString systemReason(int error)
@@ -100,3 +102,5 @@ QString refusalAfterOpening(const QString &databasePath, const QString &reason)
     }
     return reason;
 }
+
+} // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ostrel {
+
 // Why an evidence database cannot be opened, in words that name the file concerned and give the
 // system's reason, where SQLite would say only "unable to open database file".
 
@@ -17,3 +19,5 @@ QString sideFileLinkRefusal(const QString &databasePath);
 // SQLite refused the file at databasePath (links resolved) with reason: when a -wal or
 // -journal beside it is the cause, the reason names it and what the system said; else reason.
 QString refusalAfterOpening(const QString &databasePath, const QString &reason);
+
+} // namespace ostrel

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace ostrel {
+
 // What a run of many reads (a sweep of every table of the case) asks of whoever watches the
 // reads: one progress and one Cancel over the whole run, and the name of what is read now.
 // The window's progress dialog implements it; the analysis code knows only this.
@@ -90,3 +92,5 @@ private:
     ReadBatchControl &m_control;
     QString m_previous;
 };
+
+} // namespace ostrel

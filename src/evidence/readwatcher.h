@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace ostrel {
+
 // Told about every statement while it runs, so that a long read can show its progress and be
 // stopped. Called on the thread that runs the statement, mostly from inside SQLite.
 class ReadWatcher
@@ -16,3 +18,5 @@ public:
     virtual bool keepReading(qint64 rowsRead) = 0;
     virtual void statementFinished() = 0;
 };
+
+} // namespace ostrel

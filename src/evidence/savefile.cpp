@@ -19,6 +19,8 @@
 #define O_PATH O_RDONLY // a folder opened only to work relative to it and to know its inode
 #endif
 
+namespace ostrel {
+
 namespace {
 
 // As many as Linux follows in one lookup.
@@ -393,3 +395,5 @@ void SaveFile::discard() noexcept
     if (isOpen())
         QIODevice::close();
 }
+
+} // namespace ostrel

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+namespace ostrel {
+
 // The folders that hold a case's evidence, known by device and inode rather than by name, so that
 // the same folder reached through a link, a bind mount or a linked parent folder is still known.
 class EvidenceFolder
@@ -124,3 +126,5 @@ private:
     int m_writeError = 0; // the errno of the first write that failed
     bool m_committed = false;
 };
+
+} // namespace ostrel

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+namespace ostrel {
+
 void requireRegularFile(const QString &path)
 {
     // QFileInfo follows links, so a link to a device or a FIFO is refused too; nothing is opened.
@@ -44,3 +46,5 @@ QByteArray rasterPictureFormat(QByteArrayView bytes)
         return QByteArrayLiteral("jpeg");
     return {};
 }
+
+} // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+namespace ostrel {
+
 // Whether two names denote the same table or column to SQLite, which ignores the case of ASCII
 // letters in names and of nothing else: `process` is the table Process, `ſ` is not `s`.
 inline bool sameSqlName(QStringView a, QStringView b)
@@ -20,3 +22,5 @@ inline bool sameSqlName(QStringView a, QStringView b)
     }
     return true;
 }
+
+} // namespace ostrel

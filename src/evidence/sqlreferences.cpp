@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+namespace ostrel {
+
 namespace {
 
 struct Token
@@ -244,3 +246,5 @@ SqlReferences sqlReferences(QByteArrayView sql)
     findCommonTables(all, references);
     return references;
 }
+
+} // namespace ostrel

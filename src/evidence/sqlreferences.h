@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+namespace ostrel {
+
 // What a statement's text reads, found without SQLite: the tables and views named where SQLite
 // takes a table (after FROM and JOIN, after a comma between them, after IN, as the argument of a
 // pragma or of its table-valued function), in any quoting form
@@ -33,3 +35,5 @@ struct SqlReferences
 };
 
 SqlReferences sqlReferences(QByteArrayView sql);
+
+} // namespace ostrel

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace ostrel {
+
 namespace {
 
 constexpr int compoundSelects = 100;
@@ -178,3 +180,5 @@ QString StatementBounds::tooComplex()
 {
     return QStringLiteral("the query is too complex to prepare");
 }
+
+} // namespace ostrel

@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 
-class BoundedFunctions;
 struct sqlite3;
+
+namespace ostrel {
+
+class BoundedFunctions;
 
 // What one statement on an evidence connection may cost. SQLite's progress handler runs only
 // between virtual machine steps, never while a statement is prepared and never inside one
@@ -95,3 +98,5 @@ private:
     int m_checks = 0;
     bool m_refused = false;
 };
+
+} // namespace ostrel

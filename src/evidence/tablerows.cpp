@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace ostrel {
+
 namespace {
 
 // The row id of the row that follows `passed` rows after row id `after`, or from the start: the
@@ -131,3 +133,5 @@ PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const Evi
         }
     }
 }
+
+} // namespace ostrel

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace ostrel {
+
 // The rows a read of a whole table passed over because SQLite could not read them.
 struct PassedRows
 {
@@ -32,3 +34,5 @@ struct PassedRows
 // behind the description of the rows passed over before it; the rows handed on before stay handed.
 // EvidenceChanged and the stopped ReadFailure of a Cancel pass as they are.
 PassedRows readTableRows(EvidenceCursor &cursor, const QString &table, const EvidenceCursor::RowHandler &handler);
+
+} // namespace ostrel

@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+namespace ostrel {
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five undefined bytes keep their code point.
@@ -311,3 +313,5 @@ QString withoutDoubledQuotes(QStringView raw)
     }
     return field;
 }
+
+} // namespace ostrel

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+namespace ostrel {
+
 // A task list has a few dozen columns and a few thousand rows; a file far wider or taller is not a
 // task list an analyst could read, and turning each of its fields into a cell would cost gigabytes.
 constexpr int taskListColumnLimit = 256;
@@ -84,3 +86,5 @@ TaskList taskListFromCsv(QStringView text);
 
 // The text of a quoted CSV field's inside: `""` is one quote; every other quote is kept as it stands.
 QString withoutDoubledQuotes(QStringView raw);
+
+} // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+namespace ostrel {
+
 namespace {
 
 bool runsAsFormula(const QString &field)
@@ -42,3 +44,5 @@ bool CsvWriter::writeRecord(const QStringList &fields)
     m_ok = m_device.write(line) == line.size();
     return m_ok;
 }
+
+} // namespace ostrel

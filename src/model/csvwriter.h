@@ -4,6 +4,8 @@
 
 class QIODevice;
 
+namespace ostrel {
+
 // Writes records as CSV (RFC 4180) that spreadsheet programs read as written: UTF-8 after a
 // byte-order mark, records ended by CRLF, and a field in double quotes (its quotes doubled) when it
 // holds a quote, a comma, a line break or space at either end; every other field as it is.
@@ -31,3 +33,5 @@ private:
     bool m_started = false;
     bool m_ok = true;
 };
+
+} // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace ostrel {
+
 namespace {
 
 const QString iconPrefix = QStringLiteral(":/Icons/Icons/");
@@ -61,3 +63,5 @@ std::optional<CellIcon> decorationIcon(const Decoration &decoration, const QStri
     }
     return std::nullopt;
 }
+
+} // namespace ostrel

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace ostrel {
+
 // What a table view adds to each row before the row is shown.
 enum class DecorationKind {
     None,
@@ -33,3 +35,5 @@ QString withLineFeedsMarked(QString text);
 
 // The icon a decoration sets, given the text of the cell it reads (empty when the row lacks it).
 std::optional<CellIcon> decorationIcon(const Decoration &decoration, const QString &cell);
+
+} // namespace ostrel

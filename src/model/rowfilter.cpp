@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace ostrel {
+
 namespace {
 
 // What the filter last applied to one view; a child of the view, so it goes with it.
@@ -154,3 +156,5 @@ int filteredOutRows(const QTreeWidget &tree)
         hidden += tree.isRowHidden(i, QModelIndex()) ? 1 : 0;
     return hidden;
 }
+
+} // namespace ostrel

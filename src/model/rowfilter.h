@@ -3,6 +3,8 @@
 class QString;
 class QTreeWidget;
 
+namespace ostrel {
+
 // The row filter: hides the top-level rows of a view none of whose cells contains the text,
 // ignoring case (both sides lower-cased with Unicode's mapping; no match across two cells), and
 // shows every other row. It remembers what it applied to each view, so that a longer text tests
@@ -12,3 +14,5 @@ void applyRowFilter(QTreeWidget &tree, const QString &text);
 
 // The number of rows of the view that the filter hides now.
 int filteredOutRows(const QTreeWidget &tree);
+
+} // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include "tablestore.h"
 
+namespace ostrel {
+
 RowItem::RowItem(std::shared_ptr<const TableStore> store, int row)
     : QTreeWidgetItem(Type), m_store(std::move(store)), m_row(row)
 {}
@@ -27,3 +29,5 @@ QVariant RowItem::data(int column, int role) const
     }
     return QTreeWidgetItem::data(column, role);
 }
+
+} // namespace ostrel

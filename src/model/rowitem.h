@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace ostrel {
+
 class TableStore;
 
 // One row of a filled view: its texts and icon live in the view's shared TableStore, so a big table
@@ -30,3 +32,5 @@ inline const RowItem *asRowItem(const QTreeWidgetItem *item)
 {
     return item && item->type() == RowItem::Type ? static_cast<const RowItem *>(item) : nullptr;
 }
+
+} // namespace ostrel

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace ostrel {
+
 RowRuns selectedRowRuns(const QItemSelection &selection, const QModelIndex &current)
 {
     RowRuns ranges;
@@ -57,3 +59,5 @@ QString rowsAsText(const QStringList &labels, const RowRuns &runs, int columns,
     }
     return text.take();
 }
+
+} // namespace ostrel

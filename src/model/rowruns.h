@@ -8,6 +8,9 @@
 
 class QItemSelection;
 class QModelIndex;
+
+namespace ostrel {
+
 class ReadBatchControl;
 
 // Rows `first` to `last` of a flat list, both included.
@@ -30,3 +33,5 @@ qint64 rowCount(const RowRuns &runs);
 // before every row, whose Cancel throws the stopped ReadFailure.
 QString rowsAsText(const QStringList &labels, const RowRuns &runs, int columns,
                    const std::function<QString(int row, int column)> &cellText, ReadBatchControl &batches);
+
+} // namespace ostrel

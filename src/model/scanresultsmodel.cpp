@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace ostrel {
+
 ScanResultsModel::ScanResultsModel(std::shared_ptr<const ScanResult> result, QObject *parent)
     : QAbstractTableModel(parent), m_result(std::move(result))
 {
@@ -105,6 +107,8 @@ void ScanResultsModel::showIndicator(std::optional<int> indicator)
 
 QString ScanResultsModel::rowsAsText(const RowRuns &rows, ReadBatchControl &batches) const
 {
-    return ::rowsAsText(scanResultLabels(), rows, ColumnCount,
-                        [this](int row, int column) { return cellText(row, column); }, batches);
+    return ostrel::rowsAsText(
+        scanResultLabels(), rows, ColumnCount, [this](int row, int column) { return cellText(row, column); }, batches);
 }
+
+} // namespace ostrel

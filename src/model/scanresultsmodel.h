@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace ostrel {
+
 // The hits of a sweep as rows of five columns, every hit or only those of one indicator. A cell is
 // formatted only when a view asks for it (the value as one line around its match, the whole value
 // as the tooltip where that line shows less), and narrowing to an indicator is a look-up in an
@@ -52,3 +54,5 @@ private:
     std::vector<quint32> m_byIndicator;
     std::vector<quint32> m_firstOf;
 };
+
+} // namespace ostrel

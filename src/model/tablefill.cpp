@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+namespace ostrel {
+
 namespace {
 
 void addStoreRows(QTreeWidget &tree, const std::shared_ptr<const TableStore> &store)
@@ -172,3 +174,5 @@ void appendRows(QTreeWidget &tree, const QList<QStringList> &rows)
     }
     addStoreRows(tree, store);
 }
+
+} // namespace ostrel

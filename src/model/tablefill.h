@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 
-class EvidenceCursor;
 class QTreeWidget;
+
+namespace ostrel {
+
+class EvidenceCursor;
 class RowCells;
 class TableStore;
 
@@ -40,3 +43,5 @@ void appendRows(QTreeWidget &tree, const QList<QStringList> &rows);
 
 // The rows of a store already built, one row item each, in one batch.
 void appendRows(QTreeWidget &tree, std::shared_ptr<const TableStore> store);
+
+} // namespace ostrel

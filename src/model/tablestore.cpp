@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+namespace ostrel {
+
 namespace {
 
 // Blocks grow from small, for the many views of a few rows, to big, for the few of a million.
@@ -356,3 +358,5 @@ void TableStore::matchAllRows(const FilterNeedle &needle, int columns, std::vect
         }
     }
 }
+
+} // namespace ostrel

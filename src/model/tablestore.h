@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace ostrel {
+
 // What the row filter looks for: the typed text lower-cased, once as UTF-16 and, when it can
 // occur in a row of Latin-1 text at all, as Latin-1 bytes.
 struct FilterNeedle
@@ -84,3 +86,5 @@ private:
     qsizetype m_currentLength = 0;
     QStringList m_currentWide;
 };
+
+} // namespace ostrel

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <limits>
 
+namespace ostrel {
+
 namespace {
 
 // A slice holds the window no longer than this: the next key shows at once. The slice run within
@@ -651,6 +653,8 @@ QString TimelineModel::rowsAsText(const RowRuns &rows, ReadBatchControl &batches
     QStringList header;
     for (int column = 0; column < ColumnCount; ++column)
         header << headerData(column, Qt::Horizontal).toString();
-    return ::rowsAsText(header, rows, ColumnCount, [this](int row, int column) { return cellText(row, column); },
-                        batches);
+    return ostrel::rowsAsText(
+        header, rows, ColumnCount, [this](int row, int column) { return cellText(row, column); }, batches);
 }
+
+} // namespace ostrel

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace ostrel {
+
 // The events of a timeline as rows of six columns, narrowed by a time range, by the sources shown
 // and by the row filter's rule: an event matches when one of its cells contains the text, ignoring
 // case (both sides lower-cased with Unicode's mapping, no match across two cells). The matches
@@ -173,3 +175,5 @@ private:
     std::vector<char> m_sourceMatches;
     std::vector<std::vector<char>> m_columnMatches;
 };
+
+} // namespace ostrel

@@ -1,5 +1,7 @@
 #include "timelineneedle.h"
 
+namespace ostrel {
+
 namespace {
 
 unsigned char foldAscii(unsigned char c)
@@ -59,3 +61,5 @@ bool TimelineNeedle::isIn(QByteArrayView utf8) const
         return m_ascii && foundAscii(utf8);
     return m_lowerCaser.lower(utf8).indexOf(m_utf8) >= 0;
 }
+
+} // namespace ostrel

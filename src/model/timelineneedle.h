@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace ostrel {
+
 // The filter's text as the Timeline searches its cells: contained in a cell when the cell
 // lower-cased (Unicode's mapping, as QString::toLower()) contains it lower-cased. Text of ASCII
 // alone is searched in place, its letters folded on the fly; other text is lower-cased first.
@@ -37,3 +39,5 @@ private:
     std::array<qsizetype, 256> m_skip{};
     mutable Utf8LowerCaser m_lowerCaser;
 };
+
+} // namespace ostrel

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+namespace ostrel {
+
 QString RowMenuEntry::shownText() const
 {
     return QCoreApplication::translate("RowMenu", text);
@@ -25,3 +27,5 @@ QString ViewDefinition::rowSql() const
     // Quoted, so that a table named like an SQL keyword ("Case") reads like any other.
     return QStringLiteral("select * from ") + quotedIdentifier(tableName());
 }
+
+} // namespace ostrel

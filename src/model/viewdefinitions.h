@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+namespace ostrel {
+
 // What a row menu entry does with the text of its cell.
 enum class RowAction {
     ProcessInformation, // the name, file and command of the process with this id
@@ -197,3 +199,5 @@ inline constexpr const ViewDefinition &taskListView = definitions[indexOf(eviden
 const ViewDefinition *listingRowsOf(const CaseSource &source);
 
 } // namespace views
+
+} // namespace ostrel

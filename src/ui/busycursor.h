@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+namespace ostrel {
+
 // The busy cursor while a fill, a dialog's fill or a lookup runs.
 class BusyCursor
 {
@@ -11,3 +13,5 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
+
+} // namespace ostrel

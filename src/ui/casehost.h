@@ -7,10 +7,13 @@
 
 #include <memory>
 
+class QWidget;
+
+namespace ostrel {
+
 // The dialogs and the window include this header; only those that save need savefile.h.
 class EvidenceCursor;
 class EvidenceFolder;
-class QWidget;
 class ReadBatchControl;
 class SaveFile;
 struct RowMenuEntry;
@@ -79,3 +82,5 @@ public:
 protected:
     ~CaseHost() = default;
 };
+
+} // namespace ostrel

@@ -6,6 +6,8 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+namespace ostrel {
+
 bool CellTipDelegate::isCut(const QAbstractItemView &view, const QStyledItemDelegate &delegate,
                             const QStyleOptionViewItem &option, const QModelIndex &index)
 {
@@ -29,3 +31,5 @@ bool CellTipDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, cons
         QToolTip::hideText();
     return true;
 }
+
+} // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace ostrel {
+
 // Draws cells as usual, except that characters that draw nothing yet hide or reverse text show as
 // marks naming them (the stored text is unchanged). Hovering a cell whose text is cut shows the
 // whole text in a tooltip, while a cell that fits shows none. The tooltip is not a cell text: the
@@ -21,3 +23,5 @@ public:
     static bool isCut(const QAbstractItemView &view, const QStyledItemDelegate &delegate,
                       const QStyleOptionViewItem &option, const QModelIndex &index);
 };
+
+} // namespace ostrel

@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+namespace ostrel {
+
 namespace {
 
 // Text widths from a cache of character advances: a string's own layout costs far more, and a
@@ -78,3 +80,5 @@ void fitColumns(QTreeWidget &tree)
         header->resizeSection(column, std::min(width, limit));
     }
 }
+
+} // namespace ostrel

@@ -2,6 +2,8 @@
 
 class QTreeWidget;
 
+namespace ostrel {
+
 inline constexpr int fitSampleRows = 1000;
 inline constexpr int fitWidestColumn = 400;
 
@@ -12,3 +14,5 @@ void fitColumns(QTreeWidget &tree);
 
 // The widest a fitted column may be in this view.
 int fittedColumnLimit(const QTreeWidget &tree);
+
+} // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include "mainwindow.h"
 
+namespace ostrel {
+
 namespace {
 
 // Qt's own options that take the next argument as their value ("-platform offscreen").
@@ -80,3 +82,5 @@ void openEvidenceFromArguments(MainWindow &window, const QStringList &arguments)
     if (arguments.size() > 1 && !arguments.at(1).isEmpty())
         window.openEvidence(arguments.at(1));
 }
+
+} // namespace ostrel

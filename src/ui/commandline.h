@@ -8,6 +8,8 @@
 
 class MainWindow;
 
+namespace ostrel {
+
 // How the program's arguments are shared between Qt and the program, decided before the
 // QApplication exists (Qt takes its options out of argv as it starts): an argument that names an
 // existing file is an evidence database whatever Qt would make of it ("-reverse"), and after "--"
@@ -23,3 +25,5 @@ ProgramArguments splitProgramArguments(const QStringList &arguments,
 // The program defines no option of its own: a first argument left after Qt took its own options
 // is the path of an evidence database to open.
 void openEvidenceFromArguments(MainWindow &window, const QStringList &arguments);
+
+} // namespace ostrel

@@ -7,6 +7,8 @@
 #include <QShortcut>
 #include <QTreeWidget>
 
+namespace ostrel {
+
 void prepareFlatRows(QTreeWidget &tree, CaseHost &host, const QString &table, QStyledItemDelegate *delegate)
 {
     tree.setRootIsDecorated(false);
@@ -16,3 +18,5 @@ void prepareFlatRows(QTreeWidget &tree, CaseHost &host, const QString &table, QS
     auto *copyRows = new QShortcut(copyRowsShortcut(), &tree, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     QObject::connect(copyRows, &QShortcut::activated, &tree, [&tree] { copyRowsToClipboard(tree); });
 }
+
+} // namespace ostrel

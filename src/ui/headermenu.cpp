@@ -17,6 +17,8 @@
 #include <functional>
 #include <limits>
 
+namespace ostrel {
+
 namespace {
 
 QString tr(const char *text)
@@ -199,3 +201,5 @@ void installHeaderMenu(QTreeView &tree, CaseHost &host, const QString &table)
         menu.exec(header->viewport()->mapToGlobal(point));
     });
 }
+
+} // namespace ostrel

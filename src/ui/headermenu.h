@@ -4,8 +4,11 @@
 
 #include <QString>
 
-class CaseHost;
 class QTreeView;
+
+namespace ostrel {
+
+class CaseHost;
 class ReadBatchControl;
 class SaveFile;
 
@@ -26,3 +29,5 @@ void exportShownRows(QTreeView &tree, CaseHost &host, const QString &table, Save
 
 // The shown cells of one column, one line each. Throws the stopped ReadFailure on Cancel.
 QString shownColumnText(const QTreeView &tree, int column, ReadBatchControl &batches);
+
+} // namespace ostrel

@@ -20,11 +20,15 @@
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
 
+using namespace ostrel;
+
+namespace ostrel {
 namespace {
 
 const QString filterIconPath = QStringLiteral(":/Icons/Icons/icons8-filter-50.png");
 
 } // namespace
+} // namespace ostrel
 
 MainWindow::MainWindow()
     : m_failureSink(&writeToStandardError),

@@ -30,9 +30,12 @@ class QUrl;
 class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace ostrel {
 class ReadProgress;
 struct NavigationView;
 struct Timeline;
+} // namespace ostrel
 
 // A bookmarked cell: the table view, the page that holds it and the cell's position.
 struct MarkPoint
@@ -44,7 +47,7 @@ struct MarkPoint
     QTreeWidgetItem *item;
 };
 
-class MainWindow : public QMainWindow, public CaseHost
+class MainWindow : public QMainWindow, public ostrel::CaseHost
 {
     Q_OBJECT
 
@@ -56,8 +59,8 @@ public:
 
     // Window state shared by the operations below; "absent" is an empty optional or a null pointer.
     std::optional<QString> database_file;
-    std::unique_ptr<EvidenceDatabase> conn;
-    std::unique_ptr<EvidenceCursor> cur;
+    std::unique_ptr<ostrel::EvidenceDatabase> conn;
+    std::unique_ptr<ostrel::EvidenceCursor> cur;
     // The table view on screen; none while a page that is not a table view is shown.
     QTreeWidget *currentTreeWidget = nullptr;
     int limit = 1000;
@@ -66,12 +69,12 @@ public:
     std::optional<QString> currentMenuText;
 
     // The cursor of the open database; throws Failure when none is open.
-    EvidenceCursor &cursor() override;
+    ostrel::EvidenceCursor &cursor() override;
     // Shows a failure in the status bar and hands it to the failure sink (standard error unless
     // replaced, as tests do to record what was reported).
     void reportFailure(const QString &message) override;
-    void setFailureSink(FailureReporter sink) { m_failureSink = std::move(sink); }
-    ReadProgress &readProgress() { return *m_readProgress; }
+    void setFailureSink(ostrel::FailureReporter sink) { m_failureSink = std::move(sink); }
+    ostrel::ReadProgress &readProgress() { return *m_readProgress; }
     // The text on the page of a table view whose read failed; empty when there is none.
     QString pageFailureText(const QWidget *page) const;
     // Hands an outside page or a mail to the desktop; false when nothing could take it. Tests
@@ -177,14 +180,14 @@ protected:
 
 private:
     // What the dialogs ask of the window beyond the names above.
-    ReadBatchControl &readBatches() override;
+    ostrel::ReadBatchControl &readBatches() override;
     QWidget *hostWindow() override { return this; }
-    void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) override;
+    void runRowMenuEntry(const ostrel::RowMenuEntry &entry, const QString &cell) override;
     // Cells of the case (mainwindow_cells.cpp).
-    bool hasView(const CaseSource &source) const override;
-    void showCell(const CaseCell &cell) override;
-    void markCell(const CaseCell &cell, const QString &description = QString()) override;
-    void appendCellToNotes(const CaseCell &cell) override;
+    bool hasView(const ostrel::CaseSource &source) const override;
+    void showCell(const ostrel::CaseCell &cell) override;
+    void markCell(const ostrel::CaseCell &cell, const QString &description = QString()) override;
+    void appendCellToNotes(const ostrel::CaseCell &cell) override;
     void appendToNotes(const QString &text) override;
     // A cell in the tree of the view that lists its source.
     struct TreeCell
@@ -195,7 +198,7 @@ private:
     };
     // The one place that knows that row i of a view's tree is row i of its source's read: the
     // tree of the cell's source, filled first where it is still empty, and the cell's place in it.
-    std::optional<TreeCell> treeCellOf(const CaseCell &cell);
+    std::optional<TreeCell> treeCellOf(const ostrel::CaseCell &cell);
 
     // Fills a table view from the database if it is still empty, without showing it; false when
     // its read failed (the failure is reported).
@@ -208,15 +211,15 @@ private:
     void showTableView(QTreeWidget *Ui_MainWindow::*tree);
     // Shows a view as its kind does, reading its source first where the view is empty.
     void showView(QWidget *Ui_MainWindow::*page);
-    void showView(const NavigationView &view);
+    void showView(const ostrel::NavigationView &view);
     void showRowMenu(QTreeWidget *Ui_MainWindow::*tree, const QPoint &point);
-    void fillTableView(const NavigationView &view);
+    void fillTableView(const ostrel::NavigationView &view);
     // Fills a view that lists rows, a table view or the task list, if it is still empty, without
     // showing it.
-    void fillRowsViewOnce(const NavigationView &view);
-    void showTextPane(const NavigationView &view);
-    void showPicture(const NavigationView &view);
-    void readTaskListOnce(const NavigationView &view);
+    void fillRowsViewOnce(const ostrel::NavigationView &view);
+    void showTextPane(const ostrel::NavigationView &view);
+    void showPicture(const ostrel::NavigationView &view);
+    void readTaskListOnce(const ostrel::NavigationView &view);
     // Every tree that shows rows of the evidence: the table views and the task list.
     QList<QTreeWidget *> tableViewTrees() const;
     // Runs a view's read: a failure is reported and also said on the view's page, and so is a
@@ -241,18 +244,18 @@ private:
     QString notesAndMarksText() const;
     // Where saves may go (mainwindow_saving.cpp).
     bool insideEvidenceFolder(const QString &path) const override;
-    EvidenceFolder evidenceFolder() const override;
-    ChosenSave chooseSaveFile(const SaveChoice &choice) override;
+    ostrel::EvidenceFolder evidenceFolder() const override;
+    ostrel::ChosenSave chooseSaveFile(const ostrel::SaveChoice &choice) override;
     void showStatus(const QString &message) override;
     void openLookup(const QString &what, const QString &host, const QString &pathPrefix, const QString &text);
     // A side file's path: the file name in the folder of the open database.
     QString sideFilePath(const QString &fileName) const;
 
-    FailureReporter m_failureSink;
+    ostrel::FailureReporter m_failureSink;
     // Failures go to the status bar and the failure sink, a Cancel to the status bar.
-    SlotReporter m_reporter;
+    ostrel::SlotReporter m_reporter;
     UrlOpener m_urlOpener;
-    std::unique_ptr<ReadProgress> m_readProgress;
+    std::unique_ptr<ostrel::ReadProgress> m_readProgress;
     QLabel *m_evidenceField = nullptr;
     QLabel *m_rowsField = nullptr;
     QHash<const QWidget *, QLabel *> m_failureLabels;
@@ -266,7 +269,7 @@ private:
     static QString viewName(const QTreeWidgetItem *entry);
     QString m_programTitle;
     QString m_viewOnScreen;
-    ToolWindows m_tools; // the Tools windows of the case open now
+    ostrel::ToolWindows m_tools; // the Tools windows of the case open now
     // Reads the case into a timeline; Cancel throws the stopped ReadFailure.
-    std::shared_ptr<const Timeline> buildCaseTimeline();
+    std::shared_ptr<const ostrel::Timeline> buildCaseTimeline();
 };

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+using namespace ostrel;
+
 void MainWindow::situational_awareness()
 {
     guarded(m_reporter, tr("Situational Awareness"), [this] {

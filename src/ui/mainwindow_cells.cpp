@@ -5,6 +5,8 @@
 
 #include <QTreeWidget>
 
+using namespace ostrel;
+
 std::optional<MainWindow::TreeCell> MainWindow::treeCellOf(const CaseCell &cell)
 {
     const NavigationView *view = rowsViewOf(cell.source);

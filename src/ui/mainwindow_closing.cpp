@@ -13,6 +13,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+using namespace ostrel;
+
+namespace ostrel {
 namespace {
 
 // The lines of a cell's text, each indented under its mark.
@@ -24,6 +27,7 @@ QString indented(const QString &text)
 }
 
 } // namespace
+} // namespace ostrel
 
 void MainWindow::close_app()
 {

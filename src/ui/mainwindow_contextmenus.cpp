@@ -13,12 +13,16 @@
 #include <QMessageBox>
 #include <QUrl>
 
+using namespace ostrel;
+
+namespace ostrel {
 namespace {
 
 constexpr char processInformationSql[] = "select name, file, cmd from Process where pid == ?";
 const QString processIconPath = QStringLiteral(":/Icons/Icons/icons8-process-50.png");
 
 } // namespace
+} // namespace ostrel
 
 void MainWindow::showRowMenu(QTreeWidget *Ui_MainWindow::*treeMember, const QPoint &point)
 {

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+using namespace ostrel;
+
 bool MainWindow::openEvidence(const QString &path)
 {
     statusBar()->clearMessage();

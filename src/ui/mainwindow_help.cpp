@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QUrl>
 
+using namespace ostrel;
+
+namespace ostrel {
 namespace {
 
 const QString mainIconPath = QStringLiteral(":/Icons/Icons/mainicon.png");
@@ -22,6 +25,7 @@ QString aboutText()
 }
 
 } // namespace
+} // namespace ostrel
 
 void MainWindow::about()
 {

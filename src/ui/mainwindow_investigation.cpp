@@ -9,6 +9,8 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+using namespace ostrel;
+
 void MainWindow::onTableItemClicked(QTreeWidgetItem *item, int column)
 {
     // Qt's tree view reports double-clicks on disabled entries too; those entries have no view

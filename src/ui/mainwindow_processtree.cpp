@@ -8,6 +8,8 @@
 
 #include <QMessageBox>
 
+using namespace ostrel;
+
 void MainWindow::process_tree()
 {
     const QString what = tr("Process Tree");

@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+using namespace ostrel;
+
 bool MainWindow::insideEvidenceFolder(const QString &path) const
 {
     return savesIntoEvidence(path, evidenceFolder());

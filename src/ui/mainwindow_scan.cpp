@@ -11,9 +11,13 @@
 #include <QDir>
 #include <QFileDialog>
 
+using namespace ostrel;
+
+namespace ostrel {
 namespace {
 constexpr qint64 indicatorListLimitBytes = qint64(64) << 20;
 } // namespace
+} // namespace ostrel
 
 void MainWindow::database_scan()
 {

@@ -20,6 +20,9 @@
 #include <QImageReader>
 #include <QMessageBox>
 
+using namespace ostrel;
+
+namespace ostrel {
 namespace {
 
 // The IP configuration and DNS cache are whole command outputs rather than cells: they may be long,
@@ -84,6 +87,7 @@ QImage readScreenshot(const QString &path)
 }
 
 } // namespace
+} // namespace ostrel
 
 QString MainWindow::sideFilePath(const QString &fileName) const
 {

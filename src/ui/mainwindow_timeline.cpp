@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace ostrel;
+
 std::shared_ptr<const Timeline> MainWindow::buildCaseTimeline()
 {
     EvidenceCursor &evidence = cursor();

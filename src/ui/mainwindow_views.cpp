@@ -7,6 +7,8 @@
 #include "tablefill.h"
 #include "tableviews.h"
 
+using namespace ostrel;
+
 void MainWindow::fillTableView(const NavigationView &view)
 {
     QTreeWidget &tree = *(ui.*view.tree);

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QProgressDialog>
 
+namespace ostrel {
+
 namespace {
 constexpr int updateEveryMs = 50;
 } // namespace
@@ -92,3 +94,5 @@ void ReadProgress::statementFinished()
     if (--m_depth == 0 && m_batches == 0)
         m_dialog.reset();
 }
+
+} // namespace ostrel

@@ -13,6 +13,8 @@
 class QProgressDialog;
 class QWidget;
 
+namespace ostrel {
+
 // Shows a statement that runs longer than the quiet time (a second) in a modal progress dialog, "Reading
 // <subject>…" with the rows read so far and a Cancel button that stops the statement. Everything
 // stays on the one thread: SQLite's progress handler lets the dialog take its events.
@@ -61,3 +63,5 @@ private:
     int m_batches = 0;
     bool m_batchCancelled = false;
 };
+
+} // namespace ostrel

@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <QTreeWidget>
 
+namespace ostrel {
+
 namespace {
 
 QString line(const QTreeWidgetItem &item, int columns)
@@ -49,3 +51,5 @@ void copyRowsToClipboard(const QTreeWidget &tree)
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
 }
+
+} // namespace ostrel

@@ -5,6 +5,8 @@
 
 class QTreeWidget;
 
+namespace ostrel {
+
 inline QKeySequence copyRowsShortcut()
 {
     return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
@@ -15,3 +17,5 @@ inline QKeySequence copyRowsShortcut()
 // written as a space.
 QString rowsAsText(const QTreeWidget &tree);
 void copyRowsToClipboard(const QTreeWidget &tree);
+
+} // namespace ostrel

@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace ostrel {
+
 QSize comfortableSize(const QWidget &window, const ScreenShare &share)
 {
     const QScreen *screen = window.screen();
@@ -11,3 +13,5 @@ QSize comfortableSize(const QWidget &window, const ScreenShare &share)
         qBound(share.smallest.width(), available.width() * share.widthPercent / 100, share.largest.width()),
         qBound(share.smallest.height(), available.height() * share.heightPercent / 100, share.largest.height()));
 }
+
+} // namespace ostrel

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <exception>
 
+namespace ostrel {
+
 void writeToStandardError(const QString &message)
 {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
@@ -55,3 +57,5 @@ SlotReporter hostReporter(CaseHost &host, const QString &leftOnStop)
     return {[&host](const QString &message) { host.reportFailure(message); },
             [&host](const QString &message) { host.showStatus(message); }, leftOnStop};
 }
+
+} // namespace ostrel

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace ostrel {
+
 class CaseHost;
 
 // Where the failures of user operations go: "<what failed>: <reason>".
@@ -38,3 +40,5 @@ bool guarded(const SlotReporter &report, const QString &what, const std::functio
 
 // The same with one place for a failure and a Cancel alike, such as a window's own status line.
 bool guarded(const FailureReporter &report, const QString &what, const std::function<void()> &body) noexcept;
+
+} // namespace ostrel

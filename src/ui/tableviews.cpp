@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace ostrel {
+
 namespace {
 
 using U = Ui_MainWindow;
@@ -167,3 +169,5 @@ void execRowMenu(QTreeWidget &tree, const QPoint &point, std::span<const RowMenu
     }
     shown.exec(tree.viewport()->mapToGlobal(point));
 }
+
+} // namespace ostrel

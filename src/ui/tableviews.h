@@ -5,13 +5,16 @@
 
 #include <span>
 
-class CaseHost;
 class QLabel;
 class QPlainTextEdit;
 class QPoint;
 class QTreeWidget;
 class QWidget;
 class Ui_MainWindow;
+
+namespace ostrel {
+
+class CaseHost;
 
 // One view of the window: what it shows, and the page and widget of the form that show it: a tree
 // for a table view and the task list, a text editor for a text pane, a label for a picture.
@@ -42,3 +45,5 @@ const NavigationView *rowsViewOf(const CaseSource &source);
 // Shows the row menu of the row under the pointer, if any; each entry is handed to the host with
 // the text its column holds in that row now, whatever is selected later.
 void execRowMenu(QTreeWidget &tree, const QPoint &point, std::span<const RowMenuEntry> menu, CaseHost &host);
+
+} // namespace ostrel

@@ -1,5 +1,7 @@
 #include "toolwindows.h"
 
+namespace ostrel {
+
 bool ToolWindows::raise(Tool tool) const
 {
     QWidget *shown = window(tool);
@@ -22,3 +24,5 @@ void ToolWindows::closeAll()
     for (std::size_t tool = 0; tool < m_windows.size(); ++tool)
         close(Tool(tool));
 }
+
+} // namespace ostrel

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+namespace ostrel {
+
 // The Tools windows of the case open now, at most one per Tool, owned here: each Tools action
 // brings its Tool's window to the front or puts a new one in its place, and every one of them goes
 // when another case opens or the main window closes. A window may go earlier by itself (closed with
@@ -41,3 +43,5 @@ private:
 
     std::array<QPointer<QWidget>, 4> m_windows;
 };
+
+} // namespace ostrel

@@ -5,5 +5,5 @@
 
 int probe()
 {
-    return int(sizeof(RowItem)) + int(sizeof(QDialog));
+    return int(sizeof(ostrel::RowItem)) + int(sizeof(QDialog));
 }

@@ -6,5 +6,5 @@
 
 int probe()
 {
-    return int(sizeof(RowItem)) + int(sizeof(QTreeWidget));
+    return int(sizeof(ostrel::RowItem)) + int(sizeof(QTreeWidget));
 }

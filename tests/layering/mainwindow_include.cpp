@@ -5,5 +5,5 @@
 
 int probe()
 {
-    return int(sizeof(RowItem)) + int(sizeof(QMainWindow));
+    return int(sizeof(ostrel::RowItem)) + int(sizeof(QMainWindow));
 }

@@ -5,5 +5,5 @@
 
 int probe()
 {
-    return int(evidence::tables.size()) + int(sizeof(QWidget));
+    return int(ostrel::evidence::tables.size()) + int(sizeof(QWidget));
 }

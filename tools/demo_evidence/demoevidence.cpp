@@ -45,7 +45,7 @@ void writeDatabase(const QString &path, int rows)
 
 QStringList demo::demoEvidenceTables()
 {
-    return names(evidence::tables);
+    return names(ostrel::evidence::tables);
 }
 
 bool writeDemoEvidence(const QString &folder, int rowsPerTable, QString *error, ExistingEvidence existing)

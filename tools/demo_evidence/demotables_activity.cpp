@@ -8,7 +8,7 @@ void writeOffice(DemoDatabase &db, DemoMachine &machine)
 {
     static constexpr std::array<std::string_view, 8> columns{"path",     "file_name", "size",  "created",
                                                              "modified", "accessed",  "owner", "sha256"};
-    static_assert(holds(columns, evidence::column::officeFileName, "file_name"));
+    static_assert(holds(columns, ostrel::evidence::column::officeFileName, "file_name"));
     DemoTableWriter table(db, QStringLiteral("Office"), names(columns));
     // Names the viewer's extension rules must cope with come first: upper case, two dots, none, a trailing dot.
     static const char *const kFixed[] = {

@@ -9,7 +9,7 @@ namespace {
 
 using demo::sha256Of;
 
-namespace C = evidence::column;
+namespace C = ostrel::evidence::column;
 
 constexpr std::array<std::string_view, 21> kProcessColumns{
     "name",          "pid",          "ppid",

@@ -29,6 +29,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace ostrel;
+
 namespace {
 
 // Stops any statement after a short while, where the analyst would press Cancel: an endless

@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QLocale>
 
+namespace ostrel {
+
 namespace {
 
 enum FindingColumn { TextColumn, CountColumn, ViewColumn };
@@ -172,3 +174,5 @@ void AwarenessWindow::showOverview(const CaseOverview &overview)
     notes << zoneNote(overview.eventDays.zone);
     ui.undatedLabel->setText(notes.join(u' '));
 }
+
+} // namespace ostrel

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace ostrel {
+
 class EventDayChart;
 class CaseHost;
 struct CaseOverview;
@@ -52,3 +54,5 @@ private:
     int m_listedFinding = -1;
     QList<CaseCell> m_listedCells; // of the rows listed, in their order
 };
+
+} // namespace ostrel

@@ -5,6 +5,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+namespace ostrel {
+
 // The tooltip of a chart drawn by our own code: the description of what lies under the pointer,
 // or none where nothing does. True when the event was a tooltip request, which is then handled.
 template <typename Describe>
@@ -20,3 +22,5 @@ bool showChartTooltip(QWidget &chart, QEvent &event, Describe &&describe)
         QToolTip::showText(help.globalPos(), text, &chart);
     return true;
 }
+
+} // namespace ostrel

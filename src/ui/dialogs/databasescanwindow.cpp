@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace ostrel {
+
 namespace {
 
 // Every indicator of the list with its number of hits, without an item apiece: a feed holds a million.
@@ -242,3 +244,5 @@ void DatabaseScanWindow::copySelectedRows()
         QGuiApplication::clipboard()->setText(m_results->rowsAsText(rows, m_host.readBatches()));
     });
 }
+
+} // namespace ostrel

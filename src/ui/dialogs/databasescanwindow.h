@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 
-class CaseHost;
 class QModelIndex;
+
+namespace ostrel {
+
+class CaseHost;
 class ScanResultsModel;
 
 // The results of a Database Scan, a window of its own beside the main window: a summary line, the
@@ -57,3 +60,5 @@ private:
     std::shared_ptr<const ScanResult> m_result;
     ScanResultsModel *m_results;
 };
+
+} // namespace ostrel

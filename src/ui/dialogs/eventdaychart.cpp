@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ostrel {
+
 namespace {
 
 // Bottom to top: the rare records that matter most share the baseline, where a sliver still shows.
@@ -332,3 +334,5 @@ void EventDayChart::paintDayLabels(QPainter &painter, const Layout &geometry) co
         lastLabelRight = label.right();
     }
 }
+
+} // namespace ostrel

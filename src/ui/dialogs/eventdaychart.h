@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace ostrel {
+
 // Event records per day as stacked bars, one bar per day and one colour per group of event views,
 // with a legend; hovering a bar tells the day and its counts. Long stretches without records are
 // drawn narrow, as one break in the day axis.
@@ -63,3 +65,5 @@ private:
     qint64 m_busiestDay = 0;
     int m_hovered = -1;
 };
+
+} // namespace ostrel

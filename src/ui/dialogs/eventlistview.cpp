@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace ostrel {
+
 EventListView::EventListView(QWidget *parent) : QTreeView(parent)
 {
     setRootIsDecorated(false);
@@ -319,3 +321,5 @@ int EventListView::sizeHintForColumn(int column) const
     }
     return widest;
 }
+
+} // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include <QTreeView>
 
+namespace ostrel {
+
 // A list of millions of rows of one height, as the Timeline shows its events. Qt's tree view keeps
 // an item for every row and lays all of them out again whenever rows come or go; here a row's
 // place is its number times the row height, so that replacing ten million rows by others, or
@@ -47,3 +49,5 @@ private:
 
     bool m_inGeometries = false;
 };
+
+} // namespace ostrel

@@ -9,6 +9,8 @@
 
 #include <iterator>
 
+using namespace ostrel;
+
 FileAttrWindow::FileAttrWindow(QWidget * /*parent*/, const QString &dwAttributes)
 {
     ui.setupUi(this);
@@ -23,7 +25,10 @@ FileAttrWindow::FileAttrWindow(QWidget * /*parent*/, const QString &dwAttributes
     keepBoxesFromUser();
 }
 
+namespace ostrel {
 namespace {
+
+using namespace win32;
 
 // The box of each flag, in the order in which a mask is decoded.
 struct FlagBox
@@ -59,6 +64,7 @@ constexpr FlagBox flagBoxes[] = {
 static_assert(std::size(flagBoxes) == fileAttributeFlags.size(), "every flag has its box");
 
 } // namespace
+} // namespace ostrel
 
 void FileAttrWindow::markFlags(qint64 mask)
 {

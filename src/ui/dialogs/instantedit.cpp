@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+namespace ostrel {
+
 InstantEdit::InstantEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
@@ -50,3 +52,5 @@ void InstantEdit::takeTypedText()
     setText(utcText(m_instant));
     emit instantTyped(m_instant);
 }
+
+} // namespace ostrel

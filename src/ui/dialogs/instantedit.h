@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace ostrel {
+
 // A field for one instant in UTC, written and typed as "2024-03-14 10:42:17" (the seconds may be
 // left out, a "T" may stand for the space). The typed text counts when Enter is pressed or the
 // field loses the focus: a text of that form becomes that instant; any other text is refused
@@ -29,3 +31,5 @@ private:
 
     qint64 m_instant = 0;
 };
+
+} // namespace ostrel

@@ -9,6 +9,8 @@
 #include <QTextLayout>
 #include <QToolTip>
 
+namespace ostrel {
+
 MatchHighlightDelegate::MatchHighlightDelegate(int needleRole, QObject *parent)
     : CellTipDelegate(parent), m_needleRole(needleRole)
 {
@@ -104,3 +106,5 @@ bool MatchHighlightDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *vie
     }
     return CellTipDelegate::helpEvent(event, view, option, index);
 }
+
+} // namespace ostrel

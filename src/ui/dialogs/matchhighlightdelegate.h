@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace ostrel {
+
 // Draws a cell as CellTipDelegate does, with every place where the filter's text (the model's
 // needle role) occurs in it marked, ignoring case. The marks are drawn on the text as shown, with
 // its hidden characters made visible; the stored text is still what the cell holds. A tooltip the
@@ -32,3 +34,5 @@ public:
 private:
     int m_needleRole;
 };
+
+} // namespace ostrel

@@ -6,7 +6,7 @@ class MainWindow;
 
 // The process detail dialog as the main window opens it: the rows of one process (see
 // ProcessRowsDialog), with the window that asked for it.
-class ProcessPropertiesWindow : public ProcessRowsDialog
+class ProcessPropertiesWindow : public ostrel::ProcessRowsDialog
 {
     Q_OBJECT
 

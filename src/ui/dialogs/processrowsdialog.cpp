@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QTreeWidget>
 
+namespace ostrel {
+
 namespace {
 
 // What distinguishes the two listings: the rest of the fill is shared.
@@ -68,3 +70,5 @@ void ProcessRowsDialog::copy_to_parent_notes(QTreeWidgetItem *item, int column)
 {
     m_host.appendToNotes(item->text(column));
 }
+
+} // namespace ostrel

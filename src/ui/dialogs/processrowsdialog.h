@@ -5,8 +5,11 @@
 #include <QDialog>
 #include <QString>
 
-class CaseHost;
 class QTreeWidgetItem;
+
+namespace ostrel {
+
+class CaseHost;
 
 // Lists the rows of one process in a table of the evidence: its loaded modules or its TCP
 // connections, read through the host. A double-click on a cell copies the cell's text to the
@@ -33,3 +36,5 @@ public slots:
 private:
     CaseHost &m_host;
 };
+
+} // namespace ostrel

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+namespace ostrel {
+
 namespace {
 
 constexpr int processIdColumn = evidence::column::processPid;
@@ -243,3 +245,5 @@ void ProcessTreeWindow::showRowMenu(const QPoint &point)
     // The Process view's own entries, reading the same columns of the row under the pointer.
     execRowMenu(*ui.treeWidget, point, processView().menu, m_host);
 }
+
+} // namespace ostrel

@@ -8,9 +8,12 @@
 #include <memory>
 #include <vector>
 
-class CaseHost;
 class QLabel;
 class QTreeWidgetItem;
+
+namespace ostrel {
+
+class CaseHost;
 class TableStore;
 
 // Every row of the Process table once, nested under the row of its parent process, with the
@@ -52,3 +55,5 @@ private:
     std::vector<bool> m_dimmed;
     QLabel *m_depthNote = nullptr; // says how many processes are shown above their true depth
 };
+
+} // namespace ostrel

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ostrel {
+
 namespace {
 
 constexpr qint64 minute = 60'000;
@@ -543,14 +545,14 @@ void TimelineStrip::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TimelineStrip::wheelEvent(QWheelEvent *event)
 {
-    const int steps = event->angleDelta().y() / 120;
-    if (steps == 0 || m_edges.size() < 2) {
+    const int notches = event->angleDelta().y() / 120;
+    if (notches == 0 || m_edges.size() < 2) {
         event->ignore();
         return;
     }
     const qint64 at = instantAt(int(event->position().x()));
     // Each notch shows a fifth less (or more) of time, the instant under the pointer staying put.
-    const double factor = std::pow(0.8, steps);
+    const double factor = std::pow(0.8, notches);
     const double before = double(at - m_from) * factor;
     const double after = double(m_to - 1 - at) * factor;
     const qint64 from = at - qint64(std::llround(before));
@@ -558,3 +560,5 @@ void TimelineStrip::wheelEvent(QWheelEvent *event)
     emit rangeChosen(from, to);
     event->accept();
 }
+
+} // namespace ostrel

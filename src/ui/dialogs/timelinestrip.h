@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace ostrel {
+
 class TimelineModel;
 
 // The number of events over time above the Timeline's list: one bar per step of time, stacked by
@@ -94,3 +96,5 @@ private:
     int m_dragFrom = -1;
     int m_dragTo = -1;
 };
+
+} // namespace ostrel

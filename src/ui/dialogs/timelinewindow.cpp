@@ -38,6 +38,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace ostrel {
+
 namespace {
 
 constexpr char recordSql[] = "select * from %1 limit 1 offset ?";
@@ -616,3 +618,5 @@ void TimelineWindow::showRowMenu(const QPoint &at)
     }
     menu.exec(eventsView->viewport()->mapToGlobal(at));
 }
+
+} // namespace ostrel

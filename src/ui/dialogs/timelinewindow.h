@@ -7,9 +7,6 @@
 #include <memory>
 #include <optional>
 
-class CaseHost;
-class EventListView;
-class InstantEdit;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +15,12 @@ class QPushButton;
 class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace ostrel {
+
+class CaseHost;
+class EventListView;
+class InstantEdit;
 class TimelineModel;
 class TimelineStrip;
 
@@ -106,3 +109,5 @@ private:
 QStringList timelineSourceNames(const Timeline &timeline);
 // Which zone times without an offset were taken in, and why.
 QString timelineZoneText(const Timeline &timeline);
+
+} // namespace ostrel
