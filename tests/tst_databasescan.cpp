@@ -2,6 +2,7 @@
 // and the results window beside the main window with its jumps, indicator list, mark points and copy.
 #include "databasescan.h"
 #include "databasescanwindow.h"
+#include "failure.h"
 #include "fakecasehost.h"
 #include "iconset.h"
 #include "mainwindow.h"

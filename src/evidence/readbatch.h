@@ -1,7 +1,5 @@
 #pragma once
 
-#include "failure.h"
-
 #include <QString>
 
 namespace ostrel {
@@ -27,21 +25,12 @@ public:
     // says that it is still working and how far it is, its subject then naming the step as a whole
     // ("Reading the indicator list"); once Cancel was pressed it throws the stopped ReadFailure,
     // which ends the step.
-    virtual void keepWorking(qint64 done, qint64 total)
-    {
-        Q_UNUSED(done);
-        Q_UNUSED(total);
-        stopIfCancelled();
-    }
+    virtual void keepWorking(qint64 done, qint64 total);
 
     // Throws the stopped ReadFailure when Cancel was pressed during the batch: a Cancel seen after
     // the last row of a statement stops only the batch's next statement, and a batch whose reads
     // are all done must not go on as if none had been stopped.
-    void stopIfCancelled() const
-    {
-        if (batchCancelled())
-            throw ReadFailure::stoppedByCancel();
-    }
+    void stopIfCancelled() const;
 };
 
 // A batch nobody watches, for reads run outside the window (tools, benchmarks, tests): it is never

@@ -1,5 +1,7 @@
 #include "readprogress.h"
 
+#include "failure.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QProgressDialog>
