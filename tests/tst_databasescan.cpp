@@ -2,6 +2,7 @@
 // and the results window beside the main window with its jumps, indicator list, mark points and copy.
 #include "databasescan.h"
 #include "databasescanwindow.h"
+#include "evidencewriter.h"
 #include "failure.h"
 #include "fakecasehost.h"
 #include "iconset.h"
@@ -162,39 +163,6 @@ void deleteClosedWindows()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-// Writes to the evidence from a connection of its own while the sweep reads one table, as a
-// collector still at work does.
-class WriterDuringRead : public ReadWatcher
-{
-public:
-    WriterDuringRead(const QString &path, ReadBatchControl &batch, QString table, QString sql)
-        : m_path(path), m_batch(batch), m_table(std::move(table)), m_sql(std::move(sql))
-    {}
-
-    bool wrote = false;
-
-    void statementStarted() override {}
-    bool keepReading(qint64 rowsRead) override
-    {
-        // Well inside the table's read: some rows are read, more are to come.
-        if (!wrote && rowsRead >= 100 && m_batch.subject() == m_table) {
-            sqlite3 *db = nullptr;
-            sqlite3_open(m_path.toUtf8().constData(), &db);
-            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            wrote = sqlite3_exec(db, m_sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-            sqlite3_close(db);
-        }
-        return true;
-    }
-    void statementFinished() override {}
-
-private:
-    QString m_path;
-    ReadBatchControl &m_batch;
-    QString m_table;
-    QString m_sql;
-};
 
 constexpr char childArgument[] = "--scan-in-child";
 // The viewer's libraries and Qt's reservations take some hundreds of megabytes of address space
@@ -1033,9 +1001,16 @@ void DatabaseScanTest::evidenceChangedDuringSweep()
                                          "create table After(v); insert into After values ('mallory after');")
                               .arg(journalMode));
     // Rows of another state: a sweep that kept both would list hits no state of the file holds.
-    WriterDuringRead writer(path, m_window->readProgress(), QStringLiteral("Process"),
-                            QStringLiteral("delete from Process; insert into Process values ('mallory late');"
-                                           "insert into After values ('mallory late');"));
+    WritingWatcher writer;
+    bool wrote = false;
+    // Well inside the table's read: some rows are read, more are to come.
+    writer.when = [&](qint64 rowsRead) {
+        return rowsRead >= 100 && m_window->readProgress().subject() == QStringLiteral("Process");
+    };
+    writer.write = [&] {
+        wrote = EvidenceWriter(path).run(QStringLiteral("delete from Process; insert into Process values "
+                                                        "('mallory late'); insert into After values ('mallory late');"));
+    };
     m_window->cursor().setWatcher(&writer);
 
     QStringList windows;
@@ -1044,7 +1019,7 @@ void DatabaseScanTest::evidenceChangedDuringSweep()
     QApplication::processEvents();
     m_window->cursor().setWatcher(&m_window->readProgress());
 
-    QVERIFY(writer.wrote);
+    QVERIFY(wrote);
     QCOMPARE(windows, QStringList());
     QVERIFY(!resultsWindow());
     const QString expected = QStringLiteral("Database Scan: ") + changed.arg(QFileInfo(path).fileName())

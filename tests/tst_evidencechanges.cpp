@@ -2,10 +2,10 @@
 // the one opened, the read says which file changed, and views read before stay.
 #include "awarenesswindow.h"
 #include "evidencedatabase.h"
+#include "evidencewriter.h"
 #include "failure.h"
 #include "iconset.h"
 #include "mainwindow.h"
-#include "readwatcher.h"
 #include "tablefill.h"
 #include "testsupport.h"
 
@@ -14,41 +14,12 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 using namespace ostrel;
 using namespace testsupport;
 
 namespace {
 
 const QString reopen = QStringLiteral(" since the case was opened; open the case again to read its new state");
-
-// A second, ordinary connection on the evidence, as the collector has.
-class Writer
-{
-public:
-    explicit Writer(const QString &path)
-    {
-        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &m_db), SQLITE_OK);
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    }
-    ~Writer() { sqlite3_close(m_db); }
-    Writer(const Writer &) = delete;
-    Writer &operator=(const Writer &) = delete;
-
-    bool run(const QString &sql)
-    {
-        char *error = nullptr;
-        const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        if (rc != SQLITE_OK)
-            qWarning("writer: %s", error);
-        sqlite3_free(error);
-        return rc == SQLITE_OK;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
 
 // 300 Process rows, in a WAL that is not checkpointed or in a rollback-journal database, and 20
 // Chrome rows.
@@ -60,27 +31,11 @@ void writeEvidence(const QString &path, const QString &journalMode)
                                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20)"
                                          " insert into Chrome select 'https://site' || i from n;")
                               .arg(journalMode)));
-    Writer writer(path);
+    EvidenceWriter writer(path);
     QVERIFY(writer.run(QStringLiteral("pragma wal_autocheckpoint=0;"
                                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
                                       " insert into Process select printf('p%03d.exe', i), i from n;")));
 }
-
-// Calls a writer's change once, from inside the running read.
-class WritingWatcher : public ReadWatcher
-{
-public:
-    std::function<void()> write;
-
-    void statementStarted() override {}
-    bool keepReading(qint64) override
-    {
-        if (write)
-            std::exchange(write, nullptr)();
-        return true;
-    }
-    void statementFinished() override {}
-};
 
 } // namespace
 
@@ -135,7 +90,7 @@ void EvidenceChangesTest::changeBetweenReadsIsRefused()
     EvidenceDatabase database(path);
     EvidenceCursor cursor(database);
     QCOMPARE(cursor.fetchAll(QStringLiteral("select * from Process")).size(), 300);
-    Writer writer(path);
+    EvidenceWriter writer(path);
     QVERIFY(writer.run(change));
     for (const char *sql : {"select * from Process", "select * from Chrome"}) {
         try {
@@ -179,7 +134,7 @@ void EvidenceChangesTest::changeDuringReadShowsNoRows()
 
     EvidenceDatabase database(path);
     EvidenceCursor cursor(database);
-    Writer writer(path);
+    EvidenceWriter writer(path);
     WritingWatcher watcher;
     bool wrote = false;
     watcher.write = [&] { wrote = writer.run(change); };
@@ -207,7 +162,7 @@ void EvidenceChangesTest::viewsReadBeforeStay()
     QCOMPARE(window->ui.processTree->topLevelItemCount(), 300);
     window.reported.clear();
 
-    Writer writer(path);
+    EvidenceWriter writer(path);
     QVERIFY(writer.run(QStringLiteral("insert into Chrome values ('https://late');")));
     window->load_chrome();
     const QString why = QStringLiteral("Chrome: evidence.db-wal changed") + reopen;
@@ -262,7 +217,7 @@ void EvidenceChangesTest::changeDuringAToolShowsNothing()
     QVERIFY(window->openEvidence(path));
     window.reported.clear();
 
-    Writer writer(path);
+    EvidenceWriter writer(path);
     WritingWatcher watcher;
     bool wrote = false;
     watcher.write = [&] { wrote = writer.run(QStringLiteral("insert into Autorun values ('HKCU', 'late');")); };

@@ -5,6 +5,7 @@
 #include "celltext.h"
 #include "eventlistview.h"
 #include "evidencedatabase.h"
+#include "evidencewriter.h"
 #include "failure.h"
 #include "fakecasehost.h"
 #include "headermenu.h"
@@ -36,11 +37,8 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include <functional>
 #include <limits>
 #include <memory>
-
-#include <sqlite3.h>
 
 using namespace ostrel;
 using namespace testsupport;
@@ -95,40 +93,6 @@ QList<QStringList> rowsOf(const TimelineModel &model)
     }
     return rows;
 }
-
-// A second, ordinary connection on the evidence, as a collector still writing has.
-class Writer
-{
-public:
-    explicit Writer(const QString &path) { sqlite3_open(path.toUtf8().constData(), &m_db); }
-    ~Writer() { sqlite3_close(m_db); }
-    Writer(const Writer &) = delete;
-    Writer &operator=(const Writer &) = delete;
-
-    bool run(const QString &sql)
-    {
-        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
-
-// Runs a writer's change once, from inside the read under way.
-class WritingWatcher : public ReadWatcher
-{
-public:
-    std::function<void()> write;
-
-    void statementStarted() override {}
-    bool keepReading(qint64) override
-    {
-        if (write)
-            std::exchange(write, nullptr)();
-        return true;
-    }
-    void statementFinished() override {}
-};
 
 // Many events, for the filter's slices: 400 processes, every seventh of them "svchost".
 const QString manyEventsSql = QStringLiteral(R"(
@@ -416,7 +380,7 @@ void TimelineTest::changedEvidenceShowsNoTimeline()
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000)"
         " insert into Process select printf('old%05d.exe', i), '2024-03-14 10:00:00' from n;"), {});
     QVERIFY(m_window->openEvidence(path));
-    Writer writer(path);
+    EvidenceWriter writer(path);
     WritingWatcher watcher;
     bool wrote = false;
     watcher.write = [&] {
