@@ -161,6 +161,8 @@ private slots:
     void doubleClickOnRowShowsIt();
     void hiddenCharactersFinding_data();
     void hiddenCharactersFinding();
+    void hiddenCharacterRowsAreTheRowsCounted_data();
+    void hiddenCharacterRowsAreTheRowsCounted();
     void closedWhenAnotherCaseOpens();
     void withoutDatabaseOpensNothing();
     void cancelStopsEverything();
@@ -535,6 +537,68 @@ void AwarenessTest::hiddenCharactersFinding()
         QCOMPARE(view->currentIndex().column(), column);
         QVERIFY(holdsFormatMarks(view->currentItem()->text(column)));
     });
+}
+
+void AwarenessTest::hiddenCharacterRowsAreTheRowsCounted_data()
+{
+    QTest::addColumn<QByteArray>("tasks");    // Tasks.csv beside the case; none when empty
+    QTest::addColumn<QList<int>>("broken");   // rows of Services whose overflow chain is broken, by their long value
+    QTest::addColumn<int>("limit");           // of the listing
+    QTest::addColumn<qint64>("counted");      // by the finding's line
+    QTest::addColumn<QStringList>("listed");  // view | row
+    QTest::addColumn<bool>("more");
+
+    const QByteArray threeTasks("\"HostName\",\"TaskName\"\r\n\"PC\",\"a\xe2\x80\x8b\"\r\n\"PC\",\"b\xe2\x80\x8b\"\r\n"
+                                "\"PC\",\"c\xe2\x80\x8b\"\r\n");
+    const QStringList everyRow{"Process | 1", "Services | 1", "Services | 3", "Autorun | 1", "Task Scheduler | 1",
+                               "Task Scheduler | 2", "Task Scheduler | 3"};
+    QTest::newRow("all listed") << threeTasks << QList<int>{} << 7 << qint64(7) << everyRow << false;
+    QTest::newRow("the limit within the task list")
+        << threeTasks << QList<int>{} << 5 << qint64(7) << everyRow.mid(0, 5) << true;
+    QTest::newRow("the limit met by the tables")
+        << threeTasks << QList<int>{} << 4 << qint64(7) << everyRow.mid(0, 4) << true;
+    // The count takes the rows of Services before its broken row and goes on with the next table;
+    // so does the list.
+    QTest::newRow("a broken row in Services")
+        << QByteArray() << QList<int>{1} << 100 << qint64(3) << QStringList{"Process | 1", "Services | 1", "Autorun | 1"}
+        << false;
+}
+
+void AwarenessTest::hiddenCharacterRowsAreTheRowsCounted()
+{
+    QFETCH(QByteArray, tasks);
+    QFETCH(QList<int>, broken);
+    QFETCH(int, limit);
+    QFETCH(qint64, counted);
+    QFETCH(QStringList, listed);
+    QFETCH(bool, more);
+    const QString path = m_window.filePath(QStringLiteral("case.db"));
+    QVERIFY(execSql(path, QStringLiteral(
+                              "pragma page_size = 1024;"
+                              "create table Process(name text, pid text);"
+                              "insert into Process values ('ad' || char(0x34F) || 'min.exe', '6');"
+                              "create table Services(a, b);"
+                              "insert into Services values ('c', 'svchost' || char(0x202E) || 'gpj.exe'),"
+                              " ('long', printf('%.*c', 3000, 'x')), ('d', 'x' || char(0x200B));"
+                              "create table Modules(a, b);"
+                              "create table Autorun(a, b); insert into Autorun values ('HKCU', 'x' || char(0x2066));")));
+    QVERIFY(breakOverflowChains(path, QStringLiteral("Services"), broken));
+    const QString taskList = m_window.filePath(QStringLiteral("Tasks.csv"));
+    if (!tasks.isEmpty())
+        writeFile(taskList, tasks);
+    FakeCaseHost host(path);
+
+    const CaseOverview overview = readCaseOverview(host.cursor(), host.readBatches(), taskList);
+    const auto finding = std::find_if(overview.findings.begin(), overview.findings.end(),
+                                      [](const Finding &f) { return f.rule == FindingRule::HiddenCharacters; });
+    QVERIFY(finding != overview.findings.end());
+    QCOMPARE(finding->count, std::optional<qint64>(counted));
+    const FindingRows rows = readFindingRows(host.cursor(), host.readBatches(), *finding, limit);
+    QStringList lines;
+    for (const FindingRow &row : rows.rows)
+        lines << QStringLiteral("%1 | %2").arg(row.view).arg(row.row);
+    QCOMPARE(lines, listed);
+    QCOMPARE(rows.more, more);
 }
 
 void AwarenessTest::closedWhenAnotherCaseOpens()

@@ -448,9 +448,20 @@ FindingRows readHiddenCharacterRows(EvidenceCursor &cursor, ReadBatchControl &pr
                                     int limit)
 {
     FindingRows result;
-    const auto listed = [&result, limit]() {
-        result.more = result.more || result.rows.size() >= limit;
+    // Whether another row fits in the list, counting the rows found but not yet added to it.
+    const auto listed = [&result, limit](qsizetype pending = 0) {
+        result.more = result.more || result.rows.size() + pending >= limit;
         return !result.more;
+    };
+    // A table or task list that fails part-way keeps the rows found before, as the count does, so
+    // that the list holds every row counted; a Cancel or changed evidence still ends the listing.
+    const auto readingOn = [](const auto &read) {
+        try {
+            read();
+        } catch (const Failure &failure) {
+            if (failure.endsEveryRead())
+                throw;
+        }
     };
     for (const SearchedTable &searched : hiddenCharacterTables) {
         const QString table = QString::fromLatin1(searched.table);
@@ -459,19 +470,23 @@ FindingRows readHiddenCharacterRows(EvidenceCursor &cursor, ReadBatchControl &pr
         if (names.isEmpty())
             continue; // not collected
         qint64 row = 0;
-        cursor.forEachRow(QStringLiteral("select * from %1").arg(quotedIdentifier(table)), {}, [&](RowCells &cells) {
-            ++row;
-            const int column = firstCellWithFormatMarks(cells);
-            if (column < 0)
-                return true;
-            if (!listed())
-                return false;
-            FindingRow found{row, column, {}, QString::fromLatin1(searched.view), CaseSource::ofTable(table)};
-            if (column != 0)
-                found.cells << namedCell(names, 0, cells.text(0));
-            found.cells << namedCell(names, column, cells.text(column));
-            result.rows.append(found);
-            return true;
+        readingOn([&] {
+            cursor.forEachRow(QStringLiteral("select * from %1").arg(quotedIdentifier(table)), {},
+                              [&](RowCells &cells) {
+                                  ++row;
+                                  const int column = firstCellWithFormatMarks(cells);
+                                  if (column < 0)
+                                      return true;
+                                  if (!listed())
+                                      return false;
+                                  FindingRow found{row, column, {}, QString::fromLatin1(searched.view),
+                                                   CaseSource::ofTable(table)};
+                                  if (column != 0)
+                                      found.cells << namedCell(names, 0, cells.text(0));
+                                  found.cells << namedCell(names, column, cells.text(column));
+                                  result.rows.append(found);
+                                  return true;
+                              });
         });
         if (result.more)
             return result;
@@ -488,11 +503,14 @@ FindingRows readHiddenCharacterRows(EvidenceCursor &cursor, ReadBatchControl &pr
         QString marked;
     };
     QList<TaskRow> found;
-    const TaskList tasks = readTaskListRows(finding.taskListPath, [&](qint64 row, std::span<const QStringView> fields) {
-        const int column = firstFieldWithFormatMarks(fields);
-        if (column >= 0 && listed())
-            found.append(
-                {row, column, cappedText(fields[0].toString()), cappedText(fields[size_t(column)].toString())});
+    TaskList tasks;
+    readingOn([&] {
+        tasks = readTaskListRows(finding.taskListPath, [&](qint64 row, std::span<const QStringView> fields) {
+            const int column = firstFieldWithFormatMarks(fields);
+            if (column >= 0 && listed(found.size()))
+                found.append(
+                    {row, column, cappedText(fields[0].toString()), cappedText(fields[size_t(column)].toString())});
+        });
     });
     for (const TaskRow &task : std::as_const(found)) {
         FindingRow row{task.row, task.column, {}, taskSchedulerView(), CaseSource::taskList()};

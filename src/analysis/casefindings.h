@@ -67,7 +67,8 @@ struct FindingRows
 
 // Lists the rows a finding counted, reading its tables (and the task list) as their views do, in
 // one batch of reads under the progress dialog. Throws Failure when a read fails, the stopped
-// ReadFailure after Cancel.
+// ReadFailure after Cancel; the rows that hide characters, counted over several tables, keep the
+// rows of a table read before it failed and go on with the next, as their count does.
 FindingRows readFindingRows(EvidenceCursor &cursor, ReadBatchControl &progress, const Finding &finding, int limit);
 
 // The table of the evidence that an event view shows, and where its records go.
