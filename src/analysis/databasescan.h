@@ -2,7 +2,7 @@
 
 #include "casecell.h"
 #include "indicatorlist.h"
-#include "tablerows.h"
+#include "passedrows.h"
 
 #include <QByteArray>
 #include <QList>

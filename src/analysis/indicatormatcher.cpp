@@ -51,11 +51,6 @@ QString textOf(QByteArrayView utf8)
                                                       | QStringConverter::Flag::ConvertInitialBom)(utf8);
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.cbegin(), bytes.cend(), [](char byte) { return uchar(byte) < 0x80; });
-}
-
 // The code point whose UTF-8 starts at `i` of valid UTF-8 text.
 char32_t codePointAt(QByteArrayView utf8, qsizetype i)
 {
@@ -179,7 +174,7 @@ void IndicatorMatcher::build(const IndicatorTexts &indicators, qsizetype denseSt
         if (!utf8.isValidUtf8())
             continue;
         const auto begin = qsizetype(folded.size());
-        if (isAscii(utf8)) {
+        if (holdsOnlyAscii(utf8)) {
             folded.append(utf8);
             for (qsizetype j = begin; j < folded.size(); ++j)
                 folded[j] = char(asciiLower(uchar(folded[j])));
@@ -442,7 +437,7 @@ void IndicatorMatcher::checkCandidates(QByteArrayView cellUtf8)
     // The whole cell lower-cased is the text the automaton went through, byte for byte: each code
     // point lower-cases on its own, and the scan switched to whole-text lowering only between two.
     QByteArrayView lowered;
-    if (isAscii(cellUtf8)) {
+    if (holdsOnlyAscii(cellUtf8)) {
         m_loweredAscii.resize(cellUtf8.size());
         for (qsizetype i = 0; i < cellUtf8.size(); ++i)
             m_loweredAscii[i] = char(asciiLower(uchar(cellUtf8[i])));

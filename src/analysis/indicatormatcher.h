@@ -2,6 +2,7 @@
 
 #include "indicatorlist.h"
 #include "lowercase.h"
+#include "steppedwork.h"
 
 #include <QByteArrayView>
 #include <QStringView>
@@ -39,10 +40,6 @@ public:
     // How many of the shallow states get a complete transition row; by default as many as fit in
     // 1 MiB. Tests and benchmarks set it to drive the sparse states or the rows alone.
     static constexpr qsizetype automaticDenseStates = -1;
-    // Told now and then how far a build is; Cancel throws from it (the stopped ReadFailure),
-    // which ends the build.
-    using KeepWorking = std::function<void(qint64 done, qint64 total)>;
-
     explicit IndicatorMatcher(const IndicatorTexts &indicators, qsizetype denseStates = automaticDenseStates);
     // A build that tells how far it is, and that `keepWorking` can end by throwing.
     static IndicatorMatcher build(const IndicatorTexts &indicators, const KeepWorking &keepWorking,

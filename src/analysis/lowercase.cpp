@@ -1,6 +1,5 @@
 #include "lowercase.h"
 
-#include <cstring>
 
 namespace ostrel {
 
@@ -33,23 +32,6 @@ Sequence decodeSequence(const uchar *text, const uchar *end)
 }
 
 } // namespace
-
-bool holdsOnlyAscii(QByteArrayView bytes)
-{
-    const char *p = bytes.data();
-    const char *end = p + bytes.size();
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, sizeof word);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; p < end; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return false;
-    }
-    return true;
-}
 
 Latin1Lowering::Latin1Lowering()
 {

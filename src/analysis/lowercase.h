@@ -1,5 +1,7 @@
 #pragma once
 
+#include "asciitext.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -11,9 +13,6 @@
 #include <vector>
 
 namespace ostrel {
-
-// Whether bytes are ASCII alone (a text that lower-cases letter by letter, into ASCII).
-bool holdsOnlyAscii(QByteArrayView bytes);
 
 // Latin-1 lower-cased with QString::toLower()'s own mapping, taken once per character, so that a
 // filter over Latin-1 text gives exactly what lower-casing its QStrings would.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "casecell.h"
-#include "tablerows.h"
+#include "passedrows.h"
 #include "timereading.h"
 
 #include <QByteArrayView>

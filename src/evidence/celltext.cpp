@@ -1,5 +1,7 @@
 #include "celltext.h"
 
+#include "asciitext.h"
+
 #include <utility>
 
 #include <QStringDecoder>
@@ -280,8 +282,7 @@ QString visibleFormatMarks(const QString &text)
 bool utf8HoldsFormatMarks(QByteArrayView utf8)
 {
     // Every such character lies beyond ASCII: a cell of ASCII bytes alone is passed over undecoded.
-    const bool ascii = std::all_of(utf8.cbegin(), utf8.cend(), [](char byte) { return uchar(byte) < 0x80; });
-    return !ascii && holdsFormatMarks(QString::fromUtf8(utf8));
+    return !holdsOnlyAscii(utf8) && holdsFormatMarks(QString::fromUtf8(utf8));
 }
 
 } // namespace ostrel

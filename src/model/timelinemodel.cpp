@@ -328,7 +328,6 @@ void TimelineModel::setOnlyMatches(bool only)
     beginResetModel();
     m_onlyMatches = only;
     endResetModel();
-    emit rowsReplaced();
 }
 
 void TimelineModel::setRange(qint64 from, qint64 to)
@@ -365,6 +364,8 @@ void TimelineModel::setSourceShown(int source, bool shown)
 
 void TimelineModel::showOnlySource(int source)
 {
+    if (source < 0 || source >= qsizetype(m_hiddenSources.size()))
+        return;
     bool widens = false;
     for (size_t s = 0; s < m_hiddenSources.size(); ++s) {
         const char hidden = int(s) == source ? 0 : 1;
@@ -396,7 +397,6 @@ bool TimelineModel::keepMatchesInView()
     ++m_matchesVersion;
     endResetModel();
     remember(m_needle.lowered(), m_matches);
-    emit rowsReplaced();
     emit matchingProgressed();
     return true;
 }
@@ -418,7 +418,6 @@ void TimelineModel::setNewestFirst(bool newestFirst)
         endResetModel();
         if (!m_needle.isEmpty())
             remember(m_needle.lowered(), m_matches);
-        emit rowsReplaced();
         return;
     }
     m_instant = {};
@@ -452,7 +451,6 @@ void TimelineModel::restartMatching(bool narrowing)
     ++m_matchesVersion;
     if (m_needle.isEmpty()) {
         endResetModel();
-        emit rowsReplaced();
         emit matchingProgressed();
         return;
     }
@@ -495,7 +493,6 @@ void TimelineModel::restartMatching(bool narrowing)
     m_job.generation = m_generation;
     runSlice(true);
     endResetModel();
-    emit rowsReplaced();
     emit matchingProgressed();
     if (m_job.active)
         scheduleSlice();

@@ -89,8 +89,6 @@ public:
 signals:
     // Matching found more rows or ended.
     void matchingProgressed();
-    // The rows shown were replaced: another text, range, choice of sources or order.
-    void rowsReplaced();
 
 private:
     // A run of candidates for matching: positions into the shown base (in the order of the rows),

@@ -1,6 +1,6 @@
 #include "rowcopy.h"
 
-#include "celltext.h"
+#include "tabseparatedtext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,13 +11,13 @@ namespace ostrel {
 
 namespace {
 
-QString line(const QTreeWidgetItem &item, int columns)
+QStringList cellsOf(const QTreeWidgetItem &item, int columns)
 {
     QStringList cells;
     cells.reserve(columns);
     for (int column = 0; column < columns; ++column)
-        cells << singleLine(item.text(column));
-    return cells.join(u'\t');
+        cells << item.text(column);
+    return cells;
 }
 
 } // namespace
@@ -39,10 +39,10 @@ QString rowsAsText(const QTreeWidget &tree)
     if (rows.isEmpty())
         return {};
 
-    QStringList lines{line(*tree.headerItem(), columns)};
+    TabSeparatedText text(cellsOf(*tree.headerItem(), columns), rows.size());
     for (const QTreeWidgetItem *item : std::as_const(rows))
-        lines << line(*item, columns);
-    return lines.join(u'\n') + u'\n';
+        text.addRow(cellsOf(*item, columns));
+    return text.take();
 }
 
 void copyRowsToClipboard(const QTreeWidget &tree)
