@@ -41,11 +41,6 @@ bool FakeCaseHost::hasView(const CaseSource &source) const
     return viewRule(source);
 }
 
-bool FakeCaseHost::insideEvidenceFolder(const QString &path) const
-{
-    return savesIntoEvidence(path, evidenceFolder());
-}
-
 EvidenceFolder FakeCaseHost::evidenceFolder() const
 {
     return m_databasePath.isEmpty() ? EvidenceFolder() : EvidenceFolder::ofDatabase(m_databasePath);

@@ -73,7 +73,6 @@ public:
         menuRuns.append({entry.action, entry.column, cell});
     }
     void reportFailure(const QString &message) override { failures.append(message); }
-    bool insideEvidenceFolder(const QString &path) const override;
     ostrel::EvidenceFolder evidenceFolder() const override;
     ostrel::ChosenSave chooseSaveFile(const ostrel::SaveChoice &choice) override;
     void showStatus(const QString &message) override { statuses.append(message); }

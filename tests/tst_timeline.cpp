@@ -153,6 +153,7 @@ private slots:
     void sourcesShownAndHidden();
     void newestFirst();
     void stripCountsAndNarrows();
+    void stripCountsAgainWhenAResizeChangesItsBars();
     void stripBarsAtReadableSteps_data();
     void stripBarsAtReadableSteps();
     void mark_data();
@@ -1089,6 +1090,15 @@ void TimelineTest::stripCountsAndNarrows()
     const qint64 spanAfter = window->model().rangeTo() - window->model().rangeFrom();
     QVERIFY2(spanAfter < spanBefore, qPrintable(QStringLiteral("%1 %2").arg(spanBefore).arg(spanAfter)));
     QVERIFY(window->model().rangeFrom() <= under && under <= window->model().rangeTo());
+    // A turn far beyond any use, as a device may report, zooms out no further than times go.
+    for (const int angle : {-120 * 1'000'000, 120 * 1'000'000, -120 * 1'000'000}) {
+        QWheelEvent far(QPointF(x, y), strip->mapToGlobal(QPointF(x, y)), QPoint(), QPoint(0, angle), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(strip, &far);
+        QVERIFY(TimeReader::earliestInstant() <= window->model().rangeFrom());
+        QVERIFY(window->model().rangeFrom() < window->model().rangeTo());
+        QVERIFY(window->model().rangeTo() <= TimeReader::latestInstant());
+    }
 
     // The current event is marked, the matches too; a double-click shows everything again.
     window->eventsView->setCurrentIndex(window->model().index(0, 0));
@@ -1096,6 +1106,30 @@ void TimelineTest::stripCountsAndNarrows()
     QVERIFY(window->model().rangeIsWhole());
     QCOMPARE(rowsOf(window->model()), caseEvents);
     QCOMPARE(window->fromEdit->text(), QStringLiteral("2024-03-14 09:00:00"));
+}
+
+void TimelineTest::stripCountsAgainWhenAResizeChangesItsBars()
+{
+    FakeCaseHost host;
+    const std::unique_ptr<TimelineWindow> window = overFakeHost(host);
+    TimelineStrip *strip = window->strip;
+    QVERIFY(strip->isVisible());
+    const auto summary = [strip] {
+        qint64 events = 0;
+        for (int bar = 0; bar < strip->barCount(); ++bar)
+            events += strip->barTotal(bar);
+        return QStringLiteral("%1 bars of %2, %3 events").arg(strip->barCount()).arg(strip->stepName()).arg(events);
+    };
+    const QString wide = summary();
+    QVERIFY2(wide.endsWith(QStringLiteral(" of 1 minute, 7 events")), qPrintable(wide));
+    // A pixel less keeps the bars; a strip too narrow for bars of a minute counts in wider ones.
+    strip->resize(strip->width() - 1, strip->height());
+    QCOMPARE(summary(), wide);
+    strip->resize(120, strip->height());
+    const QString narrow = summary();
+    QVERIFY2(!narrow.contains(QStringLiteral("1 minute")) && narrow.endsWith(QStringLiteral(", 7 events")),
+             qPrintable(narrow));
+    QVERIFY(strip->barCount() * 6 <= strip->plotRect().width());
 }
 
 void TimelineTest::stripBarsAtReadableSteps_data()

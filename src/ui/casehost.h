@@ -65,8 +65,6 @@ public:
     virtual void runRowMenuEntry(const RowMenuEntry &entry, const QString &cell) = 0;
     // Reports a failure as every failure of an operation is: the status bar and the failure sink.
     virtual void reportFailure(const QString &message) = 0;
-    // Whether a path lies in the evidence folder, where nothing is ever written.
-    virtual bool insideEvidenceFolder(const QString &path) const = 0;
     // The folders of the open case's evidence, which every save is checked against; empty when no
     // case is open.
     virtual EvidenceFolder evidenceFolder() const = 0;

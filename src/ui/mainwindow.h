@@ -200,9 +200,9 @@ private:
     // tree of the cell's source, filled first where it is still empty, and the cell's place in it.
     std::optional<TreeCell> treeCellOf(const ostrel::CaseCell &cell);
 
-    // Fills a table view from the database if it is still empty, without showing it; false when
-    // its read failed (the failure is reported).
-    bool fillTableViewOnce(QTreeWidget *view);
+    // Fills a table view from the database if it is still empty, without showing it; a failed read
+    // is reported.
+    void fillTableViewOnce(QTreeWidget *view);
 
     void connectSignals();
     void buildStatusBar();
@@ -242,8 +242,10 @@ private:
     // "Save…": the notes and the mark points in one text file; false when nothing was saved.
     bool saveNotesAndMarks();
     QString notesAndMarksText() const;
+    // "<view>, row <from 1>, column <its name, else its number from 1>": where a mark points, as its
+    // tooltip and the saved notes say it; `unnamedView` for a view without a navigation entry.
+    QString markPlace(const QTreeWidget &view, int row, int column, const QString &unnamedView) const;
     // Where saves may go (mainwindow_saving.cpp).
-    bool insideEvidenceFolder(const QString &path) const override;
     ostrel::EvidenceFolder evidenceFolder() const override;
     ostrel::ChosenSave chooseSaveFile(const ostrel::SaveChoice &choice) override;
     void showStatus(const QString &message) override;

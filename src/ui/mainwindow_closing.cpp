@@ -112,6 +112,15 @@ bool MainWindow::saveNotesAndMarks()
     }
 }
 
+QString MainWindow::markPlace(const QTreeWidget &view, int row, int column, const QString &unnamedView) const
+{
+    const QString name = viewName(navigationEntryForTree(&view));
+    const QString columnName = view.headerItem() ? view.headerItem()->text(column) : QString();
+    return tr("%1, row %2, column %3")
+        .arg(name.isEmpty() ? unnamedView : name, QString::number(row + 1),
+             columnName.isEmpty() ? QString::number(column + 1) : columnName);
+}
+
 // The case, the marks (each its view, its row counted from 1, its column's name and the cell's
 // text, indented), then the notes as typed, to the end of the file.
 QString MainWindow::notesAndMarksText() const
@@ -123,15 +132,9 @@ QString MainWindow::notesAndMarksText() const
     text += tr("Mark points: %1\n").arg(mark_point_list.size());
     for (qsizetype i = 0; i < mark_point_list.size(); ++i) {
         const MarkPoint &mark = mark_point_list[i];
-        const QTreeWidgetItem *entry = navigationEntryForTree(mark.view);
-        const QString view = viewName(entry);
-        const QString column = mark.view->headerItem() ? mark.view->headerItem()->text(mark.column) : QString();
         const QTreeWidgetItem *row = mark.view->topLevelItem(mark.row);
-        text += tr("%1. %2, row %3, column %4\n")
-                    .arg(i + 1)
-                    .arg(view.isEmpty() ? mark.view->objectName() : view)
-                    .arg(mark.row + 1)
-                    .arg(column.isEmpty() ? QString::number(mark.column + 1) : column);
+        text += QStringLiteral("%1. %2\n").arg(QString::number(i + 1),
+                                               markPlace(*mark.view, mark.row, mark.column, mark.view->objectName()));
         if (row && !row->text(mark.column).isEmpty())
             text += indented(row->text(mark.column)) + u'\n';
     }

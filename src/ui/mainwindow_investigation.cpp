@@ -68,12 +68,8 @@ void MainWindow::addMarkPoint(QTreeWidget *view, int row, int column, const QStr
     if (entry)
         mark->setIcon(0, entry->icon(0));
     // The label is terse; hovering says what it points at, the row counted from 1 as people count.
-    const QString columnName = view->headerItem() ? view->headerItem()->text(column) : QString();
-    mark->setToolTip(0, tr("%1, row %2, column %3\n%4")
-                            .arg(viewName(entry).isEmpty() ? name : viewName(entry))
-                            .arg(row + 1)
-                            .arg(columnName.isEmpty() ? QString::number(column + 1) : columnName, item->text(column))
-                        + (description.isEmpty() ? QString() : QStringLiteral("\n") + description));
+    mark->setToolTip(0, markPlace(*view, row, column, QString()) + u'\n' + item->text(column)
+                            + (description.isEmpty() ? QString() : QStringLiteral("\n") + description));
     // The page of a table view is the one that holds its tree.
     mark_point_list.append({view, view->parentWidget(), row, column, item});
 }

@@ -12,11 +12,6 @@
 
 using namespace ostrel;
 
-bool MainWindow::insideEvidenceFolder(const QString &path) const
-{
-    return savesIntoEvidence(path, evidenceFolder());
-}
-
 EvidenceFolder MainWindow::evidenceFolder() const
 {
     EvidenceFolder evidence;

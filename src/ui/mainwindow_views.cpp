@@ -49,13 +49,12 @@ void MainWindow::readForPage(QWidget *page, const QString &what, const std::func
         showPageFailure(page, failure);
 }
 
-bool MainWindow::fillTableViewOnce(QTreeWidget *tree)
+void MainWindow::fillTableViewOnce(QTreeWidget *tree)
 {
+    // The task list is read where its view is shown, never from here.
     const NavigationView *view = viewShowing(ui, tree);
-    if (!view || view->kind() != ViewKind::Table)
-        return false;
-    fillRowsViewOnce(*view);
-    return tree->topLevelItemCount() > 0;
+    if (view && view->kind() == ViewKind::Table)
+        fillRowsViewOnce(*view);
 }
 
 void MainWindow::fillRowsViewOnce(const NavigationView &view)

@@ -55,8 +55,10 @@ bool ReadProgress::keepReading(qint64 rowsRead)
 
 void ReadProgress::keepWorking(qint64 done, qint64 total)
 {
-    const bool going = keepGoing([&] {
-        const qint64 percent = total > 0 ? done * 100 / total : 0;
+    // Captured by value: a capture that fits the function object's own room costs no allocation in
+    // a call made once per row.
+    const qint64 percent = total > 0 ? done * 100 / total : 0;
+    const bool going = keepGoing([this, percent] {
         return QCoreApplication::translate("ReadProgress", "%1…\n%2 % done").arg(m_subject, QLocale().toString(percent));
     });
     if (!going)

@@ -9,6 +9,7 @@
 #include "readprogress.h"
 #include "screenshare.h"
 #include "slotguard.h"
+#include "zonetext.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -25,18 +26,6 @@ constexpr int cellRole = Qt::UserRole;
 
 // The chart wants width, the findings height.
 constexpr ScreenShare awarenessShare{80, 90, {900, 600}, {1500, 1000}};
-
-// Where the chart's days come from, in the words the Timeline uses for its zone.
-QString zoneNote(const CaseZone &zone)
-{
-    if (zone.name.isEmpty())
-        return AwarenessWindow::tr("Times without an offset are taken as UTC: the Case table names no time zone.");
-    if (!zone.known)
-        return AwarenessWindow::tr(
-                   "Times without an offset are taken as UTC: the Case table's time zone \"%1\" is not known here.")
-            .arg(zone.name);
-    return AwarenessWindow::tr("Times without an offset are taken in %1, the Case table's time zone.").arg(zone.name);
-}
 
 void markAbsent(QTreeWidgetItem &item, int column, const QString &text, const QString &why)
 {
@@ -171,7 +160,8 @@ void AwarenessWindow::showOverview(const CaseOverview &overview)
     }
     if (!overview.eventViewsNotCollected.isEmpty())
         notes << tr("Not collected: %1.").arg(overview.eventViewsNotCollected.join(QStringLiteral(", ")));
-    notes << zoneNote(overview.eventDays.zone);
+    // Where the chart's days come from, in the words the Timeline uses for its zone.
+    notes << zoneText(overview.eventDays.zone.name, overview.eventDays.zone.known, false);
     ui.undatedLabel->setText(notes.join(u' '));
 }
 

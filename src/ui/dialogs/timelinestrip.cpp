@@ -3,6 +3,7 @@
 #include "charttooltip.h"
 #include "celltext.h"
 #include "timelinemodel.h"
+#include "timereading.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -25,6 +26,8 @@ constexpr qint64 hour = 60 * minute;
 constexpr qint64 day = 24 * hour;
 constexpr qint64 week = 7 * day;
 constexpr qint64 averageMonth = 2'629'746'000; // a twelfth of the Gregorian year
+// 0.8^-20: a turn of the wheel that shows 87 times the time; far more overflows the arithmetic.
+constexpr int maxWheelNotches = 20;
 constexpr qint64 mondayOffset = 4 * day;       // 1970-01-05 was a Monday
 constexpr int narrowestBar = 6;
 constexpr int margin = 6;
@@ -337,6 +340,16 @@ bool TimelineStrip::event(QEvent *event)
 void TimelineStrip::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // Only a width that changes the bars changes the counts: a window dragged wider or narrower
+    // mostly keeps them, and counting walks every event shown.
+    if (m_edges.size() >= 2) {
+        const std::vector<qint64> counted = m_edges;
+        chooseBars();
+        if (m_edges == counted) {
+            update();
+            return;
+        }
+    }
     recount();
 }
 
@@ -545,16 +558,19 @@ void TimelineStrip::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TimelineStrip::wheelEvent(QWheelEvent *event)
 {
-    const int notches = event->angleDelta().y() / 120;
+    // A turn of more notches than make any difference (a device may report any angle) counts as
+    // that many.
+    const int notches = std::clamp(event->angleDelta().y() / 120, -maxWheelNotches, maxWheelNotches);
     if (notches == 0 || m_edges.size() < 2) {
         event->ignore();
         return;
     }
     const qint64 at = instantAt(int(event->position().x()));
-    // Each notch shows a fifth less (or more) of time, the instant under the pointer staying put.
+    // Each notch shows a fifth less (or more) of time, the instant under the pointer staying put;
+    // zooming out stops at the years a time can have.
     const double factor = std::pow(0.8, notches);
-    const double before = double(at - m_from) * factor;
-    const double after = double(m_to - 1 - at) * factor;
+    const double before = std::min(double(at - m_from) * factor, double(at - TimeReader::earliestInstant()));
+    const double after = std::min(double(m_to - 1 - at) * factor, double(TimeReader::latestInstant() - 1 - at));
     const qint64 from = at - qint64(std::llround(before));
     const qint64 to = std::max(from + minute, at + qint64(std::llround(after)));
     emit rangeChosen(from, to);

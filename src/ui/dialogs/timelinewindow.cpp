@@ -14,6 +14,7 @@
 #include "tableviews.h"
 #include "timelinemodel.h"
 #include "timelinestrip.h"
+#include "zonetext.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -68,15 +69,7 @@ QStringList timelineSourceNames(const Timeline &timeline)
 
 QString timelineZoneText(const Timeline &timeline)
 {
-    if (timeline.zoneName.isEmpty())
-        return TimelineWindow::tr("Times without an offset are taken as UTC: the Case table names no time zone.");
-    if (!timeline.zoneKnown)
-        return TimelineWindow::tr("Times without an offset are taken as UTC: the Case table's time zone \"%1\" is not "
-                                  "known here.")
-            .arg(timeline.zoneName);
-    return TimelineWindow::tr("Times without an offset are taken in %1, the Case table's time zone; all times are "
-                              "shown in UTC.")
-        .arg(timeline.zoneName);
+    return zoneText(timeline.zoneName, timeline.zoneKnown, true);
 }
 
 TimelineWindow::TimelineWindow(CaseHost &host, std::shared_ptr<const Timeline> timeline)
@@ -477,16 +470,6 @@ bool TimelineWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TimelineWindow::findNext()
-{
-    find(true);
-}
-
-void TimelineWindow::findPrevious()
-{
-    find(false);
 }
 
 void TimelineWindow::say(const QString &note)

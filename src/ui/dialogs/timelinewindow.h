@@ -68,8 +68,6 @@ public slots:
     void markEvent(int row);
     void narrowAround(int row);
     void copyRows();
-    void findNext();
-    void findPrevious();
     void setRange(qint64 from, qint64 to);
     void showWholeRange();
     void showOnlySource(int source);
