@@ -34,7 +34,7 @@ std::optional<QDate> eventDay(const TimeReader &reader, QByteArrayView text)
     constexpr qint64 msecsPerDay = 86'400'000;
     constexpr qint64 julianDayOf1970 = 2'440'588;
     const qint64 msecs = reading.msecsSinceEpoch;
-    const qint64 days = msecs / msecsPerDay - (msecs % msecsPerDay < 0 ? 1 : 0);
+    const qint64 days = floorDiv(msecs, msecsPerDay);
     return QDate::fromJulianDay(julianDayOf1970 + days);
 }
 

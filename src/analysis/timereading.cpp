@@ -29,11 +29,6 @@ constexpr qint64 msecsPerOffsetSlot = msecsPerHour / 4;
 // quarter-hours it starts again, which costs a lookup per value only for such evidence.
 constexpr qsizetype mostCachedOffsets = 1 << 16;
 
-constexpr qint64 floorDiv(qint64 a, qint64 b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
-
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
 constexpr qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
 {

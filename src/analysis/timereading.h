@@ -88,6 +88,12 @@ struct CaseZone
 };
 CaseZone caseZone(const QString &nameInCaseTable);
 
+// a / b rounded down, as a day or a bar holds the instants before 1970 too; b is not 0.
+constexpr qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
 // "2024-03-14 10:42:17" for an instant, in UTC.
 QString utcText(qint64 msecsSinceEpoch);
 // The same into a buffer of at least 19 bytes, for formatting millions of instants; returns the length.

@@ -51,11 +51,6 @@ constexpr std::array steps{
     Step{0, 600, "50 years"},         Step{0, 1200, "100 years"},
 };
 
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
-
 QDateTime utc(qint64 msecs)
 {
     return QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
