@@ -54,6 +54,19 @@ QString nestedViews(const QString &top, int depth, const QString &reference = QS
     return sql + doublingViews(top, depth, reference);
 }
 
+// A table t of one row and views v1 to v<length>, each reading the one before (v1 reads t),
+// written into the schema at once: creating twenty thousand views one by one takes minutes.
+QString chainOfViews(int length)
+{
+    return QStringLiteral("create table t(a); insert into t values (1); create view v1 as select a from t;"
+                          "pragma writable_schema = on;"
+                          "with recursive n(i) as (select 2 union all select i + 1 from n where i < %1)"
+                          " insert into sqlite_master select 'view', 'v' || i, 'v' || i, 0,"
+                          " 'create view v' || i || ' as select a from v' || (i - 1) from n;"
+                          "pragma writable_schema = off;")
+        .arg(length);
+}
+
 QString repeatedTerm(const QString &term, int count, const QString &separator = QStringLiteral(" + "))
 {
     QStringList terms;
@@ -176,6 +189,17 @@ void StatementBoundsTest::costlyStatementIsRefused_data()
                .arg(columns.join(u','), joined.join(u','))
         << complex;
     QTest::newRow("views within the bound") << nestedViews(QStringLiteral("P"), 6) << "rows 512";
+    // SQLite prepares a read of a long chain of views in time that grows with its square.
+    QTest::newRow("a chain of 20,000 views not read")
+        << chainOfViews(20000) + QStringLiteral("create table P(a); insert into P values (1);") << "rows 1";
+    QTest::newRow("a view on 1,000 of a chain of 20,000 views")
+        << chainOfViews(20000) + QStringLiteral("create view P as select a from v1000;")
+        << complex + QStringLiteral(": the view P is built on views nested more than 64 deep");
+    QTest::newRow("a view on a chain of 64 views")
+        << chainOfViews(64) + QStringLiteral("create view P as select a from v64;")
+        << complex + QStringLiteral(": the view P is built on views nested more than 64 deep");
+    QTest::newRow("a view on a chain of 63 views")
+        << chainOfViews(63) + QStringLiteral("create view P as select a from v63;") << "rows 1";
     QTest::newRow("200 values of 100 MB") << QStringLiteral("create view P as select %1 as n;")
                                                  .arg(repeatedTerm(QStringLiteral("length(randomblob(1e8))"), 200))
                                           << tooLong;

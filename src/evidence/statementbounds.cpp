@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace ostrel {
 
@@ -18,7 +20,8 @@ constexpr int expressionDepth = 500;
 // Characters of a view's name a refusal shows.
 constexpr qsizetype nameLimit = 100;
 
-constexpr StatementBounds::Weight beyondTheBounds{StatementBounds::viewSelects + 1, StatementBounds::viewTerms + 1};
+constexpr StatementBounds::Weight beyondTheBounds{StatementBounds::viewSelects + 1, StatementBounds::viewTerms + 1,
+                                                  StatementBounds::viewDepth + 1};
 
 // Instructions of one prepared program, each some microseconds to write: SQLite writes out a
 // generated column's expression wherever it is read, and the columns it reads again inside it, so
@@ -75,24 +78,30 @@ StatementBounds::Weight &StatementBounds::Weight::operator+=(const Weight &more)
 {
     selects = std::min(selects + more.selects, viewSelects + 1);
     terms = std::min(terms + more.terms, viewTerms + 1);
+    depth = std::max(depth, more.depth);
     return *this;
 }
 
 bool StatementBounds::Weight::tooHeavy() const
 {
-    return selects > viewSelects || terms > viewTerms;
+    return selects > viewSelects || terms > viewTerms || depth > viewDepth;
 }
 
 void StatementBounds::learnViews(const QList<ViewText> &views)
 {
     m_views.clear();
+    // The texts are needed only while the views are weighed.
+    QHash<QByteArray, QByteArray> texts;
     for (const ViewText &view : views) {
         const bool tooLong = !view.sql;
-        m_views.insert(view.name.toLower(), View{QString::fromUtf8(view.name), view.sql.value_or(QByteArray()), tooLong,
-                                                 tooLong ? beyondTheBounds : Weight{}, tooLong});
+        const QByteArray key = view.name.toLower();
+        m_views.insert(key, View{QString::fromUtf8(view.name), tooLong, tooLong ? beyondTheBounds : Weight{},
+                                 tooLong ? Weighing::done : Weighing::notYet});
+        if (!tooLong)
+            texts.insert(key, *view.sql);
     }
-    for (auto view = m_views.begin(); view != m_views.end(); ++view)
-        weightOf(view.key());
+    for (auto view = m_views.cbegin(); view != m_views.cend(); ++view)
+        weigh(view.key(), texts);
 }
 
 namespace {
@@ -125,20 +134,53 @@ StatementBounds::Weight weightOfText(const SqlReferences &text, ViewWeight &&vie
 
 } // namespace
 
-StatementBounds::Weight StatementBounds::weightOf(const QByteArray &name)
+void StatementBounds::weigh(const QByteArray &name, const QHash<QByteArray, QByteArray> &texts)
 {
-    View &view = m_views[name];
-    if (view.weighed)
-        return view.weight;
-    // While it is weighed a view counts as too heavy, so a view that reads itself is refused
-    // (SQLite refuses it too) and the recursion ends.
-    view.weight = beyondTheBounds;
-    view.weighed = true;
-    const Weight weight = weightOfText(sqlReferences(view.sql), [this](const QByteArray &table) {
-        return m_views.contains(table) ? weightOf(table) : Weight{};
-    });
-    m_views[name].weight = weight;
-    return weight;
+    // The views still to weigh, those a view reads above it: on a stack of its own, since a chain
+    // of views as long as the schema holds would overflow the call stack. A view is weighed once
+    // what it reads is; a view queued twice is weighed where it comes first.
+    struct Queued
+    {
+        QByteArray name;
+        std::optional<SqlReferences> references;
+    };
+    std::vector<Queued> queue;
+    if (m_views.value(name).weighing == Weighing::notYet)
+        queue.push_back({name, std::nullopt});
+    QList<QByteArray> unweighed;
+    while (!queue.empty()) {
+        Queued &next = queue.back();
+        View &view = m_views[next.name];
+        if (view.weighing == Weighing::done) {
+            queue.pop_back();
+            continue;
+        }
+        if (view.weighing == Weighing::notYet) {
+            // While it is weighed a view counts as too heavy, so a view that reads itself is
+            // refused (SQLite refuses it too).
+            view.weighing = Weighing::underWay;
+            view.weight = beyondTheBounds;
+            next.references = sqlReferences(texts.value(next.name));
+        }
+        unweighed.clear();
+        Weight weight = weightOfText(*next.references, [this, &unweighed](const QByteArray &table) {
+            const auto read = m_views.constFind(table);
+            if (read == m_views.cend())
+                return Weight{};
+            if (read->weighing == Weighing::notYet)
+                unweighed.append(table);
+            return read->weight;
+        });
+        if (!unweighed.isEmpty()) {
+            for (const QByteArray &read : std::as_const(unweighed))
+                queue.push_back({read, std::nullopt});
+            continue;
+        }
+        weight.depth = std::min(weight.depth + 1, viewDepth + 1);
+        view.weight = weight;
+        view.weighing = Weighing::done;
+        queue.pop_back();
+    }
 }
 
 QString StatementBounds::refusalBeforePrepare(QByteArrayView sql) const
@@ -154,13 +196,20 @@ QString StatementBounds::refusalBeforePrepare(QByteArrayView sql) const
     if (!weight.tooHeavy())
         return {};
     // The view read that weighs most in what went beyond the bound.
-    const bool bySelects = weight.selects > viewSelects;
+    enum class Beyond { selects, terms, depth };
+    const Beyond beyond = weight.selects > viewSelects ? Beyond::selects
+                          : weight.terms > viewTerms   ? Beyond::terms
+                                                       : Beyond::depth;
+    const auto part = [beyond](const View &of) {
+        return beyond == Beyond::selects ? of.weight.selects
+               : beyond == Beyond::terms ? of.weight.terms
+                                         : qint64(of.weight.depth);
+    };
     const View *heaviest = nullptr;
     for (const QByteArray &table : read.read.tables) {
         const auto view = m_views.constFind(table);
         if (view == m_views.cend())
             continue;
-        const auto part = [bySelects](const View &of) { return bySelects ? of.weight.selects : of.weight.terms; };
         if (!heaviest || part(*view) > part(*heaviest))
             heaviest = &*view;
     }
@@ -170,10 +219,16 @@ QString StatementBounds::refusalBeforePrepare(QByteArrayView sql) const
     if (heaviest->tooLong)
         return tooComplex()
                + QStringLiteral(": the view %1 is defined in more than %2 bytes of SQL").arg(name).arg(sqlBytes);
-    return tooComplex()
-           + (bySelects
-                  ? QStringLiteral(": the view %1 expands into more than %2 selects").arg(name).arg(viewSelects)
-                  : QStringLiteral(": the view %1 expands into more than %2 terms of SQL").arg(name).arg(viewTerms));
+    switch (beyond) {
+    case Beyond::selects:
+        return tooComplex() + QStringLiteral(": the view %1 expands into more than %2 selects").arg(name).arg(viewSelects);
+    case Beyond::terms:
+        return tooComplex()
+               + QStringLiteral(": the view %1 expands into more than %2 terms of SQL").arg(name).arg(viewTerms);
+    case Beyond::depth:
+        break;
+    }
+    return tooComplex() + QStringLiteral(": the view %1 is built on views nested more than %2 deep").arg(name).arg(viewDepth);
 }
 
 QString StatementBounds::tooComplex()

@@ -38,12 +38,17 @@ public:
     // microseconds for each term of it.
     static constexpr qint64 viewSelects = 20000;
     static constexpr qint64 viewTerms = 200'000;
+    // Views a view may be built on, one inside the other: SQLite's work to prepare a read of a chain
+    // of views grows with the square of its length and with the size of the schema, to seconds
+    // for a few hundred in a large one.
+    static constexpr int viewDepth = 64;
 
     // What a view or a statement expands into.
     struct Weight
     {
         qint64 selects = 0;
         qint64 terms = 0;
+        int depth = 0; // of the views read, one inside the other
 
         Weight &operator+=(const Weight &more); // within the bounds plus one
         bool tooHeavy() const;
@@ -76,22 +81,22 @@ public:
     // expands them.
     void learnViews(const QList<ViewText> &views);
     // The refusal of a statement whose views expand into more than viewSelects selects or
-    // viewTerms terms, naming the heaviest of them; empty otherwise.
+    // viewTerms terms, or nest more than viewDepth deep, naming the heaviest of them; empty otherwise.
     QString refusalBeforePrepare(QByteArrayView sql) const;
 
 private:
+    enum class Weighing { notYet, underWay, done };
     struct View
     {
         QString name; // as the schema writes it
-        QByteArray sql;
         bool tooLong; // its text was longer than a statement may be
         Weight weight;
-        bool weighed;
+        Weighing weighing;
     };
 
     static int authorize(void *context, int action, const char *, const char *, const char *, const char *) noexcept;
     static QString tooComplex();
-    Weight weightOf(const QByteArray &name);
+    void weigh(const QByteArray &name, const QHash<QByteArray, QByteArray> &texts);
 
     QHash<QByteArray, View> m_views; // by name, ASCII letters lower-cased as SQLite compares them
     std::unique_ptr<BoundedFunctions> m_functions;
