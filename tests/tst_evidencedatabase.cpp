@@ -214,35 +214,36 @@ void EvidenceDatabaseTest::failingStatementCarriesSqliteMessage()
 
 namespace {
 
-// Runs a statement of its own from inside SQLite's progress handler, once, as a slot would that
-// an event delivered during a long read calls.
+// Tries a statement of its own at every look at the running read, as a slot would that an event
+// delivered while a long read shows its progress calls: the first look comes before the
+// statement's first step, the next ones from inside SQLite, the last after its last row.
 class ReadingWatcher : public ReadWatcher
 {
 public:
     explicit ReadingWatcher(EvidenceCursor &cursor) : m_cursor(cursor) {}
 
-    QString failure;
-    bool tried = false;
+    QStringList outcomes; // of each try: the failure, or "read" where the statement ran
 
     void statementStarted() override {}
     bool keepReading(qint64) override
     {
-        // The first look comes before the statement's first step, the next ones from inside SQLite.
-        if (++m_looks == 2) {
-            tried = true;
-            try {
-                m_cursor.fetchOne(QStringLiteral("select count(*) from T"));
-            } catch (const Failure &error) {
-                failure = error.message();
-            }
+        if (m_trying)
+            return true; // the looks at a statement that should not have run
+        m_trying = true;
+        try {
+            m_cursor.fetchOne(QStringLiteral("select count(*) from T"));
+            outcomes << QStringLiteral("read");
+        } catch (const Failure &error) {
+            outcomes << error.message();
         }
+        m_trying = false;
         return true;
     }
     void statementFinished() override {}
 
 private:
     EvidenceCursor &m_cursor;
-    int m_looks = 0;
+    bool m_trying = false;
 };
 
 } // namespace
@@ -260,8 +261,10 @@ void EvidenceDatabaseTest::statementStartedInsideAnotherIsRefused()
     // Long enough for SQLite to call the progress handler many times.
     const auto last = cursor.fetchOne(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
                                                      "where i < 200000) select max(i) from n"));
-    QVERIFY(watcher.tried);
-    QCOMPARE(watcher.failure, QStringLiteral("a read of the evidence cannot start while another one is running"));
+    // Refused at every look: a statement run then would take the watch of the running one.
+    QVERIFY2(watcher.outcomes.size() >= 3, qPrintable(watcher.outcomes.join(u'|')));
+    QCOMPARE(QSet<QString>(watcher.outcomes.cbegin(), watcher.outcomes.cend()),
+             QSet<QString>{QStringLiteral("a read of the evidence cannot start while another one is running")});
     // The running statement went on to its end, and the connection serves the next one.
     QCOMPARE(last, std::optional<Row>(Row{QStringLiteral("200000")}));
     cursor.setWatcher(nullptr);

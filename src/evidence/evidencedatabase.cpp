@@ -268,7 +268,13 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
     }
 
     WatchedStatement watched(db, m_watcher);
-    if (!watched.keepReading())
+    // The watcher may deliver events: a read they start now would take this statement's watch.
+    bool going;
+    {
+        const InsideSqlite inside(insideSqlite);
+        going = watched.keepReading();
+    }
+    if (!going)
         throw ReadFailure::stoppedByCancel();
     RowCells cells(raw);
     for (;;) {
@@ -296,6 +302,7 @@ void EvidenceCursor::forEachRowOfSqlBytes(QByteArrayView text, const QStringList
     }
     m_database->checkUnchanged();
     // Every row is read: a Cancel seen now stops the batch's next statement, not this one.
+    const InsideSqlite inside(insideSqlite);
     watched.keepReading();
 }
 
