@@ -71,7 +71,6 @@ public:
     SaveFile(const SaveFile &) = delete;
     SaveFile &operator=(const SaveFile &) = delete;
 
-    QString chosenPath() const { return m_chosen; }
     // The file that commit() replaces or creates: the chosen path with its links followed.
     QString targetPath() const { return m_target; }
 

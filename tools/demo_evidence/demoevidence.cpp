@@ -68,8 +68,11 @@ bool writeDemoEvidence(const QString &folder, int rowsPerTable, QString *error, 
             QFile::remove(databasePath + QLatin1String("-journal"));
             throw;
         }
-        demo::writeScreenshot(QDir(folder).filePath(QStringLiteral("screen.bmp")));
-        demo::writeTasksCsv(QDir(folder).filePath(QStringLiteral("Tasks.csv")), demo::DemoMachine::collectionTime());
+        const auto sideFilePath = [&folder](std::string_view name) {
+            return QDir(folder).filePath(QString::fromLatin1(name.data(), qsizetype(name.size())));
+        };
+        demo::writeScreenshot(sideFilePath(ostrel::evidence::sideFile::screenshot));
+        demo::writeTasksCsv(sideFilePath(ostrel::evidence::sideFile::taskList), demo::DemoMachine::collectionTime());
     } catch (const demo::DemoEvidenceError &failure) {
         if (error)
             *error = failure.message();
